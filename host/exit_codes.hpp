@@ -1,0 +1,14 @@
+#pragma once
+// Exit codes of the host, apart from the programs' own.
+
+namespace host::exit_code {
+
+inline constexpr int kBadOptions = 64;
+inline constexpr int kBadData = 65;
+inline constexpr int kNoInput = 66;         // file missing or unreadable
+inline constexpr int kNoDisplay = 69;       // no window could be opened
+inline constexpr int kCannotWrite = 73;     // an output file could not be written
+inline constexpr int kStoppedByLimit = 75;  // --max-frames reached
+inline constexpr int kInterrupted = 130;    // Ctrl-C
+
+}  // namespace host::exit_code

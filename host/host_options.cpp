@@ -1,0 +1,38 @@
+#include "host/host_options.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host {
+
+bool HostOptions::records_gif() const {
+  if (record.size() < 4) return false;
+  std::string ext = record.substr(record.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return ext == ".gif";
+}
+
+void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
+  app.add_flag("--headless", o.headless, "Run without a window (frames go to --record, if given)");
+  app.add_option("--record", o.record,
+                 "Record every refresh: DIR gets one PNG per refresh, FILE.gif an animation");
+  app.add_option("--keys", o.keys,
+                 "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5)");
+  app.add_option("--max-frames", o.max_frames, "Stop after this many refreshes (exit 75)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--scale", o.scale, "Scale by a whole factor (window and recordings)")
+      ->check(CLI::Range(1, 16));
+  app.add_flag("--aspect", o.aspect, "Stretch recordings to the 4:3 shape of the monitor");
+  app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
+      ->check(CLI::Range(0.001, 1000000.0));
+  app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
+  if (with_end_screen) {
+    app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
+    app.add_option("--end-screen", o.end_screen,
+                   "Draw the end screen on the terminal: auto (when it is one), ansi, none")
+        ->check(CLI::IsMember({"auto", "ansi", "none"}));
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+#pragma once
+// The options both programs share: where frames go, scripted keys, limits and scaling.
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct HostOptions {
+  bool headless = false;
+  std::string record;  // DIR for PNG frames, or FILE.gif
+  std::string keys;    // e.g. "esc@300,a@10"
+  uint64_t max_frames = 126'000;
+  int scale = 0;  // 0: not given (window fits 4:3, files native)
+  bool aspect = false;
+  double speed = 1.0;
+  bool vsync = false;
+  bool no_hold = false;
+  std::string end_screen = "auto";  // auto | ansi | none
+
+  bool keys_given() const { return !keys.empty(); }
+  bool records_gif() const;
+};
+
+// Adds the shared options to `app`; `--no-hold` and `--end-screen` only where the program
+// leaves an end screen.
+void AddHostOptions(CLI::App& app, HostOptions& options, bool with_end_screen);
+
+}  // namespace host

@@ -1,0 +1,121 @@
+// intro: plays an intro executable (or the built-in one) in a window, or headless into
+// PNG frames or a GIF.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "host/exit_codes.hpp"
+#include "host/file_input.hpp"
+#include "host/host_options.hpp"
+#include "host/key_script.hpp"
+#include "host/session.hpp"
+#include "host/terminal_end_screen.hpp"
+#include "intro/intro.hpp"
+#include "intro/intro_loader.hpp"
+#include "platform/pc.hpp"
+#include "platform/video/text_font.hpp"
+#include "tools/demo_intro.hpp"
+
+namespace {
+
+constexpr const char* kProgram = "intro";
+// Without --keys, a headless run gets Esc after 30 seconds of refreshes.
+constexpr uint64_t kHeadlessEscRefresh = 2103;
+
+void WriteStandardOutput(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+bool ShouldDrawEndScreen(const std::string& mode) {
+  if (mode == "none") return false;
+  if (mode == "ansi") return true;
+  return isatty(STDOUT_FILENO) == 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Plays an intro executable: its picture, scroller and effects, then its end screen.\n"
+               "Without FILE the built-in intro plays.",
+               kProgram};
+  host::HostOptions options;
+  std::string file;
+  host::AddHostOptions(app, options, /*with_end_screen=*/true);
+  app.add_option("FILE", file, "The intro executable to play");
+  app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << kProgram << ": " << e.what() << " (see --help)\n";
+    return host::exit_code::kBadOptions;
+  }
+
+  std::vector<host::ScriptedKey> keys;
+  if (options.keys_given()) {
+    auto parsed = host::ParseKeyScript(options.keys);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+      std::cerr << kProgram << ": --keys: " << *error << '\n';
+      return host::exit_code::kBadOptions;
+    }
+    keys = std::get<std::vector<host::ScriptedKey>>(parsed);
+  } else if (options.headless) {
+    keys.push_back({pc::FindKeyByName("esc"), kHeadlessEscRefresh});
+  }
+
+  std::string font_error;
+  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, font_error);
+  const std::string label = file.empty() ? "built-in intro" : file;
+  if (!font) std::cerr << kProgram << ": warning: " << font_error << "; text shows without characters\n";
+
+  std::vector<uint8_t> bytes;
+  if (file.empty()) {
+    bytes = tools::BuildDemoIntro(font ? &*font : nullptr);
+  } else {
+    std::string error;
+    auto read = host::ReadWholeFile(file, error);
+    if (!read) {
+      std::cerr << kProgram << ": " << file << ": " << error << '\n';
+      return host::exit_code::kNoInput;
+    }
+    bytes = std::move(*read);
+  }
+
+  host::SessionSetup setup{kProgram, label, options, keys, /*hold_end_screen=*/true};
+  host::Session session(setup, font ? &*font : nullptr);
+
+  pc::Pc::Config config;
+  config.speed = options.speed;
+  config.typed_command = file.empty() ? kProgram : std::filesystem::path(file).stem().string();
+  pc::Pc machine(config, session);
+  intro::Intro program(machine);
+  if (auto error = intro::LoadIntro(program, bytes)) {
+    session.Report(error->message);
+    return host::exit_code::kBadData;
+  }
+
+  if (auto failed = session.OpenOutputs()) return *failed;
+  host::InstallInterruptHandler();
+  const int code = session.Run(machine, [&] { intro::RunIntro(program); });
+
+  if (session.program_exited()) {
+    if (ShouldDrawEndScreen(options.end_screen)) {
+      if (auto screen = host::SnapshotTextScreen(machine.video())) {
+        const char* colorterm = std::getenv("COLORTERM");
+        const char* no_color = std::getenv("NO_COLOR");
+        WriteStandardOutput(host::DrawEndScreen(*screen, host::ChooseTerminalColours(colorterm, no_color)));
+      }
+    }
+    WriteStandardOutput(session.standard_output());
+  }
+  return code;
+}

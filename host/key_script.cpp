@@ -1,0 +1,41 @@
+#include "host/key_script.hpp"
+
+#include <charconv>
+
+namespace host {
+
+std::variant<std::vector<ScriptedKey>, std::string> ParseKeyScript(std::string_view text) {
+  std::vector<ScriptedKey> keys;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    const std::size_t at = entry.find('@');
+    if (at == std::string_view::npos)
+      return "key entry \"" + std::string(entry) + "\" needs the form NAME@REFRESH";
+    const std::string_view name = entry.substr(0, at), number = entry.substr(at + 1);
+    const pc::KeyInfo* key = pc::FindKeyByName(name);
+    if (key == nullptr) return "no key is called \"" + std::string(name) + "\"";
+    uint64_t refresh = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), refresh);
+    if (error != std::errc{} || end != number.data() + number.size())
+      return "key entry \"" + std::string(entry) + "\" needs a refresh number after the @";
+    keys.push_back({key, refresh});
+  }
+  return keys;
+}
+
+void PressKey(pc::Pc& pc, const pc::KeyInfo& key, bool released) {
+  if (key.extended) pc.PressScanCode(pc::kExtendedPrefix);
+  pc.PressScanCode(static_cast<uint8_t>(key.make_code | (released ? pc::kBreakBit : 0)));
+}
+
+void KeyScript::AfterFrame(pc::Pc& pc, uint64_t refresh) const {
+  for (const ScriptedKey& k : keys_) {
+    if (k.refresh == refresh) PressKey(pc, *k.key, false);
+    if (k.refresh + 2 == refresh) PressKey(pc, *k.key, true);
+  }
+}
+
+}  // namespace host

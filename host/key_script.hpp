@@ -1,0 +1,37 @@
+#pragma once
+// Scripted keys (--keys esc@300,a@10): each key's make code arrives right after the frame
+// of its refresh is taken, its break code two refreshes later.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/bios/keys.hpp"
+#include "platform/pc.hpp"
+
+namespace host {
+
+struct ScriptedKey {
+  const pc::KeyInfo* key;
+  uint64_t refresh;
+};
+
+// The keys, or a message naming the entry that is wrong.
+std::variant<std::vector<ScriptedKey>, std::string> ParseKeyScript(std::string_view text);
+
+// Pushes a key's set-1 bytes into the PC (E0h first for extended keys).
+void PressKey(pc::Pc& pc, const pc::KeyInfo& key, bool released);
+
+class KeyScript {
+ public:
+  explicit KeyScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
+  // Called right after the frame of `refresh` was taken.
+  void AfterFrame(pc::Pc& pc, uint64_t refresh) const;
+
+ private:
+  std::vector<ScriptedKey> keys_;
+};
+
+}  // namespace host

@@ -1,0 +1,173 @@
+#include "host/session.hpp"
+
+#include <csignal>
+#include <iostream>
+
+#include "host/exit_codes.hpp"
+#include "host/gif_recorder.hpp"
+#include "host/output_error.hpp"
+#include "host/png_recorder.hpp"
+#include "host/window.hpp"
+
+namespace host {
+
+namespace {
+
+volatile std::sig_atomic_t interrupt_requested = 0;
+
+extern "C" void OnInterrupt(int) {
+  interrupt_requested = 1;
+}
+
+// Falling further behind the wall clock than this (a stalled window, a slow disk) restarts
+// the pacing instead of rushing frames out to catch up.
+constexpr auto kMaxLag = std::chrono::milliseconds(250);
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+Session::Session(SessionSetup setup, const pc::TextFont* font)
+    : setup_(std::move(setup)), display_(font), key_script_(setup_.keys) {}
+
+Session::~Session() = default;
+
+void Session::Report(const std::string& message) const {
+  std::cerr << setup_.program_name << ": " << setup_.file_label << ": " << message << '\n';
+}
+
+std::optional<int> Session::OpenOutputs() {
+  const HostOptions& o = setup_.options;
+  const OutputScale scale{o.scale > 0 ? o.scale : 1, o.aspect};
+  try {
+    if (!o.record.empty()) {
+      if (o.records_gif()) {
+        recorder_ = std::make_unique<GifRecorder>(o.record, scale);
+      } else {
+        recorder_ = std::make_unique<PngSequenceRecorder>(o.record, scale);
+      }
+    }
+  } catch (const OutputError& e) {
+    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    return exit_code::kCannotWrite;
+  }
+  if (!o.headless) {
+    WindowOptions window_options;
+    window_options.title = setup_.file_label + " - " + setup_.program_name;
+    window_options.integer_scale = o.scale;
+    window_options.vsync = o.vsync;
+    std::string error;
+    window_ = Window::Open(window_options, error);
+    if (!window_) {
+      std::cerr << setup_.program_name << ": cannot open a window (" << error
+                << "); use --headless --record FILE.gif to record the run instead\n";
+      return exit_code::kNoDisplay;
+    }
+  }
+  return std::nullopt;
+}
+
+std::chrono::steady_clock::time_point Session::DueTime(int64_t emulated_ns) {
+  return wall_origin_ + std::chrono::nanoseconds(emulated_ns);
+}
+
+void Session::PresentInWindow(const pc::Frame& frame) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - DueTime(frame.time_ns) > kMaxLag)
+    wall_origin_ = now - std::chrono::nanoseconds(frame.time_ns);
+  window_->Present(frame, DueTime(frame.time_ns));
+}
+
+void Session::OnRetrace(pc::Pc& pc, uint64_t refresh_index) {
+  if (interrupt_requested) throw pc::RunStopped{exit_code::kInterrupted, "interrupted"};
+  if (refresh_index >= setup_.options.max_frames)
+    throw pc::RunStopped{
+        exit_code::kStoppedByLimit,
+        "stopped after " + std::to_string(setup_.options.max_frames) + " refreshes (--max-frames)"};
+  if (window_ || recorder_) {
+    display_.Render(pc.video(), refresh_index, frame_);
+    frame_.time_ns = pc.now_ns();
+    if (recorder_) recorder_->Consume(frame_);
+    if (window_) {
+      PresentInWindow(frame_);
+      if (window_->close_requested()) throw pc::RunStopped{0, ""};
+      for (uint8_t code : window_->TakeScanCodes()) pc.PressScanCode(code);
+    }
+  }
+  key_script_.AfterFrame(pc, refresh_index);
+}
+
+void Session::OnStandardOutput(std::span<const uint8_t> bytes) {
+  standard_output_.append(bytes.begin(), bytes.end());
+}
+
+void Session::OnWarning(std::string_view message) {
+  Report("warning: " + std::string(message));
+}
+
+int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
+  wall_origin_ = std::chrono::steady_clock::now();
+  int code = 0;
+  bool stopped = false;
+  try {
+    program();
+  } catch (const pc::ProgramExit& exit) {
+    code = exit.code;
+    program_exited_ = true;
+  } catch (const pc::RunStopped& stop) {
+    if (!stop.message.empty()) Report(stop.message);
+    code = stop.exit_code;
+    stopped = true;
+  } catch (const OutputError& e) {
+    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    return exit_code::kCannotWrite;
+  }
+
+  try {
+    // The display as the program left it, numbered after the last refresh.
+    if (window_ || recorder_) {
+      display_.Render(pc.video(), pc.refreshes_taken(), frame_);
+      frame_.time_ns = pc.now_ns();
+    }
+    if (recorder_) {
+      if (stopped) {
+        recorder_->FinishStopped();
+      } else {
+        recorder_->Finish(frame_);
+      }
+    }
+  } catch (const OutputError& e) {
+    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    return exit_code::kCannotWrite;
+  }
+  if (window_ && !stopped) {
+    window_->Present(frame_, std::chrono::steady_clock::now());
+    if (setup_.hold_end_screen && !setup_.options.no_hold) HoldEndScreen(pc);
+  }
+  window_.reset();
+  return code;
+}
+
+void Session::HoldEndScreen(pc::Pc& pc) {
+  // Refreshes go on while the window waits, so the cursor keeps blinking; the emulated
+  // clock stands still, nothing else runs.
+  uint64_t index = pc.refreshes_taken();
+  const int64_t period_ns = pc.video().mode().refresh_period_ns;
+  auto next = std::chrono::steady_clock::now();
+  while (!interrupt_requested) {
+    next += std::chrono::nanoseconds(period_ns);
+    if (window_->PollHoldEnd(next)) return;
+    if (++index % 8 == 0) {
+      display_.Render(pc.video(), index, frame_);
+      window_->Present(frame_, next);
+    }
+  }
+}
+
+}  // namespace host

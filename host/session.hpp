@@ -1,0 +1,80 @@
+#pragma once
+// One run of a program on the emulated PC, as the host sees it:
+//
+//   program --operations--> Pc --OnRetrace--> Session --frame--> window / recorder
+//                                                |      <--keys-- window, --keys script
+//   ProgramExit / RunStopped unwind to Run(), which takes the final frame, finishes the
+//   outputs, holds the window on the end screen and returns the exit code.
+//
+// A refresh nobody looks at costs nothing: frames are only rendered for a window or a
+// recording.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/frame_consumer.hpp"
+#include "host/host_options.hpp"
+#include "host/key_script.hpp"
+#include "platform/host_seam.hpp"
+#include "platform/pc.hpp"
+#include "platform/video/display_model.hpp"
+
+namespace host {
+
+class Window;
+
+struct SessionSetup {
+  std::string program_name;  // "intro": starts every message
+  std::string file_label;    // the file as the user named it, or the built-in's name
+  HostOptions options;
+  std::vector<ScriptedKey> keys;  // --keys, or the program's headless default
+  bool hold_end_screen = false;   // keep the window on the display the program left
+};
+
+class Session : public pc::HostSeam {
+ public:
+  Session(SessionSetup setup, const pc::TextFont* font);
+  ~Session() override;
+
+  // Opens the window or the recorder. On failure prints one line and returns the exit code.
+  std::optional<int> OpenOutputs();
+
+  // Runs `program` on `pc` to its end; returns the exit code (the program's own, or the
+  // host's for a stopped run). The program's standard output is kept for the caller.
+  int Run(pc::Pc& pc, const std::function<void()>& program);
+
+  const std::string& standard_output() const { return standard_output_; }
+  bool program_exited() const { return program_exited_; }
+
+  // Prints "<program>: <file>: <message>" on stderr.
+  void Report(const std::string& message) const;
+
+  // pc::HostSeam
+  void OnRetrace(pc::Pc& pc, uint64_t refresh_index) override;
+  void OnStandardOutput(std::span<const uint8_t> bytes) override;
+  void OnWarning(std::string_view message) override;
+
+ private:
+  std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
+  void PresentInWindow(const pc::Frame& frame);
+  void HoldEndScreen(pc::Pc& pc);
+
+  SessionSetup setup_;
+  pc::DisplayModel display_;
+  KeyScript key_script_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<FrameConsumer> recorder_;
+  pc::Frame frame_;
+  std::string standard_output_;
+  bool program_exited_ = false;
+  std::chrono::steady_clock::time_point wall_origin_;
+};
+
+// Ctrl-C handling for a run: the next refresh ends it with exit code 130.
+void InstallInterruptHandler();
+
+}  // namespace host

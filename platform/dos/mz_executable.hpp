@@ -1,0 +1,46 @@
+#pragma once
+// DOS executables in the MZ format: the header fields a loader needs, and the load module
+// the header's page counts name.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace pc {
+
+struct MzHeader {
+  uint16_t bytes_in_last_page;
+  uint16_t page_count;
+  uint16_t relocation_count;
+  uint16_t header_paragraphs;
+  uint16_t min_extra_paragraphs;
+  uint16_t max_extra_paragraphs;
+  uint16_t initial_ss, initial_sp;
+  uint16_t checksum;
+  uint16_t initial_ip, initial_cs;
+  uint16_t relocation_table_offset;
+  uint16_t overlay_number;
+
+  uint32_t header_bytes() const { return uint32_t{header_paragraphs} * 16; }
+  // Bytes of the file image the page counts name, header included.
+  uint32_t image_bytes() const {
+    const uint32_t last = bytes_in_last_page == 0 ? 512 : bytes_in_last_page;
+    return page_count == 0 ? 0 : (uint32_t{page_count} - 1) * 512 + last;
+  }
+};
+
+struct MzExecutable {
+  MzHeader header;
+  std::span<const uint8_t> load_module;  // into the file's bytes
+  bool module_truncated;  // the file ends before the page counts say it does
+};
+
+// A failure names the problem in words a user can act on.
+struct MzError {
+  std::string message;
+};
+
+std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> file);
+
+}  // namespace pc

@@ -1,0 +1,39 @@
+#pragma once
+// What the emulated PC tells its host, and how a run ends. Every hook has a working null
+// default, so a test overrides only what it looks at.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+class Pc;
+
+class HostSeam {
+ public:
+  virtual ~HostSeam() = default;
+  // At every retrace start, in order; refresh_index counts from 0. The host may take a
+  // frame, push scan codes (they arrive at the PC's next operation) or throw RunStopped.
+  virtual void OnRetrace(Pc& /*pc*/, uint64_t /*refresh_index*/) {}
+  // The program waits in the keyboard BIOS with an empty queue (once per wait).
+  virtual void OnWaitForKey(Pc& /*pc*/) {}
+  // Bytes the program writes to standard output, exactly as it writes them.
+  virtual void OnStandardOutput(std::span<const uint8_t> /*bytes*/) {}
+  // A warning for the user; the PC sends each kind of warning once.
+  virtual void OnWarning(std::string_view /*message*/) {}
+};
+
+// The program ended through the DOS exit service.
+struct ProgramExit {
+  int code;
+};
+
+// The host ended the run (window closed, frame limit, interrupt); unwinds out of the engine.
+struct RunStopped {
+  int exit_code;
+  std::string message;  // empty when there is nothing to say
+};
+
+}  // namespace pc

@@ -1,0 +1,168 @@
+#include "platform/pc.hpp"
+
+#include "platform/bios/bios_data_area.hpp"
+#include "platform/hex.hpp"
+
+namespace pc {
+
+namespace {
+constexpr uint16_t kKeyboardDataPort = 0x60;
+constexpr uint16_t kPortB = 0x61;
+constexpr uint16_t kInterruptControllerCommand = 0x20;
+constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint16_t kCrtcIndexPort = 0x3D4;
+constexpr uint16_t kCrtcDataPort = 0x3D5;
+constexpr uint8_t kKeyboardVector = 9;
+}  // namespace
+
+Pc::Pc(Config config, HostSeam& host)
+    : config_(std::move(config)), costs_(ScaledCosts(config_.speed)), host_(host) {
+  memory_.AttachVideo(&video_);
+  Boot();
+}
+
+void Pc::Boot() {
+  // Every vector points at an IRET until something claims it; vector 9 at the BIOS handler.
+  RegisterNativeCode(rom::kReturnFromInterrupt, [] {});
+  for (uint8_t v = 0; v < 255; ++v) memory_.WriteFarPtr({0, uint16_t(v * 4)}, rom::kReturnFromInterrupt);
+  memory_.WriteFarPtr({0, 0x3FC}, rom::kReturnFromInterrupt);
+  RegisterNativeCode(rom::kKeyboardInterruptHandler, [this] { BiosKeyboardHandler(); });
+  memory_.WriteFarPtr({0, kKeyboardVector * 4}, rom::kKeyboardInterruptHandler);
+
+  memory_.Write16(bda::At(bda::kKeyBufferStartPtr), bda::kKeyBufferFirst);
+  memory_.Write16(bda::At(bda::kKeyBufferEndPtr), bda::kKeyBufferEnd);
+  memory_.Write16(bda::At(bda::kKeyBufferHead), bda::kKeyBufferFirst);
+  memory_.Write16(bda::At(bda::kKeyBufferTail), bda::kKeyBufferFirst);
+  if (config_.machine->has_video_rom) memory_.Write16(rom::kVideoRomSignature, 0xAA55);
+
+  // The machine is at the DOS prompt, in its start mode, when the program starts; the clock
+  // starts with the program, so none of this costs time.
+  const int64_t start_ns = now_ns_;
+  video_.SetMode(config_.machine->start_mode);
+  memory_.Write8(bda::At(bda::kVideoMode), config_.machine->start_mode);
+  memory_.Write16(bda::At(bda::kTextColumns), 80);
+  memory_.Write8(bda::At(bda::kTextRowsMinusOne), 24);
+  memory_.Write16(bda::At(bda::kCrtcPort), config_.machine->start_mode == 0x07 ? 0x3B4 : 0x3D4);
+  next_retrace_ns_ = video_.mode().refresh_period_ns;
+  ShowPrompt();
+  now_ns_ = start_ns;
+}
+
+void Pc::Spend(int64_t cost_ns) {
+  AdvanceTo(now_ns_ + cost_ns);
+  DeliverPendingKeys();
+}
+
+void Pc::AdvanceTo(int64_t target_ns) {
+  while (next_retrace_ns_ <= target_ns) {
+    now_ns_ = last_retrace_ns_ = next_retrace_ns_;
+    // The period of the mode in force now governs the next retrace; a mode set therefore
+    // changes the rate from the retrace after the next one it would have had.
+    next_retrace_ns_ += video_.mode().refresh_period_ns;
+    const uint64_t index = refreshes_taken_++;
+    host_.OnRetrace(*this, index);
+  }
+  now_ns_ = target_ns;
+}
+
+bool Pc::InVerticalRetrace() const {
+  return last_retrace_ns_ >= 0 && now_ns_ - last_retrace_ns_ < kVerticalRetraceNs;
+}
+
+void Pc::WaitRetraceStart() {
+  // Waits out a retrace in progress, then for the next one to begin: the next retrace start
+  // strictly after now.
+  AdvanceTo(next_retrace_ns_);
+  DeliverPendingKeys();
+}
+
+void Pc::EnableInterrupts() {
+  interrupts_enabled_ = true;
+  DeliverPendingKeys();
+}
+
+uint8_t Pc::In(uint16_t port) {
+  Spend(costs_.port_access_ns);
+  switch (port) {
+    case kKeyboardDataPort:
+      return keyboard_data_;
+    case kPortB:
+      return port_b_;
+    case kInputStatusPort:
+      // bit 3: vertical retrace; bit 0: display disabled (true during the retrace too)
+      return InVerticalRetrace() ? 0x09 : 0x00;
+    default:
+      return video_.In(port);
+  }
+}
+
+void Pc::Out(uint16_t port, uint8_t value) {
+  Spend(costs_.port_access_ns);
+  switch (port) {
+    case kPortB:
+      port_b_ = value;
+      break;
+    case kInterruptControllerCommand:
+      if (value == kEndOfInterrupt) keyboard_irq_in_service_ = false;
+      break;
+    default:
+      video_.Out(port, value);
+      break;
+  }
+}
+
+void Pc::CrtcWrite(uint8_t index, uint8_t value) {
+  Out(kCrtcIndexPort, index);
+  Out(kCrtcDataPort, value);
+}
+
+uint8_t Pc::CrtcRead(uint8_t index) {
+  Out(kCrtcIndexPort, index);
+  return In(kCrtcDataPort);
+}
+
+void Pc::RegisterNativeCode(FarPtr entry, std::function<void()> code) {
+  native_code_[entry.Packed()] = std::move(code);
+}
+
+bool Pc::CallFar(FarPtr target) {
+  const auto it = native_code_.find(target.Packed());
+  if (it == native_code_.end()) {
+    Warn("unknown-code", "a call to " + HexAddress(target) +
+                             " reaches no code this machine knows; it does nothing");
+    return false;
+  }
+  it->second();
+  return true;
+}
+
+void Pc::RaiseInterrupt(uint8_t vector) {
+  const bool was_enabled = interrupts_enabled_;
+  interrupts_enabled_ = false;
+  const FarPtr handler = memory_.ReadFarPtr({0, static_cast<uint16_t>(vector * 4)});
+  const bool ran = CallFar(handler);
+  if (!ran && vector == kKeyboardVector) keyboard_irq_in_service_ = false;
+  interrupts_enabled_ = was_enabled;  // IRET restores the flags
+}
+
+void Pc::DeliverPendingKeys() {
+  while (interrupts_enabled_ && !keyboard_irq_in_service_ && !pending_scan_codes_.empty()) {
+    keyboard_data_ = pending_scan_codes_.front();
+    pending_scan_codes_.pop_front();
+    keyboard_irq_in_service_ = true;
+    RaiseInterrupt(kKeyboardVector);
+    if (keyboard_irq_in_service_) {
+      // A handler that never signals the end of the interrupt would block the keyboard for
+      // the rest of the run; the controller lets the next key in anyway.
+      Warn("no-eoi", "the keyboard interrupt handler did not signal the end of the interrupt");
+      keyboard_irq_in_service_ = false;
+    }
+  }
+}
+
+void Pc::Warn(std::string_view kind, const std::string& message) {
+  if (warned_kinds_.insert(std::string(kind)).second) host_.OnWarning(message);
+}
+
+}  // namespace pc

@@ -1,0 +1,130 @@
+#pragma once
+// The emulated PC that both engines run on. Engines call only the operations below (named
+// after the services they stand for) and read and write memory; every operation costs
+// emulated time from one table (costs.hpp), and the clock drives the retrace, the frames the
+// host receives and the arrival of keys.
+//
+//   host --scan codes--> keyboard controller --INT 9--> vector 9 handler (BIOS or a
+//   program's filter) --> BIOS key queue --> KeyReady / ReadKey
+//   clock --retrace start--> HostSeam::OnRetrace (frame N), then due keys are delivered
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/address.hpp"
+#include "platform/costs.hpp"
+#include "platform/host_seam.hpp"
+#include "platform/machine_profiles.hpp"
+#include "platform/memory.hpp"
+#include "platform/video/video_adapter.hpp"
+
+namespace pc {
+
+class Pc {
+ public:
+  struct Config {
+    const MachineProfile* machine = &DefaultMachine();
+    double speed = 1.0;          // divides every operation cost
+    std::string typed_command;   // shown after the C:\> prompt when the machine starts
+  };
+
+  // Where DOS loads a program: its PSP, then the load module 100h bytes (10h paragraphs) on.
+  static constexpr uint16_t kProgramSegmentPrefix = 0x0FF0;
+  static constexpr uint16_t kLoadSegment = kProgramSegmentPrefix + 0x10;
+
+  Pc(Config config, HostSeam& host);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  Memory& memory() { return memory_; }
+  VideoAdapter& video() { return video_; }
+  const VideoAdapter& video() const { return video_; }
+  const MachineProfile& machine() const { return *config_.machine; }
+  int64_t now_ns() const { return now_ns_; }
+  uint64_t refreshes_taken() const { return refreshes_taken_; }
+
+  // --- Video BIOS (INT 10h) ---
+  void SetVideoMode(uint8_t mode);
+  uint8_t GetVideoMode();
+  void LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries);
+  void ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table);
+
+  // --- Adapter registers ---
+  // First entry to port 3C8h, then byte_count bytes to 3C9h; the DAC steps after every third.
+  void WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes);
+  void WaitRetraceStart();
+  void CrtcWrite(uint8_t index, uint8_t value);
+  uint8_t CrtcRead(uint8_t index);
+
+  // --- Processor and ports ---
+  void DisableInterrupts() { interrupts_enabled_ = false; }
+  void EnableInterrupts();
+  bool interrupts_enabled() const { return interrupts_enabled_; }
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+  // A hardware or software interrupt through the vector table, with interrupts disabled
+  // while its handler runs.
+  void RaiseInterrupt(uint8_t vector);
+  // Enters the code at `target` as a far call; code there is native code that was
+  // registered for that address. Returns false (after a warning) when there is none.
+  bool CallFar(FarPtr target);
+  void RegisterNativeCode(FarPtr entry, std::function<void()> code);
+
+  // --- Keyboard BIOS (INT 16h) ---
+  bool KeyReady();
+  uint16_t ReadKey();  // scan code in the high byte, character in the low byte
+
+  // --- DOS (INT 21h) ---
+  // Writes the text up to its first "$". The scan stops after max_bytes (the size of the
+  // caller's buffer) with a warning when no "$" comes.
+  void PrintText(FarPtr text, uint32_t max_bytes = 0x10000);
+  [[noreturn]] void ExitProgram(uint8_t code);
+  // Builds the program segment prefix with its command tail (at most 126 characters).
+  void CreateProgramSegmentPrefix(std::string_view command_tail);
+
+  // --- Host side ---
+  // A scan code from the keyboard; it arrives at the next operation that lets interrupts in.
+  void PressScanCode(uint8_t code) { pending_scan_codes_.push_back(code); }
+  // Each kind of warning reaches the host once.
+  void Warn(std::string_view kind, const std::string& message);
+
+ private:
+  void Boot();
+  void ShowPrompt();
+  void Spend(int64_t cost_ns);
+  void AdvanceTo(int64_t target_ns);
+  void DeliverPendingKeys();
+  void BiosKeyboardHandler();
+  void EnqueueKey(uint16_t key_word);
+  void TeletypeOutput(uint8_t character);
+  void SetCursor(int row, int column);
+  bool InVerticalRetrace() const;
+
+  Config config_;
+  OperationCosts costs_;
+  HostSeam& host_;
+  Memory memory_;
+  VideoAdapter video_;
+
+  int64_t now_ns_ = 0;
+  int64_t next_retrace_ns_;
+  int64_t last_retrace_ns_ = -1;
+  uint64_t refreshes_taken_ = 0;
+  bool interrupts_enabled_ = true;
+
+  std::deque<uint8_t> pending_scan_codes_;
+  uint8_t keyboard_data_ = 0;      // port 60h
+  uint8_t port_b_ = 0;             // port 61h
+  bool keyboard_irq_in_service_ = false;
+  bool waiting_for_key_ = false;
+
+  std::map<uint32_t, std::function<void()>> native_code_;
+  std::set<std::string, std::less<>> warned_kinds_;
+};
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+#pragma once
+// One emulated refresh as the monitor showed it: palette indices for every scan line plus
+// the 256 colours they stand for. Hosts scale, convert and store frames; nothing else does.
+
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <span>
+#include <vector>
+
+namespace pc {
+
+struct Rgb {
+  uint8_t red = 0, green = 0, blue = 0;
+  constexpr bool operator==(const Rgb&) const = default;
+};
+
+// D1: a 6-bit DAC level v is shown as (v << 2) | (v >> 4).
+constexpr uint8_t DacLevelTo8Bit(uint8_t level) {
+  level &= 0x3F;
+  return static_cast<uint8_t>((level << 2) | (level >> 4));
+}
+
+struct Frame {
+  uint8_t mode = 0;
+  int width = 0;       // pixels a scan line
+  int height = 0;      // pixel rows of a native capture
+  int scan_lines = 0;  // scan lines in `pixels`; a multiple of height
+  uint64_t refresh_index = 0;
+  int64_t time_ns = 0;  // emulated time of the retrace start that took it
+  std::vector<uint8_t> pixels;  // width * scan_lines palette indices
+  std::array<Rgb, 256> colours{};
+
+  int ScanLinesPerRow() const { return height > 0 ? scan_lines / height : 1; }
+  std::span<const uint8_t> ScanLine(int line) const {
+    return {pixels.data() + static_cast<std::size_t>(line) * static_cast<std::size_t>(width),
+            static_cast<std::size_t>(width)};
+  }
+  // Native capture row y is scan line y * ScanLinesPerRow() (every other line in mode 13h).
+  std::span<const uint8_t> NativeRow(int y) const { return ScanLine(y * ScanLinesPerRow()); }
+
+  // The monitor shows every mode at 4:3; a pixel's width over its height follows from that.
+  struct PixelAspect {
+    int x_pixels_per_unit, y_pixels_per_unit;
+  };
+  PixelAspect NativePixelAspect() const {
+    const int x = 3 * width, y = 4 * height;
+    const int g = std::gcd(x, y);
+    return {x / g, y / g};
+  }
+};
+
+}  // namespace pc

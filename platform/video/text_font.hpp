@@ -1,0 +1,30 @@
+#pragma once
+// The 8x16 text-mode font, read at run time from a PSF file (gzip-compressed or not) and
+// arranged in code page 437 order.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+class TextFont {
+ public:
+  static constexpr int kCellRows = 16;
+  using Glyph = std::array<uint8_t, kCellRows>;  // bit 7 of a row is the leftmost pixel
+
+  // The font of Debian's console-data package.
+  static constexpr const char* kDefaultPath = "/usr/share/consolefonts/default8x16.psf.gz";
+
+  // nullopt with `error` set when the file is missing or not an 8x16 PSF font.
+  static std::optional<TextFont> Load(const std::filesystem::path& path, std::string& error);
+
+  const Glyph& glyph(uint8_t code) const { return glyphs_[code]; }
+
+ private:
+  std::array<Glyph, 256> glyphs_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,177 @@
+#include "platform/video/video_adapter.hpp"
+
+#include <algorithm>
+
+#include "platform/video/default_palettes.hpp"
+
+namespace pc {
+
+namespace {
+constexpr uint32_t kPlaneBytes = 64 * 1024;
+constexpr uint8_t kBlankAttribute = 0x07;
+}  // namespace
+
+VideoAdapter::VideoAdapter() : mode_(FindVideoMode(0x03)), video_memory_(kVideoMemoryBytes, 0) {
+  SetMode(0x03);
+}
+
+bool VideoAdapter::SetMode(uint8_t mode_number) {
+  const VideoModeInfo* mode = FindVideoMode(mode_number);
+  if (mode == nullptr) return false;
+  mode_ = mode;
+
+  std::fill(video_memory_.begin(), video_memory_.end(), 0);
+  if (mode->text_columns > 0) {
+    for (uint32_t cell = 0; cell < 0x8000; cell += 2) {
+      video_memory_[cell] = ' ';
+      video_memory_[cell + 1] = kBlankAttribute;
+    }
+  }
+
+  crtc_.fill(0);
+  // Overflow (07h) and maximum scan line (09h) as the BIOS programs them: line compare
+  // bits 8 and 9 set, so the line compare is 3FFh and no split shows.
+  crtc_[0x07] = 0x1F;
+  crtc_[0x09] = mode->kind == ModeKind::kChunky256 ? 0x41 : 0x4F;
+  crtc_[0x18] = 0xFF;
+  crtc_[0x0A] = 0x0E;  // cursor: an underline on cell rows 14-15
+  crtc_[0x0B] = 0x0F;
+
+  LoadDefaultPalettes();
+  pel_mask_ = 0xFF;
+  map_mask_ = 0x0F;
+  blink_enabled_ = true;
+  dac_write_component_ = dac_read_component_ = 0;
+  return true;
+}
+
+void VideoAdapter::LoadDefaultPalettes() {
+  std::copy(kDefaultPaletteRegisters.begin(), kDefaultPaletteRegisters.end(),
+            palette_registers_.begin());
+  if (mode_->kind == ModeKind::kChunky256) {
+    for (int i = 0; i < 16; ++i) palette_registers_[i] = static_cast<uint8_t>(i);
+    dac_ = StandardVgaDac();
+  } else {
+    dac_ = SixteenColourDac();
+  }
+}
+
+void VideoAdapter::SetDac(int index, DacEntry entry) {
+  dac_[static_cast<uint8_t>(index)] = {static_cast<uint8_t>(entry.red & 0x3F),
+                                       static_cast<uint8_t>(entry.green & 0x3F),
+                                       static_cast<uint8_t>(entry.blue & 0x3F)};
+}
+
+uint8_t VideoAdapter::In(uint16_t port) {
+  switch (port) {
+    case 0x3C6:
+      return pel_mask_;
+    case 0x3C8:
+      return dac_write_index_;
+    case 0x3C9: {
+      const DacEntry& entry = dac_[dac_read_index_];
+      const uint8_t value = dac_read_component_ == 0   ? entry.red
+                            : dac_read_component_ == 1 ? entry.green
+                                                       : entry.blue;
+      if (++dac_read_component_ == 3) {
+        dac_read_component_ = 0;
+        ++dac_read_index_;
+      }
+      return value;
+    }
+    case 0x3C4:
+      return sequencer_index_;
+    case 0x3C5:
+      return sequencer_index_ == 0x02 ? map_mask_ : 0;
+    case 0x3D4:
+      return crtc_index_;
+    case 0x3D5:
+      return crtc_index_ < kCrtcRegisters ? crtc_[crtc_index_] : 0xFF;
+    default:
+      return 0xFF;
+  }
+}
+
+void VideoAdapter::Out(uint16_t port, uint8_t value) {
+  switch (port) {
+    case 0x3C6:
+      pel_mask_ = value;
+      break;
+    case 0x3C7:
+      dac_read_index_ = value;
+      dac_read_component_ = 0;
+      break;
+    case 0x3C8:
+      dac_write_index_ = value;
+      dac_write_component_ = 0;
+      break;
+    case 0x3C9: {
+      DacEntry& entry = dac_[dac_write_index_];
+      const uint8_t level = value & 0x3F;
+      (dac_write_component_ == 0 ? entry.red : dac_write_component_ == 1 ? entry.green : entry.blue) =
+          level;
+      if (++dac_write_component_ == 3) {
+        dac_write_component_ = 0;
+        ++dac_write_index_;
+      }
+      break;
+    }
+    case 0x3C4:
+      sequencer_index_ = value;
+      break;
+    case 0x3C5:
+      if (sequencer_index_ == 0x02) map_mask_ = value & 0x0F;
+      break;
+    case 0x3D4:
+      crtc_index_ = value;
+      break;
+    case 0x3D5:
+      if (crtc_index_ < kCrtcRegisters) crtc_[crtc_index_] = value;
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t VideoAdapter::WindowTarget(uint32_t linear_address) const {
+  switch (mode_->kind) {
+    case ModeKind::kChunky256:
+      if (linear_address < 0xB0000) return linear_address - 0xA0000;
+      return -1;
+    case ModeKind::kColourText:
+    case ModeKind::kCgaTwoColour:
+      if (linear_address >= 0xB8000) return linear_address - 0xB8000;
+      return -1;
+    case ModeKind::kMonoText:
+      if (linear_address >= 0xB0000 && linear_address < 0xB8000) return linear_address - 0xB0000;
+      return -1;
+    case ModeKind::kHerculesGraphics:
+      if (linear_address >= 0xB0000) return linear_address - 0xB0000;
+      return -1;
+    case ModeKind::kPlanar16:
+      if (linear_address < 0xB0000) return linear_address - 0xA0000;  // offset within a plane
+      return -1;
+  }
+  return -1;
+}
+
+uint8_t VideoAdapter::ReadWindow(uint32_t linear_address) {
+  const int64_t target = WindowTarget(linear_address);
+  if (target < 0) return 0xFF;  // nothing answers: the bus floats high
+  // note: planar reads come from plane 0 until the read map select is modelled.
+  return video_memory_[static_cast<uint32_t>(target)];
+}
+
+void VideoAdapter::WriteWindow(uint32_t linear_address, uint8_t value) {
+  const int64_t target = WindowTarget(linear_address);
+  if (target < 0) return;
+  if (mode_->kind == ModeKind::kPlanar16) {
+    for (uint32_t plane = 0; plane < 4; ++plane)
+      if (map_mask_ & (1u << plane))
+        video_memory_[plane * kPlaneBytes + static_cast<uint32_t>(target)] = value;
+    return;
+  }
+  video_memory_[static_cast<uint32_t>(target)] = value;
+}
+
+}  // namespace pc

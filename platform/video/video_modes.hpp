@@ -1,0 +1,55 @@
+#pragma once
+// Geometry and timing of every display mode the adapters can show, defined once.
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+enum class ModeKind : uint8_t {
+  kColourText,     // 03h: 80x25 cells at B800h
+  kMonoText,       // 07h: 80x25 cells at B000h
+  kCgaTwoColour,   // 06h: 640x200, one bit a pixel, two banks at B800h
+  kPlanar16,       // 10h, 12h: four planes at A000h
+  kChunky256,      // 13h: one byte a pixel at A000h
+  kHerculesGraphics,
+};
+
+struct VideoModeInfo {
+  uint8_t number;
+  ModeKind kind;
+  int width;             // pixels a captured line (text: 9 or 8 per cell)
+  int height;            // pixel rows of a native capture
+  int scan_lines;        // scan lines the monitor shows
+  int64_t refresh_period_ns;
+  int text_columns;      // 0 in graphics modes
+  int text_rows;
+};
+
+// Hercules graphics has no BIOS mode number; it is reached through the 6845 ports.
+inline constexpr uint8_t kHerculesGraphicsMode = 0xF7;
+
+inline constexpr int64_t PeriodNs(double hz) { return static_cast<int64_t>(1e9 / hz + 0.5); }
+
+inline constexpr std::array kVideoModes = {
+    VideoModeInfo{0x03, ModeKind::kColourText, 720, 400, 400, PeriodNs(70.086), 80, 25},
+    VideoModeInfo{0x06, ModeKind::kCgaTwoColour, 640, 200, 200, PeriodNs(60.0), 0, 0},
+    VideoModeInfo{0x07, ModeKind::kMonoText, 720, 350, 350, PeriodNs(60.0), 80, 25},
+    VideoModeInfo{0x10, ModeKind::kPlanar16, 640, 350, 350, PeriodNs(60.0), 0, 0},
+    VideoModeInfo{0x12, ModeKind::kPlanar16, 640, 480, 480, PeriodNs(59.94), 0, 0},
+    VideoModeInfo{0x13, ModeKind::kChunky256, 320, 200, 400, PeriodNs(70.086), 0, 0},
+    VideoModeInfo{kHerculesGraphicsMode, ModeKind::kHerculesGraphics, 720, 348, 348,
+                  PeriodNs(50.0), 0, 0},
+};
+
+// Null when the adapter has no such mode.
+constexpr const VideoModeInfo* FindVideoMode(uint8_t number) {
+  for (const auto& mode : kVideoModes)
+    if (mode.number == number) return &mode;
+  return nullptr;
+}
+
+// note: a vertical retrace lasts about two scan lines of a 31.5 kHz monitor.
+inline constexpr int64_t kVerticalRetraceNs = 64'000;
+
+}  // namespace pc

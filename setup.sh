@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./setup.sh demo   install what is needed, build, play the built-in intro
+#   ./setup.sh test   install what is needed, build, run every test (plain and sanitized)
+#   ./setup.sh deps   only install the Debian packages
+# Safe to run again: packages already present are not touched.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  g++ cmake make pkg-config git clang clang-format
+  libsdl2-dev libpng-dev libgif-dev zlib1g-dev libcli11-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  console-data netpbm xvfb xauth xdotool x11-apps
+)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "setup.sh: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    as_root=(sudo)
+  fi
+  echo "setup.sh: installing ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() { # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+case "${1:-demo}" in
+  deps) install_packages ;;
+  demo)
+    install_packages
+    build build
+    scripts/play-demo.sh build
+    ;;
+  test)
+    install_packages
+    build build
+    scripts/check-engine-isolation.sh
+    (cd build && ctest --output-on-failure -j"$(nproc)")
+    build build-sanitize -DSANITIZE=ON
+    (cd build-sanitize && ctest --output-on-failure -j"$(nproc)" -LE window)
+    ;;
+  *) echo "usage: ./setup.sh [demo|test|deps]" >&2; exit 64 ;;
+esac
