@@ -40,6 +40,7 @@ class GifRecorder : public FrameConsumer {
   // For an interrupted run: completes the file with the frames seen so far, the last one
   // held for kFinalFrameHundredths after the last refresh, and moves it into place.
   void FinishWithoutFinalFrame();
+  void FinishStopped() override { FinishWithoutFinalFrame(); }
 
   int canvas_width() const { return canvas_width_; }
   int canvas_height() const { return canvas_height_; }

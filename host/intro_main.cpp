@@ -41,9 +41,10 @@ bool ShouldDrawEndScreen(const std::string& mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Plays an intro executable: its picture, scroller and effects, then its end screen.\n"
-               "Without FILE the built-in intro plays.",
-               kProgram};
+  CLI::App app{
+      "Plays an intro executable: its picture, scroller and effects, then its end screen.\n"
+      "Without FILE the built-in intro plays.",
+      kProgram};
   host::HostOptions options;
   std::string file;
   host::AddHostOptions(app, options, /*with_end_screen=*/true);
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   std::string font_error;
   const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, font_error);
   const std::string label = file.empty() ? "built-in intro" : file;
-  if (!font) std::cerr << kProgram << ": warning: " << font_error << "; text shows without characters\n";
+  if (!font)
+    std::cerr << kProgram << ": warning: " << font_error << "; text shows without characters\n";
 
   std::vector<uint8_t> bytes;
   if (file.empty()) {
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
       if (auto screen = host::SnapshotTextScreen(machine.video())) {
         const char* colorterm = std::getenv("COLORTERM");
         const char* no_color = std::getenv("NO_COLOR");
-        WriteStandardOutput(host::DrawEndScreen(*screen, host::ChooseTerminalColours(colorterm, no_color)));
+        WriteStandardOutput(
+            host::DrawEndScreen(*screen, host::ChooseTerminalColours(colorterm, no_color)));
       }
     }
     WriteStandardOutput(session.standard_output());

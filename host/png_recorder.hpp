@@ -18,6 +18,8 @@ class PngSequenceRecorder : public FrameConsumer {
   void Consume(const pc::Frame& frame) override;
   // The final frame goes under its own refresh index, like any other.
   void Finish(const pc::Frame& final_frame) override;
+  // Every refresh is already a complete file: nothing is left to do.
+  void FinishStopped() override {}
 
   // DIR/NNNNNN.png for a refresh index (more digits past 999999).
   std::filesystem::path PathFor(uint64_t refresh_index) const;

@@ -35,11 +35,13 @@ inline constexpr std::array kAreas = {
     AreaInfo{Area::kPicture, "PictureSegment", 0x1EB9, 0x0000, 64'774},
 };
 
-constexpr const AreaInfo& AreaOf(Area area) { return kAreas[static_cast<int>(area)]; }
+constexpr const AreaInfo& AreaOf(Area area) {
+  return kAreas[static_cast<int>(area)];
+}
 
-inline constexpr uint16_t kGlyphSheetOrigin = 0x000B;   // offset of sheet pixel 0 in its segment
+inline constexpr uint16_t kGlyphSheetOrigin = 0x000B;  // offset of sheet pixel 0 in its segment
 inline constexpr uint32_t kLoadModuleBytes = 191'134;
-inline constexpr uint32_t kAreasEnd = 0x2E896;          // the load module must reach this far
+inline constexpr uint32_t kAreasEnd = 0x2E896;  // the load module must reach this far
 inline constexpr uint16_t kStackSegment = 0x2E89;
 inline constexpr uint16_t kStackPointer = 0x020E;
 inline constexpr int kGlyphSheetRowBytes = 320;
@@ -119,23 +121,23 @@ inline constexpr Field kPicturePixels    {"picturePixels",    kPicture, 0x0306, 
 // Every field of IntroImage and PictureSegment, in offset order; together they cover both
 // areas without gaps.
 inline constexpr std::array kDataFields = {
-    &field::kReserved00,      &field::kBanner,          &field::kScriptPos,
-    &field::kReserved31,      &field::kPixelCount,      &field::kWorkPalette,
-    &field::kTargetPalette,   &field::kFadeOutSteps,    &field::kFadeInSteps,
-    &field::kReserved636,     &field::kCurrentPalette,  &field::kTileCounter,
-    &field::kTileMode,        &field::kScrollBuffer,    &field::kReserved863A,
-    &field::kRangeCountdown,  &field::kCopyStart3,      &field::kCopyEnd3,
-    &field::kCopyDest3,       &field::kCopyBytes,       &field::kCopyDest,
-    &field::kSplitPos,        &field::kReserved8670,    &field::kExitText,
-    &field::kEntryTileOrder,  &field::kExitTileOrder,   &field::kPreEffect,
-    &field::kEntryEffect,     &field::kExitEffect,      &field::kEntrySlideSpeed,
-    &field::kExitSlideSpeed,  &field::kLastRange,       &field::kRangeDacStart,
-    &field::kRangeStart3,     &field::kRangeEnd3,       &field::kRangeBytes,
-    &field::kRangeDelay,      &field::kScrollRows,      &field::kGlyphWidth,
-    &field::kGlyphOffsets,    &field::kReserved8BF2,    &field::kScrollSpeed,
-    &field::kScrollScript,    &field::kEndScreenBytes,  &field::kEndScreen,
-    &field::kRowSteps,        &field::kScrollColumns,   &field::kColumnOffsets,
-    &field::kReservedPicture, &field::kPicturePalette,  &field::kPicturePixels,
+    &field::kReserved00,      &field::kBanner,         &field::kScriptPos,
+    &field::kReserved31,      &field::kPixelCount,     &field::kWorkPalette,
+    &field::kTargetPalette,   &field::kFadeOutSteps,   &field::kFadeInSteps,
+    &field::kReserved636,     &field::kCurrentPalette, &field::kTileCounter,
+    &field::kTileMode,        &field::kScrollBuffer,   &field::kReserved863A,
+    &field::kRangeCountdown,  &field::kCopyStart3,     &field::kCopyEnd3,
+    &field::kCopyDest3,       &field::kCopyBytes,      &field::kCopyDest,
+    &field::kSplitPos,        &field::kReserved8670,   &field::kExitText,
+    &field::kEntryTileOrder,  &field::kExitTileOrder,  &field::kPreEffect,
+    &field::kEntryEffect,     &field::kExitEffect,     &field::kEntrySlideSpeed,
+    &field::kExitSlideSpeed,  &field::kLastRange,      &field::kRangeDacStart,
+    &field::kRangeStart3,     &field::kRangeEnd3,      &field::kRangeBytes,
+    &field::kRangeDelay,      &field::kScrollRows,     &field::kGlyphWidth,
+    &field::kGlyphOffsets,    &field::kReserved8BF2,   &field::kScrollSpeed,
+    &field::kScrollScript,    &field::kEndScreenBytes, &field::kEndScreen,
+    &field::kRowSteps,        &field::kScrollColumns,  &field::kColumnOffsets,
+    &field::kReservedPicture, &field::kPicturePalette, &field::kPicturePixels,
 };
 
 constexpr const Field* FindField(std::string_view name) {

@@ -5,7 +5,9 @@
 
 namespace intro {
 
-void ScrollerFrame(Intro& intro) { intro.pc().WaitRetraceStart(); }
+void ScrollerFrame(Intro& intro) {
+  intro.pc().WaitRetraceStart();
+}
 
 void CycleColours(Intro& /*intro*/) {}
 

@@ -12,8 +12,8 @@ enum class RetraceStatus : uint8_t { kClear, kNeverSet, kHerculesToggles };
 
 struct MachineProfile {
   std::string_view name;
-  bool has_video_rom;                  // AA55h at C000:0000
-  bool answers_display_state;          // INT 10h AX=1B00h returns 1Bh
+  bool has_video_rom;                   // AA55h at C000:0000
+  bool answers_display_state;           // INT 10h AX=1B00h returns 1Bh
   std::array<uint8_t, 3> static_table;  // supported-mode masks, when it answers
   uint8_t start_mode;
   RetraceStatus port_3ba_bit7;
@@ -22,15 +22,17 @@ struct MachineProfile {
 
 inline constexpr std::array kMachineProfiles = {
     MachineProfile{"vga", true, true, {0xFF, 0xE0, 0x0F}, 0x03, RetraceStatus::kClear, false},
-    MachineProfile{"vga-mono", true, true, {0xFF, 0xE0, 0x0F}, 0x07, RetraceStatus::kNeverSet,
-                   false},
+    MachineProfile{
+        "vga-mono", true, true, {0xFF, 0xE0, 0x0F}, 0x07, RetraceStatus::kNeverSet, false},
     MachineProfile{"ega", true, false, {}, 0x03, RetraceStatus::kClear, true},
     MachineProfile{"ega-mono", true, false, {}, 0x07, RetraceStatus::kNeverSet, true},
     MachineProfile{"cga", false, false, {}, 0x03, RetraceStatus::kClear, false},
     MachineProfile{"hercules", false, false, {}, 0x07, RetraceStatus::kHerculesToggles, false},
 };
 
-constexpr const MachineProfile& DefaultMachine() { return kMachineProfiles[0]; }
+constexpr const MachineProfile& DefaultMachine() {
+  return kMachineProfiles[0];
+}
 
 constexpr const MachineProfile* FindMachineProfile(std::string_view name) {
   for (const auto& profile : kMachineProfiles)

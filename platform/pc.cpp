@@ -25,7 +25,8 @@ Pc::Pc(Config config, HostSeam& host)
 void Pc::Boot() {
   // Every vector points at an IRET until something claims it; vector 9 at the BIOS handler.
   RegisterNativeCode(rom::kReturnFromInterrupt, [] {});
-  for (uint8_t v = 0; v < 255; ++v) memory_.WriteFarPtr({0, uint16_t(v * 4)}, rom::kReturnFromInterrupt);
+  for (uint8_t v = 0; v < 255; ++v)
+    memory_.WriteFarPtr({0, uint16_t(v * 4)}, rom::kReturnFromInterrupt);
   memory_.WriteFarPtr({0, 0x3FC}, rom::kReturnFromInterrupt);
   RegisterNativeCode(rom::kKeyboardInterruptHandler, [this] { BiosKeyboardHandler(); });
   memory_.WriteFarPtr({0, kKeyboardVector * 4}, rom::kKeyboardInterruptHandler);
@@ -99,6 +100,7 @@ uint8_t Pc::In(uint16_t port) {
 
 void Pc::Out(uint16_t port, uint8_t value) {
   Spend(costs_.port_access_ns);
+  if (port_write_observer_) port_write_observer_(port, value);
   switch (port) {
     case kPortB:
       port_b_ = value;

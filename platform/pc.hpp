@@ -29,8 +29,8 @@ class Pc {
  public:
   struct Config {
     const MachineProfile* machine = &DefaultMachine();
-    double speed = 1.0;          // divides every operation cost
-    std::string typed_command;   // shown after the C:\> prompt when the machine starts
+    double speed = 1.0;         // divides every operation cost
+    std::string typed_command;  // shown after the C:\> prompt when the machine starts
   };
 
   // Where DOS loads a program: its PSP, then the load module 100h bytes (10h paragraphs) on.
@@ -92,6 +92,10 @@ class Pc {
   void PressScanCode(uint8_t code) { pending_scan_codes_.push_back(code); }
   // Each kind of warning reaches the host once.
   void Warn(std::string_view kind, const std::string& message);
+  // Sees every port write, for tests and tracing.
+  void ObservePortWrites(std::function<void(uint16_t port, uint8_t value)> observer) {
+    port_write_observer_ = std::move(observer);
+  }
 
  private:
   void Boot();
@@ -118,12 +122,13 @@ class Pc {
   bool interrupts_enabled_ = true;
 
   std::deque<uint8_t> pending_scan_codes_;
-  uint8_t keyboard_data_ = 0;      // port 60h
-  uint8_t port_b_ = 0;             // port 61h
+  uint8_t keyboard_data_ = 0;  // port 60h
+  uint8_t port_b_ = 0;         // port 61h
   bool keyboard_irq_in_service_ = false;
   bool waiting_for_key_ = false;
 
   std::map<uint32_t, std::function<void()>> native_code_;
+  std::function<void(uint16_t, uint8_t)> port_write_observer_;
   std::set<std::string, std::less<>> warned_kinds_;
 };
 

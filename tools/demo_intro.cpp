@@ -44,8 +44,10 @@ constexpr std::array<std::array<int, 4>, 4> kBayer = {
 
 // A band entry for t in 0..1, ordered-dithered so the gradient shows no steps.
 uint8_t Shade(int first, int count, double t, int x, int y) {
-  const double position = std::clamp(t, 0.0, 1.0) * (count - 1) + (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
-  return static_cast<uint8_t>(first + std::clamp(static_cast<int>(std::lround(position)), 0, count - 1));
+  const double position =
+      std::clamp(t, 0.0, 1.0) * (count - 1) + (kBayer[y & 3][x & 3] + 0.5) / 16.0 - 0.5;
+  return static_cast<uint8_t>(first +
+                              std::clamp(static_cast<int>(std::lround(position)), 0, count - 1));
 }
 
 void DrawScene(std::span<uint8_t> pixels) {
@@ -66,10 +68,11 @@ void DrawScene(std::span<uint8_t> pixels) {
       } else {
         const double depth = y - kHorizon + 1;  // 1 at the horizon, 80 at the bottom
         colour = Shade(kGroundFirst, kGroundCount, depth / 80.0, x, y);
-        const double z = 400.0 / depth;           // distance into the scene
+        const double z = 400.0 / depth;            // distance into the scene
         const double lateral = (x - 160) / depth;  // position across it
         const bool across = std::fmod(z, 12.0) < 12.0 * depth / 400.0 + 0.25;
-        const bool along = std::fabs(lateral * 4 - std::round(lateral * 4)) < 0.02 * 1.0 + 2.0 / depth;
+        const bool along =
+            std::fabs(lateral * 4 - std::round(lateral * 4)) < 0.02 * 1.0 + 2.0 / depth;
         if (across || along) colour = Shade(kGridFirst, kGridCount, depth / 80.0, x, y);
       }
       pixels[static_cast<std::size_t>(y) * kWidth + x] = colour;
@@ -77,7 +80,8 @@ void DrawScene(std::span<uint8_t> pixels) {
   }
 }
 
-void DrawTitle(std::span<uint8_t> pixels, const pc::TextFont& font, std::string_view text, int top) {
+void DrawTitle(std::span<uint8_t> pixels, const pc::TextFont& font, std::string_view text,
+               int top) {
   constexpr int kScale = 2;
   const int left = (kWidth - static_cast<int>(text.size()) * 8 * kScale) / 2;
   for (int pass = 0; pass < 2; ++pass) {  // shadow first, then the letters

@@ -32,7 +32,13 @@ const std::array<GlyphRun, 7> kStandardGlyphOffsets = {{
 }};
 // Punctuation that is not in index order: ':' '!' ',' '(' ')' '.' and the blank.
 constexpr std::array<std::pair<uint8_t, uint16_t>, 7> kStandardPunctuation = {{
-    {0x3A, 5577}, {0x21, 5594}, {0x2C, 5611}, {0x28, 5628}, {0x29, 5646}, {0x2E, 5982}, {0x20, 11973},
+    {0x3A, 5577},
+    {0x21, 5594},
+    {0x2C, 5611},
+    {0x28, 5628},
+    {0x29, 5646},
+    {0x2E, 5982},
+    {0x20, 11973},
 }};
 
 constexpr std::string_view kBanner = "INTRO BUILDER VERSION ONE BY US ";
@@ -63,9 +69,11 @@ void WriteStandardEndScreen(std::span<uint8_t> screen) {
     put(0, c, 0xC4, kFrame);
     put(3, c, 0xC4, kFrame);
   }
-  const std::array<std::pair<std::string_view, uint8_t>, 4> lines = {{
-      {"  made with the ", 0x07}, {"intro builder", 0x0F}, {"    thanks for watching", 0x05},
-      {" !", 0x0D}}};
+  const std::array<std::pair<std::string_view, uint8_t>, 4> lines = {
+      {{"  made with the ", 0x07},
+       {"intro builder", 0x0F},
+       {"    thanks for watching", 0x05},
+       {" !", 0x0D}}};
   int column = kLeft + 1, row = 1;
   for (const auto& [text, attribute] : lines) {
     if (column + static_cast<int>(text.size()) > kRight) {
@@ -159,7 +167,8 @@ void IntroBuilder::SetWord(const intro::Field& fld, uint16_t value, uint32_t ind
   bytes[2 * index + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-void IntroBuilder::SetBytes(const intro::Field& fld, std::span<const uint8_t> bytes, uint32_t first) {
+void IntroBuilder::SetBytes(const intro::Field& fld, std::span<const uint8_t> bytes,
+                            uint32_t first) {
   auto target = Bytes(fld).subspan(first, bytes.size());
   std::copy(bytes.begin(), bytes.end(), target.begin());
 }
@@ -173,7 +182,8 @@ uint16_t IntroBuilder::Word(const intro::Field& fld, uint32_t index) const {
   return static_cast<uint16_t>(module_[at] | (module_[at + 1] << 8));
 }
 
-std::optional<std::string> IntroBuilder::Set(std::string_view name, uint32_t index, uint32_t value) {
+std::optional<std::string> IntroBuilder::Set(std::string_view name, uint32_t index,
+                                             uint32_t value) {
   const intro::Field* fld = intro::FindField(name);
   if (fld == nullptr) return "no field is called " + std::string(name);
   if (index >= fld->count)

@@ -45,9 +45,20 @@ std::vector<uint8_t> DosMessageStub(uint16_t code_offset, std::span<const uint8_
   // push cs / pop ds / mov dx, message / mov ah, 09h / int 21h / mov ax, 4C01h / int 21h
   constexpr std::size_t kCodeBytes = 14;
   const uint16_t message_offset = static_cast<uint16_t>(code_offset + kCodeBytes);
-  std::vector<uint8_t> code = {0x0E, 0x1F, 0xBA, static_cast<uint8_t>(message_offset),
+  std::vector<uint8_t> code = {0x0E,
+                               0x1F,
+                               0xBA,
+                               static_cast<uint8_t>(message_offset),
                                static_cast<uint8_t>(message_offset >> 8),
-                               0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21};
+                               0xB4,
+                               0x09,
+                               0xCD,
+                               0x21,
+                               0xB8,
+                               0x01,
+                               0x4C,
+                               0xCD,
+                               0x21};
   code.insert(code.end(), message.begin(), message.end());
   if (code.size() > 0x100) throw std::invalid_argument("stub message too long");
   return code;

@@ -9,16 +9,18 @@
 namespace pc::bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
-constexpr FarPtr At(uint16_t offset) { return {kSegment, offset}; }
+constexpr FarPtr At(uint16_t offset) {
+  return {kSegment, offset};
+}
 
-inline constexpr uint16_t kShiftFlags = 0x17;       // bit 0 right shift, 1 left, 2 ctrl, 3 alt
-inline constexpr uint16_t kKeyBufferHead = 0x1A;    // offsets within segment 40h
+inline constexpr uint16_t kShiftFlags = 0x17;     // bit 0 right shift, 1 left, 2 ctrl, 3 alt
+inline constexpr uint16_t kKeyBufferHead = 0x1A;  // offsets within segment 40h
 inline constexpr uint16_t kKeyBufferTail = 0x1C;
-inline constexpr uint16_t kKeyBufferFirst = 0x1E;   // 16 words, 1Eh-3Dh
+inline constexpr uint16_t kKeyBufferFirst = 0x1E;  // 16 words, 1Eh-3Dh
 inline constexpr uint16_t kKeyBufferEnd = 0x3E;
 inline constexpr uint16_t kVideoMode = 0x49;
 inline constexpr uint16_t kTextColumns = 0x4A;
-inline constexpr uint16_t kCursorPosition = 0x50;   // page 0: column byte, then row byte
+inline constexpr uint16_t kCursorPosition = 0x50;  // page 0: column byte, then row byte
 inline constexpr uint16_t kCrtcPort = 0x63;
 inline constexpr uint16_t kTimerTicks = 0x6C;
 inline constexpr uint16_t kKeyBufferStartPtr = 0x80;

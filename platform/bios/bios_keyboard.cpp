@@ -14,11 +14,16 @@ constexpr uint8_t kLastWasExtended = 0x02;  // in keyboard status byte 3
 
 uint8_t ShiftBit(uint8_t make_code) {
   switch (make_code) {
-    case 0x36: return kRightShift;
-    case 0x2A: return kLeftShift;
-    case 0x1D: return kCtrl;
-    case 0x38: return kAlt;
-    default: return 0;
+    case 0x36:
+      return kRightShift;
+    case 0x2A:
+      return kLeftShift;
+    case 0x1D:
+      return kCtrl;
+    case 0x38:
+      return kAlt;
+    default:
+      return 0;
   }
 }
 
@@ -32,7 +37,8 @@ uint16_t KeyWord(uint8_t make_code, bool extended, uint8_t shift_flags) {
   if ((shift_flags & kCtrl) && character >= 'a' && character <= 'z') character &= 0x1F;
   if ((shift_flags & kCtrl) && character >= 'A' && character <= 'Z') character &= 0x1F;
   if (shift_flags & kAlt) character = 0;
-  return static_cast<uint16_t>((extended && key->normal == 0x0D ? 0xE0 : make_code) << 8 | character);
+  return static_cast<uint16_t>((extended && key->normal == 0x0D ? 0xE0 : make_code) << 8 |
+                               character);
 }
 
 }  // namespace
@@ -79,7 +85,8 @@ void Pc::EnqueueKey(uint16_t key_word) {
 
 bool Pc::KeyReady() {
   Spend(costs_.bios_call_ns);
-  return memory_.Read16(bda::At(bda::kKeyBufferHead)) != memory_.Read16(bda::At(bda::kKeyBufferTail));
+  return memory_.Read16(bda::At(bda::kKeyBufferHead)) !=
+         memory_.Read16(bda::At(bda::kKeyBufferTail));
 }
 
 uint16_t Pc::ReadKey() {

@@ -16,7 +16,8 @@ void Pc::SetVideoMode(uint8_t mode) {
   }
   const VideoModeInfo& info = video_.mode();
   memory_.Write8(bda::At(bda::kVideoMode), number);
-  memory_.Write16(bda::At(bda::kTextColumns), static_cast<uint16_t>(info.text_columns ? info.text_columns : 40));
+  memory_.Write16(bda::At(bda::kTextColumns),
+                  static_cast<uint16_t>(info.text_columns ? info.text_columns : 40));
   memory_.Write16(bda::At(bda::kCrtcPort), info.kind == ModeKind::kMonoText ? 0x3B4 : 0x3D4);
   SetCursor(0, 0);
 }
@@ -32,7 +33,8 @@ void Pc::LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries) {
   for (uint16_t i = 0; i < count; ++i) {
     Spend(costs_.dac_entry_ns);
     const FarPtr p = entries.Plus(3u * i);
-    video_.SetDac(first_entry + i, {memory_.Read8(p), memory_.Read8(p.Plus(1)), memory_.Read8(p.Plus(2))});
+    video_.SetDac(first_entry + i,
+                  {memory_.Read8(p), memory_.Read8(p.Plus(1)), memory_.Read8(p.Plus(2))});
   }
 }
 
@@ -87,7 +89,8 @@ void Pc::TeletypeOutput(uint8_t character) {
       column = 0;
       break;
     default:
-      memory_.Write8({text_segment, static_cast<uint16_t>((row * columns + column) * 2)}, character);
+      memory_.Write8({text_segment, static_cast<uint16_t>((row * columns + column) * 2)},
+                     character);
       if (++column == columns) {
         column = 0;
         ++row;

@@ -13,7 +13,8 @@ constexpr std::size_t kFixedHeaderBytes = 0x1C;
 
 std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> file) {
   if (file.empty()) return MzError{"the file is empty"};
-  if (file.size() < 2 || !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
+  if (file.size() < 2 ||
+      !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
     return MzError{"not a DOS executable (no MZ signature)"};
   if (file.size() < kFixedHeaderBytes)
     return MzError{"the MZ header is cut off after " + std::to_string(file.size()) + " bytes"};
@@ -34,8 +35,8 @@ std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> f
   h.overlay_number = Word(file, 0x1A);
 
   if (h.bytes_in_last_page > 512)
-    return MzError{"the MZ header's last-page byte count is " + std::to_string(h.bytes_in_last_page) +
-                   ", above 512"};
+    return MzError{"the MZ header's last-page byte count is " +
+                   std::to_string(h.bytes_in_last_page) + ", above 512"};
   if (h.header_bytes() > file.size())
     return MzError{"the MZ header claims " + std::to_string(h.header_bytes()) +
                    " bytes, but the file has only " + std::to_string(file.size())};

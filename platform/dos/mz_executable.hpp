@@ -33,7 +33,7 @@ struct MzHeader {
 struct MzExecutable {
   MzHeader header;
   std::span<const uint8_t> load_module;  // into the file's bytes
-  bool module_truncated;  // the file ends before the page counts say it does
+  bool module_truncated;                 // the file ends before the page counts say it does
 };
 
 // A failure names the problem in words a user can act on.

@@ -31,9 +31,9 @@ std::array<char32_t, 256> BuildTable() {
     size_t in_left = 1, out_left = sizeof out;
     if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1) &&
         out_left == 0) {
-      table[i] = static_cast<char32_t>(static_cast<uint8_t>(out[0]) |
-                                       (static_cast<uint8_t>(out[1]) << 8) |
-                                       (static_cast<uint8_t>(out[2]) << 16));
+      table[i] =
+          static_cast<char32_t>(static_cast<uint8_t>(out[0]) | (static_cast<uint8_t>(out[1]) << 8) |
+                                (static_cast<uint8_t>(out[2]) << 16));
     }
   }
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);

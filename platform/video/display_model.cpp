@@ -27,8 +27,7 @@ void DacColours(const VideoAdapter& adapter, Frame& frame) {
 
 }  // namespace
 
-void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index,
-                          Frame& frame) const {
+void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const {
   const VideoModeInfo& mode = adapter.mode();
   PrepareFrame(mode, frame);
   frame.refresh_index = refresh_index;

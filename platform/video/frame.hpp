@@ -27,7 +27,7 @@ struct Frame {
   int height = 0;      // pixel rows of a native capture
   int scan_lines = 0;  // scan lines in `pixels`; a multiple of height
   uint64_t refresh_index = 0;
-  int64_t time_ns = 0;  // emulated time of the retrace start that took it
+  int64_t time_ns = 0;          // emulated time of the retrace start that took it
   std::vector<uint8_t> pixels;  // width * scan_lines palette indices
   std::array<Rgb, 256> colours{};
 

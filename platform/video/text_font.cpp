@@ -17,7 +17,8 @@ std::optional<std::vector<uint8_t>> ReadGzipOrPlain(const std::filesystem::path&
   std::vector<uint8_t> bytes;
   uint8_t buffer[4096];
   int n;
-  while ((n = gzread(file, buffer, sizeof buffer)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   const bool ok = n == 0;
   gzclose(file);
   if (!ok) return std::nullopt;

@@ -108,8 +108,9 @@ void VideoAdapter::Out(uint16_t port, uint8_t value) {
     case 0x3C9: {
       DacEntry& entry = dac_[dac_write_index_];
       const uint8_t level = value & 0x3F;
-      (dac_write_component_ == 0 ? entry.red : dac_write_component_ == 1 ? entry.green : entry.blue) =
-          level;
+      (dac_write_component_ == 0   ? entry.red
+       : dac_write_component_ == 1 ? entry.green
+                                   : entry.blue) = level;
       if (++dac_write_component_ == 3) {
         dac_write_component_ = 0;
         ++dac_write_index_;

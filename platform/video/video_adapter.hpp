@@ -40,7 +40,9 @@ class VideoAdapter : public VideoMemoryWindow {
   uint8_t crtc(int index) const { return crtc_[index % kCrtcRegisters]; }
   void SetCrtc(int index, uint8_t value) { crtc_[index % kCrtcRegisters] = value; }
   uint8_t palette_register(int index) const { return palette_registers_[index & 15]; }
-  void SetPaletteRegister(int index, uint8_t value) { palette_registers_[index & 15] = value & 0x3F; }
+  void SetPaletteRegister(int index, uint8_t value) {
+    palette_registers_[index & 15] = value & 0x3F;
+  }
   uint8_t pel_mask() const { return pel_mask_; }
   uint8_t map_mask() const { return map_mask_; }
   bool blink_enabled() const { return blink_enabled_; }
@@ -51,7 +53,9 @@ class VideoAdapter : public VideoMemoryWindow {
     return crtc_[0x18] | ((crtc_[0x07] & 0x10) << 4) | ((crtc_[0x09] & 0x40) << 3);
   }
   // Text cursor: location register 0Eh/0Fh (cells from the start of text memory).
-  uint16_t CursorLocation() const { return static_cast<uint16_t>((crtc_[0x0E] << 8) | crtc_[0x0F]); }
+  uint16_t CursorLocation() const {
+    return static_cast<uint16_t>((crtc_[0x0E] << 8) | crtc_[0x0F]);
+  }
   bool CursorVisible() const { return (crtc_[0x0A] & 0x20) == 0; }
 
   const std::vector<uint8_t>& video_memory() const { return video_memory_; }

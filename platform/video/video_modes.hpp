@@ -7,29 +7,31 @@
 namespace pc {
 
 enum class ModeKind : uint8_t {
-  kColourText,     // 03h: 80x25 cells at B800h
-  kMonoText,       // 07h: 80x25 cells at B000h
-  kCgaTwoColour,   // 06h: 640x200, one bit a pixel, two banks at B800h
-  kPlanar16,       // 10h, 12h: four planes at A000h
-  kChunky256,      // 13h: one byte a pixel at A000h
+  kColourText,    // 03h: 80x25 cells at B800h
+  kMonoText,      // 07h: 80x25 cells at B000h
+  kCgaTwoColour,  // 06h: 640x200, one bit a pixel, two banks at B800h
+  kPlanar16,      // 10h, 12h: four planes at A000h
+  kChunky256,     // 13h: one byte a pixel at A000h
   kHerculesGraphics,
 };
 
 struct VideoModeInfo {
   uint8_t number;
   ModeKind kind;
-  int width;             // pixels a captured line (text: 9 or 8 per cell)
-  int height;            // pixel rows of a native capture
-  int scan_lines;        // scan lines the monitor shows
+  int width;       // pixels a captured line (text: 9 or 8 per cell)
+  int height;      // pixel rows of a native capture
+  int scan_lines;  // scan lines the monitor shows
   int64_t refresh_period_ns;
-  int text_columns;      // 0 in graphics modes
+  int text_columns;  // 0 in graphics modes
   int text_rows;
 };
 
 // Hercules graphics has no BIOS mode number; it is reached through the 6845 ports.
 inline constexpr uint8_t kHerculesGraphicsMode = 0xF7;
 
-inline constexpr int64_t PeriodNs(double hz) { return static_cast<int64_t>(1e9 / hz + 0.5); }
+inline constexpr int64_t PeriodNs(double hz) {
+  return static_cast<int64_t>(1e9 / hz + 0.5);
+}
 
 inline constexpr std::array kVideoModes = {
     VideoModeInfo{0x03, ModeKind::kColourText, 720, 400, 400, PeriodNs(70.086), 80, 25},
@@ -38,8 +40,8 @@ inline constexpr std::array kVideoModes = {
     VideoModeInfo{0x10, ModeKind::kPlanar16, 640, 350, 350, PeriodNs(60.0), 0, 0},
     VideoModeInfo{0x12, ModeKind::kPlanar16, 640, 480, 480, PeriodNs(59.94), 0, 0},
     VideoModeInfo{0x13, ModeKind::kChunky256, 320, 200, 400, PeriodNs(70.086), 0, 0},
-    VideoModeInfo{kHerculesGraphicsMode, ModeKind::kHerculesGraphics, 720, 348, 348,
-                  PeriodNs(50.0), 0, 0},
+    VideoModeInfo{kHerculesGraphicsMode, ModeKind::kHerculesGraphics, 720, 348, 348, PeriodNs(50.0),
+                  0, 0},
 };
 
 // Null when the adapter has no such mode.

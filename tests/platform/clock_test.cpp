@@ -1,0 +1,88 @@
+// The emulated clock: retrace starts one period apart, costs from one table, --speed.
+
+#include <gtest/gtest.h>
+
+#include "platform/pc.hpp"
+#include "tests/support/recording_seam.hpp"
+
+namespace {
+
+using testing_support::RecordingSeam;
+
+constexpr int64_t kPeriod13h = pc::PeriodNs(70.086);
+
+TEST(Clock, RetraceStartsFollowOneAnotherByThePeriod) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  for (int i = 0; i < 3; ++i) machine.WaitRetraceStart();
+  ASSERT_EQ(seam.retrace_ns.size(), 3u);
+  EXPECT_EQ(seam.retrace_ns[0], kPeriod13h) << "the first retrace is one period after 0";
+  EXPECT_EQ(seam.retrace_ns[2], 3 * kPeriod13h);
+  EXPECT_EQ(machine.refreshes_taken(), 3u);
+}
+
+TEST(Clock, WaitingAtARetraceStartWaitsForTheNextOne) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  machine.WaitRetraceStart();
+  EXPECT_EQ(machine.now_ns(), kPeriod13h);
+  machine.WaitRetraceStart();  // strictly after now
+  EXPECT_EQ(machine.now_ns(), 2 * kPeriod13h);
+}
+
+TEST(Clock, StatusPortShowsTheRetraceOnlyAtItsStart) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  EXPECT_EQ(machine.In(0x3DA) & 0x08, 0) << "before the first retrace";
+  machine.WaitRetraceStart();
+  EXPECT_EQ(machine.In(0x3DA) & 0x08, 0x08);
+  for (int i = 0; i < 100; ++i) machine.In(0x3DA);  // 1 us each
+  EXPECT_EQ(machine.In(0x3DA) & 0x08, 0) << "the retrace is over after 64 us";
+}
+
+TEST(Clock, OperationsCostTheirTableTime) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  machine.LoadDacBlock(0, 256, {0x2000, 0});
+  EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000);
+  machine.KeyReady();
+  EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000 + 10'000);
+  machine.Out(0x3C8, 0);
+  EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000 + 10'000 + 1'000);
+}
+
+TEST(Clock, SpeedDividesEveryCost) {
+  RecordingSeam seam;
+  pc::Pc::Config config;
+  config.speed = 4;
+  pc::Pc machine(config, seam);
+  machine.LoadDacBlock(0, 256, {0x2000, 0});
+  EXPECT_EQ(machine.now_ns(), (10'000 + 256 * 20'000) / 4);
+}
+
+TEST(Clock, AModeSetChangesThePeriodFromTheNextRetraceOn) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  machine.SetVideoMode(0x12);  // 59.94 Hz
+  for (int i = 0; i < 3; ++i) machine.WaitRetraceStart();
+  const int64_t period12h = pc::PeriodNs(59.94);
+  EXPECT_EQ(seam.retrace_ns[0], kPeriod13h) << "the phase is kept";
+  EXPECT_EQ(seam.retrace_ns[1] - seam.retrace_ns[0], period12h);
+  EXPECT_EQ(seam.retrace_ns[2] - seam.retrace_ns[1], period12h);
+}
+
+TEST(Clock, AFrameDuringALongDacLoadShowsItPartDone) {
+  RecordingSeam seam;
+  pc::Pc machine({}, seam);
+  std::vector<pc::DacEntry> seen;
+  seam.on_retrace = [&](pc::Pc& pc, uint64_t) { seen = {pc.video().dac(0), pc.video().dac(255)}; };
+  machine.SetVideoMode(0x13);
+  for (uint32_t i = 0; i < 768; ++i) machine.memory().Write8({0x2000, uint16_t(i)}, 0x3F);
+  while (machine.now_ns() < kPeriod13h - 2'000'000) machine.KeyReady();
+  machine.LoadDacBlock(0, 256, {0x2000, 0});  // 5 ms, across the retrace
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (pc::DacEntry{0x3F, 0x3F, 0x3F}));
+  EXPECT_EQ(seen[1], (pc::DacEntry{0, 0, 0}));
+}
+
+}  // namespace
