@@ -127,7 +127,6 @@ void GifRecorder::BeginCall() {
 
 void GifRecorder::Consume(const pc::Frame& frame) {
   BeginCall();
-  seen_any_ = true;
   last_time_ns_ = frame.time_ns;
   if (frame.refresh_index % 2 != 0) return;
   Render(frame, scratch_);

@@ -2,7 +2,7 @@
 // A run as one animated GIF. Every mode the run shows is drawn onto one canvas: by whole
 // factors, centred on black, on 720x400 (mode 13h at x2, text at x1), or, with --aspect,
 // stretched over a 4:3 canvas. Every other refresh is kept (viewers slow down shorter
-// delays), each with its emulated time, and only the part that changed is stored. Nothing
+// delays), each with its emulated time, and only the area that changed is stored. Nothing
 // appears at the path until the recording is complete.
 
 #include <array>
@@ -28,7 +28,7 @@ class GifRecorder : public FrameConsumer {
 
   // Starts the file beside `path`. Throws OutputError naming the path when it cannot.
   GifRecorder(std::filesystem::path path, OutputScale scale);
-  // Without Finish() or FinishWithoutFinalFrame(), removes what was written so far.
+  // Without one of the Finish calls, removes what was written so far (the path is untouched).
   ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
@@ -86,7 +86,6 @@ class GifRecorder : public FrameConsumer {
   Canvas scratch_;
   std::vector<uint32_t> emitted_rgb_;  // the canvas as the file shows it so far
   bool emitted_any_ = false;
-  bool seen_any_ = false;
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
   bool complete_ = false;
   bool failed_ = false;

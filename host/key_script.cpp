@@ -6,10 +6,12 @@ namespace host {
 
 std::variant<std::vector<ScriptedKey>, std::string> ParseKeyScript(std::string_view text) {
   std::vector<ScriptedKey> keys;
-  while (!text.empty()) {
+  for (bool more = !text.empty(); more;) {
     const std::size_t comma = text.find(',');
     const std::string_view entry = text.substr(0, comma);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+    more = comma != std::string_view::npos;
+    text = more ? text.substr(comma + 1) : std::string_view{};
+    if (entry.empty()) return std::string("an empty key entry (two commas, or one at an end)");
     const std::size_t at = entry.find('@');
     if (at == std::string_view::npos)
       return "key entry \"" + std::string(entry) + "\" needs the form NAME@REFRESH";

@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-// Everything the libpng part needs, as plain data: that part longjmps on errors, so no
+// Everything the libpng code needs, as plain data: that code longjmps on errors, so no
 // object with a destructor may live in it.
 struct PngJob {
   std::FILE* stream;

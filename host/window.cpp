@@ -97,7 +97,9 @@ struct Window::State {
   // Lookup tables for the current canvas and frame geometry.
   int table_frame_width = 0, table_frame_height = 0, table_scan_lines = 0;
   ContentRect content;
-  std::vector<int> column_run;  // output pixels a source column becomes
+  int column_factor = 0;           // output pixels each source column becomes, 0 when not whole
+  std::vector<int> source_column;  // for each output column otherwise
+  std::vector<uint32_t> line_colours;
   std::vector<int> line_first_row, line_row_count;  // output rows a scan line becomes
   std::array<uint32_t, 256> mapped{};
   uint32_t black = 0;
@@ -122,8 +124,8 @@ struct Window::State {
       if (width <= 0 || height <= 0) return false;
       if (!texture || width != canvas_width || height != canvas_height) {
         if (texture) SDL_DestroyTexture(texture);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
         if (!texture) return false;
         full_redraw_needed = true;
       }
@@ -160,11 +162,14 @@ struct Window::State {
     table_frame_width = frame.width;
     table_frame_height = frame.height;
     table_scan_lines = frame.scan_lines;
-    content = PlaceContent(canvas_width, canvas_height, frame.width, frame.height,
-                           options.integer_scale);
-    column_run.assign(static_cast<std::size_t>(frame.width), 0);
+    content =
+        PlaceContent(canvas_width, canvas_height, frame.width, frame.height, options.integer_scale);
+    column_factor = content.width % frame.width == 0 ? content.width / frame.width : 0;
+    source_column.resize(static_cast<std::size_t>(content.width));
     for (int x = 0; x < content.width; ++x)
-      ++column_run[static_cast<std::size_t>(int64_t{x} * frame.width / content.width)];
+      source_column[static_cast<std::size_t>(x)] =
+          static_cast<int>(int64_t{x} * frame.width / content.width);
+    line_colours.resize(static_cast<std::size_t>(frame.width));
     line_first_row.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     line_row_count.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     for (int y = 0; y < content.height; ++y) {
@@ -172,6 +177,42 @@ struct Window::State {
       if (line_row_count[line]++ == 0) line_first_row[line] = y;
     }
     full_redraw_needed = true;
+  }
+
+  // One scan line into one output row of content.width pixels.
+  void ExpandLine(const uint8_t* source, int width, uint32_t* out) {
+    switch (column_factor) {
+      case 1:
+        return ExpandBy<1>(source, width, out);
+      case 2:
+        return ExpandBy<2>(source, width, out);
+      case 3:
+        return ExpandBy<3>(source, width, out);
+      case 4:
+        return ExpandBy<4>(source, width, out);
+      default:
+        break;
+    }
+    for (int x = 0; x < width; ++x) line_colours[static_cast<std::size_t>(x)] = mapped[source[x]];
+    for (int x = 0; x < content.width; ++x)
+      out[x] = line_colours[static_cast<std::size_t>(source_column[static_cast<std::size_t>(x)])];
+  }
+  // Two source pixels at a time, stored as 64-bit words of two output pixels each.
+  template <int kFactor>
+  void ExpandBy(const uint8_t* source, int width, uint32_t* out) const {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+      const uint64_t a = mapped[source[x]], b = mapped[source[x + 1]];
+      for (int word = 0; word < kFactor; ++word) {
+        const uint64_t low = 2 * word < kFactor ? a : b;
+        const uint64_t high = 2 * word + 1 < kFactor ? a : b;
+        const uint64_t pair = low | (high << 32);
+        std::memcpy(out + 2 * word, &pair, sizeof pair);
+      }
+      out += 2 * kFactor;
+    }
+    for (; x < width; ++x)
+      for (int n = 0; n < kFactor; ++n) *out++ = mapped[source[x]];
   }
 
   uint32_t* CanvasRow(void* pixels, int pitch_bytes, int y) const {
@@ -205,7 +246,8 @@ struct Window::State {
         const auto now = frame.ScanLine(line), before = shown.ScanLine(line);
         bool changed = std::memcmp(now.data(), before.data(), now.size()) != 0;
         if (!changed && any_colour_changed)
-          changed = std::any_of(now.begin(), now.end(), [&](uint8_t i) { return colour_changed[i]; });
+          changed =
+              std::any_of(now.begin(), now.end(), [&](uint8_t i) { return colour_changed[i]; });
         line_changed[static_cast<std::size_t>(line)] = changed ? 1 : 0;
       }
     }
@@ -234,12 +276,7 @@ struct Window::State {
       if (!line_changed[static_cast<std::size_t>(line)] || count == 0) continue;
       const int first_y = content.y + line_first_row[static_cast<std::size_t>(line)];
       uint32_t* first = CanvasRow(pixels, pitch, first_y) + content.x;
-      uint32_t* out = first;
-      const uint8_t* source = frame.ScanLine(line).data();
-      for (int x = 0; x < frame.width; ++x) {
-        const uint32_t value = mapped[source[x]];
-        for (int n = column_run[static_cast<std::size_t>(x)]; n > 0; --n) *out++ = value;
-      }
+      ExpandLine(frame.ScanLine(line).data(), frame.width, first);
       for (int k = 1; k < count; ++k)
         std::memcpy(CanvasRow(pixels, pitch, first_y + k) + content.x, first, row_bytes);
       rows += count;
@@ -260,7 +297,15 @@ struct Window::State {
       shown.scan_lines = frame.scan_lines;
       shown.refresh_index = frame.refresh_index;
       shown.time_ns = frame.time_ns;
-      shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+      if (full || shown.pixels.size() != frame.pixels.size()) {
+        shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+      } else {
+        for (int line = 0; line < frame.scan_lines; ++line)
+          if (line_changed[static_cast<std::size_t>(line)] ||
+              line_row_count[static_cast<std::size_t>(line)] == 0)
+            std::memcpy(shown.pixels.data() + static_cast<std::size_t>(line) * frame.width,
+                        frame.ScanLine(line).data(), static_cast<std::size_t>(frame.width));
+      }
       shown.colours = frame.colours;
     }
     have_shown = true;
@@ -280,19 +325,18 @@ struct Window::State {
     } else {
       if (draw_into_buffer) {
         for (const SDL_Rect& band : bands) {
-          const uint32_t* first = buffer.data() +
-                                  static_cast<std::size_t>(band.y) * canvas_width +
+          const uint32_t* first = buffer.data() + static_cast<std::size_t>(band.y) * canvas_width +
                                   static_cast<std::size_t>(band.x);
           auto* target = static_cast<uint8_t*>(surface->pixels) +
                          static_cast<std::ptrdiff_t>(band.y) * surface->pitch +
                          band.x * surface->format->BytesPerPixel;
-          ok = ok && SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_XRGB8888, first,
-                                       canvas_width * 4, surface_format, target,
-                                       surface->pitch) == 0;
+          ok = ok &&
+               SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_XRGB8888, first, canvas_width * 4,
+                                 surface_format, target, surface->pitch) == 0;
         }
       }
-      ok = ok && SDL_UpdateWindowSurfaceRects(window, bands.data(),
-                                              static_cast<int>(bands.size())) == 0;
+      ok = ok &&
+           SDL_UpdateWindowSurfaceRects(window, bands.data(), static_cast<int>(bands.size())) == 0;
     }
     // A failed update (a surface gone stale with a resize, say) is redrawn whole next time.
     full_redraw_needed = !ok;
@@ -303,8 +347,8 @@ struct Window::State {
   }
 
   void ToggleFullscreen() {
-    const bool is_fullscreen =
-        (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool is_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                               SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       std::cerr << "cannot toggle fullscreen: " << SDL_GetError() << "\n";
     full_redraw_needed = true;
@@ -450,7 +494,9 @@ std::vector<uint8_t> Window::TakeScanCodes() {
   return codes;
 }
 
-bool Window::close_requested() const { return state_->close_requested; }
+bool Window::close_requested() const {
+  return state_->close_requested;
+}
 
 bool Window::PollHoldEnd(Clock::time_point until) {
   State& s = *state_;
@@ -467,6 +513,8 @@ bool Window::WaitForKeyOrClose() {
   return !state_->close_requested;
 }
 
-int Window::rows_drawn_last() const { return state_->rows_drawn_last; }
+int Window::rows_drawn_last() const {
+  return state_->rows_drawn_last;
+}
 
 }  // namespace host

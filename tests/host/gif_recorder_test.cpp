@@ -14,6 +14,7 @@
 #include <iterator>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -72,8 +73,9 @@ std::array<pc::Rgb, 256> DistinctColours() {
   return colours;
 }
 
+// Fewer than 256 colours, so the border stays black (see GifColourTest for 256).
 uint8_t Pattern(int line, int column, int seed) {
-  return static_cast<uint8_t>(line * 31 + column * 7 + seed);
+  return static_cast<uint8_t>((line * 31 + column * 7 + seed) % 251 + 1);
 }
 
 // Every scan line different (odd ones too); `seed` gives another picture.
@@ -227,6 +229,9 @@ struct PlacementCase {
   int canvas_width, canvas_height;
   Placement at;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GifPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -306,6 +311,9 @@ struct ColourCase {
   int table_size;
   std::optional<pc::Rgb> border;
 };
+void PrintTo(const ColourCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<int> Range(int count) {
   std::vector<int> indices(static_cast<std::size_t>(count));

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ struct ScaleCase {
   std::vector<std::pair<int, int>> rows;     // output row -> scan line it shows
   std::vector<std::pair<int, int>> columns;  // output column -> frame column it shows
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ScaleFrameTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -330,6 +334,9 @@ struct PngCase {
   int highest_index;
   std::optional<pc::Frame::PixelAspect> aspect;
 };
+void PrintTo(const PngCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WritePngTest : public ::testing::TestWithParam<PngCase> {};
 
@@ -455,6 +462,9 @@ struct RecorderCase {
   int ega_width, ega_height;    // 640x350
   bool has_phys;
 };
+void PrintTo(const RecorderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PngRecorderTest : public ::testing::TestWithParam<RecorderCase> {};
 
