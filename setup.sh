@@ -47,9 +47,10 @@ case "${1:-demo}" in
     install_packages
     build build
     scripts/check-engine-isolation.sh
-    (cd build && ctest --output-on-failure -j"$(nproc)")
+    # The window tests need a display: the plain build runs under a virtual X server.
+    (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
     build build-sanitize -DSANITIZE=ON
-    (cd build-sanitize && ctest --output-on-failure -j"$(nproc)" -LE window)
+    (cd build-sanitize && ctest --output-on-failure -j"$(nproc)")
     ;;
   *) echo "usage: ./setup.sh [demo|test|deps]" >&2; exit 64 ;;
 esac

@@ -411,24 +411,28 @@ struct Window::State {
     }
   }
 
-  // Handles events until `until` (or the window closes, or with `stop_on_press` a key press
-  // after `baseline`), sleeping in the event wait.
+  // Handles events until `until`, the window's closing, or (with `stop_after_presses`) a key
+  // press beyond that count; sleeps in the event wait. Leaves no event pending.
   void WaitUntil(Clock::time_point until, std::optional<uint64_t> stop_after_presses) {
     SDL_Event event;
+    const auto stop = [&] {
+      return close_requested || (stop_after_presses && presses > *stop_after_presses);
+    };
     for (;;) {
-      while (SDL_PollEvent(&event)) Handle(event);
-      RedrawIfNeeded();
-      if (close_requested || (stop_after_presses && presses > *stop_after_presses)) return;
       const auto remaining = until - Clock::now();
-      if (remaining <= Clock::duration::zero()) return;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
+      if (remaining <= Clock::duration::zero() || stop()) break;
       if (ms >= 1) {
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms, INT_MAX))))
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms, INT_MAX)))) {
           Handle(event);
+          RedrawIfNeeded();
+        }
       } else {
         std::this_thread::sleep_until(until);
       }
     }
+    while (SDL_PollEvent(&event)) Handle(event);
+    RedrawIfNeeded();
   }
 };
 

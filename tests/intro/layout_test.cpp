@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         Standard{&f::kEndScreen, 2 * (3 * 80 + 53), 0xD9},
         Standard{&f::kEndScreen, 2 * 79 + 1, 0x0F}, Standard{&f::kRowSteps, 0, 0},
         Standard{&f::kRowSteps, 49, 320}, Standard{&f::kScrollColumns, 0, 1},
-        Standard{&f::kColumnOffsets, 0, 0xE4C0}, Standard{&f::kColumnOffsets, 1, 0}));
+        Standard{&f::kColumnOffsets, 0, 0xE4C0}, Standard{&f::kColumnOffsets, 1, 0}),
+    [](const auto& test) {
+      return std::string(test.param.fld->name) + "_" + std::to_string(test.param.index);
+    });
 
 TEST(IntroBuilderByName, RefusesWhatTheFieldCannotHold) {
   tools::IntroBuilder builder;
