@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -443,8 +444,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   // The window surface, not a renderer-backed one: the scaler already did the work and a
   // renderer without a GPU would redo it for the whole window every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driver_chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; that is no window.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display could be reached";
     return nullptr;
   }
   auto state = std::make_unique<State>();
@@ -471,8 +484,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-  std::unique_ptr<Window> result(new Window(std::move(state)));
-  return result;
+  return std::make_unique<Window>(std::move(state));
 }
 
 void Window::Present(const pc::Frame& frame, Clock::time_point due) {
@@ -486,6 +498,8 @@ void Window::Present(const pc::Frame& frame, Clock::time_point due) {
       s.requested_width = width;
       s.requested_height = height;
       SDL_SetWindowSize(s.window, width, height);
+      if (!s.have_shown)  // the first frame sets the size the window is really opened at
+        SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
       s.full_redraw_needed = true;
     }
   }

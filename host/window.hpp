@@ -54,6 +54,9 @@ class Window {
   // Null with a one-line `error` when no window can be opened (no display, say). The window
   // opens at 960x720 (720N x 400N with an integer scale), resizable, black.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+  struct State;
+  // Only Open() can make the state a window needs.
+  explicit Window(std::unique_ptr<State> state);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -82,8 +85,6 @@ class Window {
   int rows_drawn_last() const;
 
  private:
-  struct State;
-  explicit Window(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 

@@ -117,7 +117,7 @@ constexpr std::array kBindings = {
 
 constexpr bool EveryBindingNamesAPcKey() {
   for (const auto& binding : kBindings)
-    if (pc::FindKeyByName(binding.pc_name) == nullptr) return false;
+    if (!pc::IsKeyName(binding.pc_name)) return false;
   return true;
 }
 static_assert(EveryBindingNamesAPcKey());

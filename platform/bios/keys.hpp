@@ -128,6 +128,12 @@ constexpr const KeyInfo* FindKeyByName(std::string_view name) {
   return nullptr;
 }
 
+constexpr bool IsKeyName(std::string_view name) {
+  for (const auto& key : kKeys)
+    if (key.name == name) return true;
+  return false;
+}
+
 // The key a make code (without prefix) stands for, or null.
 constexpr const KeyInfo* FindKeyByCode(uint8_t make_code, bool extended) {
   for (const auto& key : kKeys)

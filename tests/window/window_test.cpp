@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -321,12 +324,19 @@ class WindowDisplayTest : public ::testing::Test {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run -a)";
     ASSERT_EQ(std::system("command -v xdotool xwd xwdtopnm >/dev/null"), 0)
         << "xdotool, xwd and xwdtopnm are needed";
+    ASSERT_NO_FATAL_FAILURE(OpenWindow({}));
+  }
+
+  // Replaces the window with one opened with `options` (under a title of the test's own).
+  void OpenWindow(WindowOptions options) {
+    window_.reset();
     static int serial = 0;
-    title_ = "window-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    options.title = "window-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     std::string error;
-    window_ = Window::Open(WindowOptions{title_}, error);
+    window_ = Window::Open(options, error);
     ASSERT_NE(window_, nullptr) << error;
-    std::string id = RunCommand("xdotool search --sync --name '^" + title_ + "$' | head -n 1");
+    std::string id =
+        RunCommand("xdotool search --sync --name '^" + options.title + "$' | head -n 1");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     ASSERT_FALSE(id.empty());
     window_id_ = id;
@@ -345,20 +355,41 @@ class WindowDisplayTest : public ::testing::Test {
     return true;
   }
 
-  std::string title_, window_id_;
+  std::string window_id_;
   std::unique_ptr<Window> window_;
 };
 
-TEST_F(WindowDisplayTest, ShowsEveryScanLineAt4To3) {
+TEST_F(WindowDisplayTest, ShowsTheFrameInEveryPresentation) {
+  struct Case {
+    const char* name;
+    WindowOptions options;
+    ContentRect content;  // also the window's size
+  };
+  const Case cases[] = {
+      {"fit 4:3, every scan line sampled", {}, {0, 0, 960, 720}},
+      {"through the vsync renderer", {.title = "", .vsync = true}, {0, 0, 960, 720}},
+      {"integer scale 2: 640x400, each scan line once",
+       {.title = "", .integer_scale = 2},
+       {0, 0, 640, 400}},
+      {"integer scale 1: even scan lines", {.title = "", .integer_scale = 1}, {0, 0, 320, 200}},
+  };
   const pc::Frame frame = MakeFrame();
-  Show(frame);
-  EXPECT_EQ(window_->rows_drawn_last(), 720);
-  const auto capture = CaptureWindow(window_id_);
-  ASSERT_TRUE(capture.has_value());
-  ASSERT_EQ(capture->width, 960);
-  ASSERT_EQ(capture->height, 720);
-  EXPECT_EQ(CountMismatches(*capture, frame, {0, 0, 960, 720}), 0);
-  EXPECT_EQ(capture->At(0, 2), (Rgb8{0, 255, 0}));  // scan line 1, an odd one
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow(c.options));
+    Show(frame);
+    // An integer-scaled window takes the frame's size; wait until it has redrawn at it.
+    EXPECT_TRUE(PumpUntil([&] {
+      const auto capture = CaptureWindow(window_id_);
+      return capture && capture->width == c.content.width && capture->height == c.content.height;
+    }));
+    window_->PollHoldEnd(Window::Clock::now() + std::chrono::milliseconds(50));
+    const auto capture = CaptureWindow(window_id_);
+    ASSERT_TRUE(capture.has_value());
+    ASSERT_EQ(capture->width, c.content.width);
+    ASSERT_EQ(capture->height, c.content.height);
+    EXPECT_EQ(CountMismatches(*capture, frame, c.content), 0);
+  }
 }
 
 TEST_F(WindowDisplayTest, LetterboxesAfterAResize) {
@@ -404,8 +435,14 @@ TEST_F(WindowDisplayTest, RedrawsOnlyWhatChanged) {
 TEST_F(WindowDisplayTest, TypedKeysBecomeScanCodes) {
   Show(MakeFrame());
   const auto folder = MakeTempFolder();
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  struct BackOut {  // to the folder before, on any exit
+    std::filesystem::path previous, made;
+    ~BackOut() {
+      std::filesystem::current_path(previous);
+      std::filesystem::remove_all(made);
+    }
+  } back_out{std::filesystem::current_path(), folder};
+  std::filesystem::current_path(folder);  // where the screenshot lands
   // F12 saves a screenshot here and sends nothing; Escape reaches the PC and ends a hold.
   EXPECT_FALSE(window_->PollHoldEnd(Window::Clock::now()));
   ASSERT_EQ(std::system(("xdotool windowfocus --sync " + window_id_ + " && xdotool key F12 && " +
@@ -436,9 +473,6 @@ TEST_F(WindowDisplayTest, TypedKeysBecomeScanCodes) {
   ASSERT_TRUE(png);
   EXPECT_EQ((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19], 320);
   EXPECT_EQ((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23], 200);
-
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
