@@ -60,6 +60,8 @@ bool EncodePng(PngJob& job) {
     png_set_pHYs(png, info, job.x_pixels_per_unit, job.y_pixels_per_unit, PNG_RESOLUTION_UNKNOWN);
   // Indexed pictures compress best, and fastest, unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Recordings write thousands of frames: fast compression, still far smaller than raw.
+  png_set_compression_level(png, 3);
   png_write_info(png, info);
   for (int y = 0; y < job.height; ++y)
     png_write_row(png,
