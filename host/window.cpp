@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -445,7 +445,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   // renderer without a GPU would redo it for the whole window every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  if (!driver_chosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  if (!driver_chosen && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }

@@ -39,7 +39,6 @@ void Pc::Boot() {
 
   // The machine is at the DOS prompt, in its start mode, when the program starts; the clock
   // starts with the program, so none of this costs time.
-  const int64_t start_ns = now_ns_;
   video_.SetMode(config_.machine->start_mode);
   memory_.Write8(bda::At(bda::kVideoMode), config_.machine->start_mode);
   memory_.Write16(bda::At(bda::kTextColumns), 80);
@@ -47,7 +46,6 @@ void Pc::Boot() {
   memory_.Write16(bda::At(bda::kCrtcPort), config_.machine->start_mode == 0x07 ? 0x3B4 : 0x3D4);
   next_retrace_ns_ = video_.mode().refresh_period_ns;
   ShowPrompt();
-  now_ns_ = start_ns;
 }
 
 void Pc::Spend(int64_t cost_ns) {

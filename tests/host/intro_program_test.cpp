@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tools/intro_builder.hpp"
 
 namespace {
@@ -14,20 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::RunProgram;
 
-struct TempDir {
-  fs::path path = fs::temp_directory_path() / ("intro-test-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempDir() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
-    return path / name;
-  }
-};
+using testing_support::TempDir;
 
 std::string ExitText() {
   std::string text;
@@ -35,7 +23,9 @@ std::string ExitText() {
   return text;
 }
 
-int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int CountLines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(IntroProgram, PlaysAFileAndPrintsExactlyItsExitText) {
   TempDir dir;
@@ -59,26 +49,28 @@ TEST(IntroProgram, DrawsTheEndScreenOnRequestBeforeTheExitText) {
 
 TEST(IntroProgram, HeadlessWithoutKeysGetsEscAfterThirtySeconds) {
   TempDir dir;
-  const auto r = RunProgram("intro", {"--headless", "--record", (dir.path / "f").string()});
+  const auto r = RunProgram("intro", {"--headless", "--record", (dir.path() / "f").string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // Refreshes 0-2103, then the final frame numbered 2104.
-  EXPECT_TRUE(fs::exists(dir.path / "f" / "002104.png"));
-  EXPECT_FALSE(fs::exists(dir.path / "f" / "002105.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "f" / "002104.png"));
+  EXPECT_FALSE(fs::exists(dir.path() / "f" / "002105.png"));
 }
 
 // Width and height from a PNG's IHDR chunk.
 std::pair<int, int> PngSize(const fs::path& path) {
   const std::string b = testing_support::ReadAll(path);
   auto be32 = [&](std::size_t at) {
-    return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]);
+    return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) |
+           uint8_t(b[at + 3]);
   };
   return {be32(16), be32(20)};
 }
 
 TEST(IntroProgram, RecordsOnePngPerRefreshAndTheEndScreenLast) {
   TempDir dir;
-  const auto frames = dir.path / "frames";
-  const auto r = RunProgram("intro", {"--headless", "--keys", "esc@4", "--record", frames.string()});
+  const auto frames = dir.path() / "frames";
+  const auto r =
+      RunProgram("intro", {"--headless", "--keys", "esc@4", "--record", frames.string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename());

@@ -37,9 +37,11 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   const auto dir = std::filesystem::temp_directory_path() /
                    ("run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
   std::filesystem::create_directories(dir);
-  std::string command = environment + " " + ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/" + program);
+  std::string command =
+      environment + " " + ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/" + program);
   for (const auto& a : args) command += " " + ShellQuote(a);
-  command += " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" + ShellQuote((dir / "err").string());
+  command += " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" +
+             ShellQuote((dir / "err").string());
   const int status = std::system(command.c_str());
   ProgramResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

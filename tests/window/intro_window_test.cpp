@@ -1,8 +1,8 @@
 // The intro in a real window on an X display (the test command runs these under Xvfb):
 // it opens, shows the picture, ends on Esc, holds its end screen until a key.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +69,8 @@ class IntroWindow : public ::testing::Test {
     const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return "";
-    std::string id = Capture("timeout 10 xdotool search --sync --name 'built-in intro' | head -n 1");
+    std::string id =
+        Capture("timeout 10 xdotool search --sync --name 'built-in intro' | head -n 1");
     while (!id.empty() && (id.back() == '\n')) id.pop_back();
     if (!id.empty()) Capture("xdotool windowfocus --sync " + id + " 2>/dev/null");
     return id;
@@ -93,10 +94,12 @@ class IntroWindow : public ::testing::Test {
 
   // Share of the screen's pixels that are not black.
   double LitShare() {
-    const std::string ppm = Capture("xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 2>/dev/null");
+    const std::string ppm =
+        Capture("xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 2>/dev/null");
     // P6 header: magic, width, height, maxval, then RGB bytes.
     int width = 0, height = 0, maxval = 0, consumed = 0;
-    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3) return -1;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxval, &consumed) != 3)
+      return -1;
     const std::size_t start = static_cast<std::size_t>(consumed) + 1;
     std::size_t lit = 0, total = static_cast<std::size_t>(width) * height;
     for (std::size_t i = 0; i < total && start + 3 * i + 2 < ppm.size(); ++i)
