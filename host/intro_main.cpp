@@ -12,11 +12,14 @@
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/host_options.hpp"
+#include "host/intro_info.hpp"
 #include "host/key_script.hpp"
 #include "host/session.hpp"
 #include "host/terminal_end_screen.hpp"
+#include "intro/image_validator.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
+#include "platform/dos/mz_executable.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/text_font.hpp"
 #include "tools/demo_intro.hpp"
@@ -47,7 +50,10 @@ int main(int argc, char** argv) {
       kProgram};
   host::HostOptions options;
   std::string file;
+  bool strict = false, info = false;
   host::AddHostOptions(app, options, /*with_end_screen=*/true);
+  app.add_flag("--strict", strict, "Refuse a file whose data break the format's limits (exit 65)");
+  app.add_flag("--info", info, "Print the data image's fields and every problem found, then exit");
   app.add_option("FILE", file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   try {
@@ -92,6 +98,25 @@ int main(int argc, char** argv) {
     bytes = std::move(*read);
   }
 
+  // The data image as the file holds it, checked before anything runs.
+  const auto parsed = pc::ParseMzExecutable(bytes);
+  if (const auto* error = std::get_if<pc::MzError>(&parsed)) {
+    std::cerr << kProgram << ": " << label << ": " << error->message << '\n';
+    return host::exit_code::kBadData;
+  }
+  const auto module = std::get<pc::MzExecutable>(parsed).load_module;
+  const auto problems = module.size() >= intro::kAreasEnd ? intro::ValidateIntroImage(module)
+                                                          : std::vector<intro::ImageProblem>{};
+  if (info && module.size() >= intro::kAreasEnd) {
+    WriteStandardOutput(host::DescribeIntroImage(module, problems));
+    return 0;
+  }
+  if (!problems.empty() && strict) {
+    std::cerr << kProgram << ": " << label << ": " << host::SummariseProblems(problems)
+              << " (--strict)\n";
+    return host::exit_code::kBadData;
+  }
+
   host::SessionSetup setup{kProgram, label, options, keys, /*hold_end_screen=*/true};
   host::Session session(setup, font ? &*font : nullptr);
 
@@ -104,6 +129,7 @@ int main(int argc, char** argv) {
     session.Report(error->message);
     return host::exit_code::kBadData;
   }
+  if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
 
   if (auto failed = session.OpenOutputs()) return *failed;
   host::InstallInterruptHandler();

@@ -66,7 +66,13 @@ void PlaceKeyboardFilter(Intro& intro);
 
 // Scroller and colour cycling.
 void ScrollerFrame(Intro& intro);
+uint8_t ReadScript(Intro& intro);  // the next glyph byte, after the commands before it
+void InsertGlyph(Intro& intro, uint8_t glyph);
+void ShiftScrollBuffer(Intro& intro);
+void DrawScroller(Intro& intro);
+void StreamRanges(Intro& intro);
 void CycleColours(Intro& intro);
+void RotateRange(Intro& intro, uint16_t range);
 
 // Palette fades.
 void FadeTextToBlack(Intro& intro);

@@ -30,7 +30,8 @@ struct ProgramExit {
   int code;
 };
 
-// The host ended the run (window closed, frame limit, interrupt); unwinds out of the engine.
+// The run ended before the program did: the host stopped it (window closed, frame limit,
+// interrupt), or the program's data left it no way on. Unwinds out of the engine.
 struct RunStopped {
   int exit_code;
   std::string message;  // empty when there is nothing to say

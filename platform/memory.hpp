@@ -4,6 +4,7 @@
 // decides per mode what a CPU access there reaches.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -11,9 +12,19 @@
 
 namespace pc {
 
+// A part of the video window that maps straight onto video memory bytes in the current
+// mode (mode 13h, the text modes); accesses there skip the adapter's decoding.
+struct DirectVideoWindow {
+  uint8_t* bytes = nullptr;
+  uint32_t linear_start = 0;
+  uint32_t size = 0;
+};
+
 class VideoMemoryWindow {
  public:
   virtual ~VideoMemoryWindow() = default;
+  // Kept up to date by the adapter as modes change; its address stays the same.
+  virtual const DirectVideoWindow* direct_window() const = 0;
   // linear_address lies in A0000h-BFFFFh.
   virtual uint8_t ReadWindow(uint32_t linear_address) = 0;
   virtual void WriteWindow(uint32_t linear_address, uint8_t value) = 0;
@@ -26,7 +37,10 @@ class Memory {
 
   Memory() : ram_(kAddressSpaceBytes, 0) {}
 
-  void AttachVideo(VideoMemoryWindow* video) { video_ = video; }
+  void AttachVideo(VideoMemoryWindow* video) {
+    video_ = video;
+    direct_ = video->direct_window();
+  }
 
   uint8_t Read8(FarPtr p) { return ReadLinear(LinearAddress(p)); }
   void Write8(FarPtr p, uint8_t value) { WriteLinear(LinearAddress(p), value); }
@@ -46,17 +60,53 @@ class Memory {
   }
 
   // A string move in increasing order: each pointer's offset wraps within its segment.
+  // Where source and target lie in plain memory without wrapping, the same byte-by-byte
+  // move runs on the bytes directly (an overlapping forward move repeats, as on the PC).
   void Copy(FarPtr from, FarPtr to, uint32_t count) {
+    const uint32_t source = LinearAddress(from), target = LinearAddress(to);
+    if (count <= 0x10000u - from.offset && count <= 0x10000u - to.offset &&
+        IsPlain(source, count) && IsPlain(target, count)) {
+      const uint8_t* s = ram_.data() + source;
+      uint8_t* t = ram_.data() + target;
+      if (target <= source || target >= source + count) {
+        std::memmove(t, s, count);  // the same bytes as a forward move here
+      } else {
+        for (uint32_t i = 0; i < count; ++i) t[i] = s[i];
+      }
+      return;
+    }
     for (uint32_t i = 0; i < count; ++i) Write8(to.Plus(i), Read8(from.Plus(i)));
+  }
+
+  // The bytes at p..p+count when they are plain RAM that does not wrap its segment, for
+  // loops that only read them; empty otherwise.
+  std::span<const uint8_t> PlainBytes(FarPtr p, uint32_t count) const {
+    const uint32_t linear = LinearAddress(p);
+    if (count > 0x10000u - p.offset || !IsPlain(linear, count)) return {};
+    return {ram_.data() + linear, count};
+  }
+  // The 64 KiB of video memory behind segment:0000 when the current mode maps that whole
+  // segment directly (mode 13h at A000h); empty otherwise.
+  std::span<uint8_t> DirectVideoSegment(uint16_t segment) const {
+    const uint32_t linear = uint32_t{segment} << 4;
+    if (direct_ == nullptr || direct_->linear_start != linear || direct_->size != 0x10000)
+      return {};
+    return {direct_->bytes, direct_->size};
   }
 
   uint8_t ReadLinear(uint32_t linear_address) {
     linear_address &= kAddressSpaceBytes - 1;
+    if (direct_ && linear_address - direct_->linear_start < direct_->size)
+      return direct_->bytes[linear_address - direct_->linear_start];
     if (IsVideoWindow(linear_address)) return video_->ReadWindow(linear_address);
     return ram_[linear_address];
   }
   void WriteLinear(uint32_t linear_address, uint8_t value) {
     linear_address &= kAddressSpaceBytes - 1;
+    if (direct_ && linear_address - direct_->linear_start < direct_->size) {
+      direct_->bytes[linear_address - direct_->linear_start] = value;
+      return;
+    }
     if (IsVideoWindow(linear_address)) {
       video_->WriteWindow(linear_address, value);
       return;
@@ -73,9 +123,16 @@ class Memory {
   bool IsVideoWindow(uint32_t linear_address) const {
     return video_ != nullptr && linear_address - kVideoWindowStart < kVideoWindowBytes;
   }
+  // True when [linear_address, +count) is RAM only: no video window, no 1 MiB wrap.
+  bool IsPlain(uint32_t linear_address, uint32_t count) const {
+    if (linear_address + count > kAddressSpaceBytes) return false;
+    return video_ == nullptr || linear_address + count <= kVideoWindowStart ||
+           linear_address >= kVideoWindowStart + kVideoWindowBytes;
+  }
 
   std::vector<uint8_t> ram_;
   VideoMemoryWindow* video_ = nullptr;
+  const DirectVideoWindow* direct_ = nullptr;
 };
 
 }  // namespace pc

@@ -37,6 +37,20 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
   crtc_[0x0A] = 0x0E;  // cursor: an underline on cell rows 14-15
   crtc_[0x0B] = 0x0F;
 
+  // Every mode but the planar ones maps its window onto video memory byte for byte.
+  direct_window_ = {};
+  if (mode->kind != ModeKind::kPlanar16) {
+    const uint32_t start =
+        mode->kind == ModeKind::kChunky256 ? 0xA0000
+        : (mode->kind == ModeKind::kMonoText || mode->kind == ModeKind::kHerculesGraphics)
+            ? 0xB0000
+            : 0xB8000;
+    const uint32_t size =
+        mode->kind == ModeKind::kChunky256 || mode->kind == ModeKind::kHerculesGraphics ? 0x10000
+                                                                                        : 0x8000;
+    direct_window_ = {video_memory_.data(), start, size};
+  }
+
   LoadDefaultPalettes();
   pel_mask_ = 0xFF;
   map_mask_ = 0x0F;

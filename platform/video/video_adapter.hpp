@@ -61,6 +61,7 @@ class VideoAdapter : public VideoMemoryWindow {
   const std::vector<uint8_t>& video_memory() const { return video_memory_; }
 
   // VideoMemoryWindow
+  const DirectVideoWindow* direct_window() const override { return &direct_window_; }
   uint8_t ReadWindow(uint32_t linear_address) override;
   void WriteWindow(uint32_t linear_address, uint8_t value) override;
 
@@ -71,6 +72,7 @@ class VideoAdapter : public VideoMemoryWindow {
 
   const VideoModeInfo* mode_;
   std::vector<uint8_t> video_memory_;
+  DirectVideoWindow direct_window_;
   std::array<DacEntry, 256> dac_{};
   uint8_t dac_write_index_ = 0, dac_read_index_ = 0;
   int dac_write_component_ = 0, dac_read_component_ = 0;

@@ -48,7 +48,10 @@ TEST(Lifecycle, FrameLoopRunsWithFilterPalettePixelCountInPlace) {
               kBiosKeyboardHandler);
     for (uint32_t i = 0; i < 768; ++i)
       ASSERT_EQ(run.program->Byte(f::kCurrentPalette, i), run.program->Byte(f::kPicturePalette, i));
-    EXPECT_EQ(run.program->Byte(f::kPixelCount), 0x34) << "the low 8 bits of glyphWidth";
+    // pixelCount starts at 34h, the low 8 bits of glyphWidth, at or above the threshold 33h:
+    // the first frame reads the script (its byte 0) and counts from 0 again.
+    EXPECT_EQ(run.program->Word(f::kScriptPos), 0);
+    EXPECT_EQ(run.program->Byte(f::kPixelCount), 1);
     pc.PressScanCode(0x01);
   };
   run.Run();
