@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
   host::AddHostOptions(app, options, /*with_end_screen=*/true);
   app.add_flag("--strict", strict, "Refuse a file whose data break the format's limits (exit 65)");
   app.add_flag("--info", info, "Print the data image's fields and every problem found, then exit");
+  std::optional<uint8_t> pre_effect, entry_effect, exit_effect;
+  app.add_option("--pre-effect", pre_effect,
+                 "Play with this pre-effect (1 none, 2 fade the text screen)");
+  app.add_option("--entry-effect", entry_effect,
+                 "Play with this entry effect (1 at once, 2 fade in, 3 tiles, 4 slide up)");
+  app.add_option("--exit-effect", exit_effect,
+                 "Play with this exit effect (1 none, 2 fade out, 3 tiles, 4 slide down)");
   app.add_option("FILE", file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   try {
@@ -130,6 +138,10 @@ int main(int argc, char** argv) {
     return host::exit_code::kBadData;
   }
   if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
+  // Effect overrides change the selectors in memory, for this run only.
+  if (pre_effect) program.SetByte(intro::field::kPreEffect, *pre_effect);
+  if (entry_effect) program.SetByte(intro::field::kEntryEffect, *entry_effect);
+  if (exit_effect) program.SetByte(intro::field::kExitEffect, *exit_effect);
 
   if (auto failed = session.OpenOutputs()) return *failed;
   host::InstallInterruptHandler();

@@ -75,11 +75,18 @@ void CycleColours(Intro& intro);
 void RotateRange(Intro& intro, uint16_t range);
 
 // Palette fades.
+void FadeOutStep(Intro& intro);
+void FadeInStep(Intro& intro);
 void FadeTextToBlack(Intro& intro);
 void FadeInPicture(Intro& intro);
 void FadeOutToBlack(Intro& intro);
 
 // Tile wipes and split-screen slides.
+// Draws the 160 tiles of `table` (entryTileOrder or exitTileOrder), one a frame.
+void RunTileOrder(Intro& intro, const Field& table);
+void CopyTile(Intro& intro, uint8_t tile_code);
+void ClearTile(Intro& intro, uint8_t tile_code);
+void SetSplitLine(Intro& intro, uint16_t line);
 void RevealByTiles(Intro& intro);
 void EraseByTiles(Intro& intro);
 void SlidePictureUp(Intro& intro);

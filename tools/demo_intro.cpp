@@ -233,6 +233,30 @@ void WriteEndScreen(std::span<uint8_t> screen) {
   text(10, "thanks for watching!", 0x8E);
 }
 
+// Tile orders for trying the tile effects: the entry sweeps in diagonally from the top left,
+// the exit spirals in from the edges.
+void WriteTileOrders(IntroBuilder& builder) {
+  std::vector<uint8_t> diagonal;
+  for (int sum = 0; sum <= 9 + 15; ++sum)
+    for (int row = 0; row < 10; ++row)
+      if (sum - row >= 0 && sum - row < 16)
+        diagonal.push_back(static_cast<uint8_t>(row << 4 | (sum - row)));
+  builder.SetBytes(f::kEntryTileOrder, diagonal);
+  std::vector<uint8_t> spiral;
+  int top = 0, bottom = 9, left = 0, right = 15;
+  while (top <= bottom && left <= right) {
+    for (int c = left; c <= right; ++c) spiral.push_back(static_cast<uint8_t>(top << 4 | c));
+    for (int r = top + 1; r <= bottom; ++r) spiral.push_back(static_cast<uint8_t>(r << 4 | right));
+    if (top < bottom)
+      for (int c = right - 1; c >= left; --c)
+        spiral.push_back(static_cast<uint8_t>(bottom << 4 | c));
+    if (left < right)
+      for (int r = bottom - 1; r > top; --r) spiral.push_back(static_cast<uint8_t>(r << 4 | left));
+    ++top, --bottom, ++left, --right;
+  }
+  builder.SetBytes(f::kExitTileOrder, spiral);
+}
+
 }  // namespace
 
 IntroBuilder DemoIntroBuilder(const pc::TextFont* font) {
@@ -245,8 +269,9 @@ IntroBuilder DemoIntroBuilder(const pc::TextFont* font) {
   std::fill_n(builder.Bytes(f::kScrollScript).begin(), f::kScrollScript.size_bytes(), 0);
   builder.SetBytes(f::kScrollScript, script);
   WriteEndScreen(builder.Bytes(f::kEndScreen));
-  builder.SetByte(f::kEntryEffect, 1);
-  builder.SetByte(f::kExitEffect, 1);
+  WriteTileOrders(builder);
+  // The text screen it starts from fades to black; the picture fades in and out.
+  builder.SetByte(f::kPreEffect, 2);
   return builder;
 }
 
