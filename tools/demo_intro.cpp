@@ -228,7 +228,7 @@ void WriteEndScreen(std::span<uint8_t> screen) {
   put(kBottom, kRight, 0xBC, kFrame);
   text(4, "I N T R O   P L A Y E R", 0x0F);
   text(5, "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4", 0x05);
-  text(7, "a 320x200x256 presentation, played on an emulated PC", 0x07);
+  text(7, "a 320x200x256 presentation on an emulated PC", 0x07);
   text(8, "picture, font and script made by our own builder", 0x08);
   text(10, "thanks for watching!", 0x8E);
 }
