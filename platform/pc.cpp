@@ -11,6 +11,7 @@ constexpr uint16_t kPortB = 0x61;
 constexpr uint16_t kInterruptControllerCommand = 0x20;
 constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint16_t kInputStatusPort = 0x3DA;
+constexpr uint16_t kMonochromeStatusPort = 0x3BA;
 constexpr uint16_t kCrtcIndexPort = 0x3D4;
 constexpr uint16_t kCrtcDataPort = 0x3D5;
 constexpr uint8_t kKeyboardVector = 9;
@@ -36,6 +37,8 @@ void Pc::Boot() {
   memory_.Write16(bda::At(bda::kKeyBufferHead), bda::kKeyBufferFirst);
   memory_.Write16(bda::At(bda::kKeyBufferTail), bda::kKeyBufferFirst);
   if (config_.machine->has_video_rom) memory_.Write16(rom::kVideoRomSignature, 0xAA55);
+  for (uint16_t i = 0; i < 3; ++i)
+    memory_.Write8(rom::kStaticFunctionalityTable.Plus(i), config_.machine->static_table[i]);
 
   // The machine is at the DOS prompt, in its start mode, when the program starts; the clock
   // starts with the program, so none of this costs time.
@@ -91,6 +94,11 @@ uint8_t Pc::In(uint16_t port) {
     case kInputStatusPort:
       // bit 3: vertical retrace; bit 0: display disabled (true during the retrace too)
       return InVerticalRetrace() ? 0x09 : 0x00;
+    case kMonochromeStatusPort:
+      // Only a Hercules card sets bit 7, during its vertical retrace.
+      if (config_.machine->port_3ba_bit7 == RetraceStatus::kHerculesToggles && InVerticalRetrace())
+        return 0x80;
+      return 0x00;
     default:
       return video_.In(port);
   }

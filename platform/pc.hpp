@@ -51,6 +51,11 @@ class Pc {
   // --- Video BIOS (INT 10h) ---
   void SetVideoMode(uint8_t mode);
   uint8_t GetVideoMode();
+  // True when the video ROM's signature AA55h stands at C000:0000 (a memory read).
+  bool HasVideoRom();
+  // INT 10h AX=1B00h: fills the 64-byte buffer and returns AL, 1Bh where the BIOS has the
+  // service (its bytes 0-3 then point at the static functionality table).
+  uint8_t QueryDisplayState(FarPtr buffer);
   void LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries);
   void ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table);
 
@@ -79,7 +84,14 @@ class Pc {
   bool KeyReady();
   uint16_t ReadKey();  // scan code in the high byte, character in the low byte
 
+  // --- BIOS time of day (INT 1Ah) ---
+  // Ticks since the program started, about 18.2 a second.
+  uint32_t ReadTicks();
+
   // --- DOS (INT 21h) ---
+  // The program segment prefix; its command tail has a length byte at 80h, the characters
+  // from 81h, then a carriage return.
+  uint16_t CommandTail();
   // Writes the text up to its first "$". The scan stops after max_bytes (the size of the
   // caller's buffer) with a warning when no "$" comes.
   void PrintText(FarPtr text, uint32_t max_bytes = 0x10000);

@@ -1,5 +1,6 @@
 #include "tools/mz_writer.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tools {
@@ -9,12 +10,16 @@ void PutWord(std::vector<uint8_t>& b, std::size_t offset, uint16_t value) {
   b[offset] = static_cast<uint8_t>(value);
   b[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
-constexpr uint16_t kRelocationTableOffset = 0x1C;
+constexpr std::size_t kFixedFieldBytes = 0x1C;
 }  // namespace
 
 std::vector<uint8_t> WriteMzExecutable(const MzLayout& layout, std::span<const uint8_t> module) {
   const std::size_t header_bytes = std::size_t{layout.header_paragraphs} * 16;
-  if (kRelocationTableOffset + 4 * layout.relocations.size() > header_bytes)
+  const std::size_t table = layout.relocation_table_offset;
+  if (header_bytes < kFixedFieldBytes) throw std::invalid_argument("MZ header too small");
+  if (kFixedFieldBytes + layout.tool_bytes.size() > table)
+    throw std::invalid_argument("MZ tool bytes run into the relocation table");
+  if (table + 4 * layout.relocations.size() > header_bytes)
     throw std::invalid_argument("MZ header too small for its relocation table");
   const std::size_t file_bytes = header_bytes + module.size();
   std::vector<uint8_t> file(header_bytes, 0);
@@ -30,8 +35,9 @@ std::vector<uint8_t> WriteMzExecutable(const MzLayout& layout, std::span<const u
   PutWord(file, 0x10, layout.initial_sp);
   PutWord(file, 0x14, layout.initial_ip);
   PutWord(file, 0x16, layout.initial_cs);
-  PutWord(file, 0x18, kRelocationTableOffset);
-  std::size_t entry = kRelocationTableOffset;
+  PutWord(file, 0x18, layout.relocation_table_offset);
+  std::copy(layout.tool_bytes.begin(), layout.tool_bytes.end(), file.begin() + kFixedFieldBytes);
+  std::size_t entry = table;
   for (const MzRelocation& r : layout.relocations) {
     PutWord(file, entry, r.offset);
     PutWord(file, entry + 2, r.segment);

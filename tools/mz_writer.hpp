@@ -18,9 +18,15 @@ struct MzLayout {
   uint16_t max_extra_paragraphs = 0xFFFF;
   uint16_t initial_ss = 0, initial_sp = 0;
   uint16_t initial_cs = 0, initial_ip = 0;
+  // Where the relocation table starts (also when it is empty); 1Ch is right after the fixed
+  // header fields.
+  uint16_t relocation_table_offset = 0x1C;
+  // Bytes that some build tools leave at 1Ch, ahead of the relocation table; loaders skip them.
+  std::vector<uint8_t> tool_bytes;
 };
 
-// The relocation table starts right after the fixed header fields (offset 1Ch).
+// The rest of the header is zero. Throws std::invalid_argument when the tool bytes, the
+// relocation table or the fixed fields do not fit where the layout puts them.
 std::vector<uint8_t> WriteMzExecutable(const MzLayout& layout, std::span<const uint8_t> module);
 
 // A few bytes of 8086 code that print `message` through DOS and exit with code 1; placed

@@ -36,5 +36,7 @@ inline constexpr uint16_t kBiosSegment = 0xF000;
 inline constexpr FarPtr kKeyboardInterruptHandler{kBiosSegment, 0xE987};
 inline constexpr FarPtr kReturnFromInterrupt{kBiosSegment, 0xFF53};
 inline constexpr FarPtr kVideoRomSignature{0xC000, 0x0000};
+// The video BIOS's static functionality table (supported-mode masks in bytes 0-2).
+inline constexpr FarPtr kStaticFunctionalityTable{kBiosSegment, 0x0100};
 
 }  // namespace pc::rom

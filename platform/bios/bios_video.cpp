@@ -27,6 +27,18 @@ uint8_t Pc::GetVideoMode() {
   return memory_.Read8(bda::At(bda::kVideoMode));
 }
 
+bool Pc::HasVideoRom() { return memory_.Read16(rom::kVideoRomSignature) == 0xAA55; }
+
+uint8_t Pc::QueryDisplayState(FarPtr buffer) {
+  Spend(costs_.bios_call_ns);
+  if (!config_.machine->answers_display_state) return 0x00;  // AL as the caller set it
+  for (uint16_t i = 0; i < 64; ++i) memory_.Write8(buffer.Plus(i), 0);
+  memory_.WriteFarPtr(buffer, rom::kStaticFunctionalityTable);
+  memory_.Write8(buffer.Plus(4), memory_.Read8(bda::At(bda::kVideoMode)));
+  memory_.Write16(buffer.Plus(5), 80);
+  return 0x1B;
+}
+
 void Pc::LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries) {
   Spend(costs_.bios_call_ns);
   // Entry by entry, so that a frame taken during a long load shows it part done.
