@@ -25,27 +25,34 @@ constexpr std::size_t kMaxTail = 126;
 
 std::string_view AdapterName(int16_t code) {
   switch (code) {
-    case showpic::kAdapterCga: return "CGA";
-    case showpic::kAdapterEga: return "EGA";
-    case showpic::kAdapterHercules: return "Hercules";
-    case showpic::kAdapterVga: return "VGA";
-    default: return "no";
+    case showpic::kAdapterCga:
+      return "CGA";
+    case showpic::kAdapterEga:
+      return "EGA";
+    case showpic::kAdapterHercules:
+      return "Hercules";
+    case showpic::kAdapterVga:
+      return "VGA";
+    default:
+      return "no";
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Shows a self-displaying picture on an emulated CGA, EGA, VGA or Hercules card.\n"
-               "Without FILE the built-in picture is shown. The words after FILE form the DOS\n"
-               "command tail (/CGA, /EGA, /VGA, /HER, /VER, ?).",
-               kProgram};
+  CLI::App app{
+      "Shows a self-displaying picture on an emulated CGA, EGA, VGA or Hercules card.\n"
+      "Without FILE the built-in picture is shown. The words after FILE form the DOS\n"
+      "command tail (/CGA, /EGA, /VGA, /HER, /VER, ?).",
+      kProgram};
   host::HostOptions options;
   std::string machine_name = "vga", tail_option;
   bool info = false;
   host::AddHostOptions(app, options, /*with_end_screen=*/false);
   std::string machines;
-  for (const auto& m : pc::kMachineProfiles) machines += (machines.empty() ? "" : ", ") + std::string(m.name);
+  for (const auto& m : pc::kMachineProfiles)
+    machines += (machines.empty() ? "" : ", ") + std::string(m.name);
   app.add_option("--machine", machine_name, "The emulated machine: " + machines);
   app.add_option("--tail", tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", info, "Print the picture header's fields, then exit");
@@ -71,7 +78,8 @@ int main(int argc, char** argv) {
   }
   const pc::MachineProfile* machine = pc::FindMachineProfile(machine_name);
   if (machine == nullptr) {
-    std::cerr << kProgram << ": --machine: no machine is called \"" << machine_name << "\" (" << machines << ")\n";
+    std::cerr << kProgram << ": --machine: no machine is called \"" << machine_name << "\" ("
+              << machines << ")\n";
     return host::exit_code::kBadOptions;
   }
 
@@ -122,7 +130,8 @@ int main(int argc, char** argv) {
   pc::Pc::Config config;
   config.machine = machine;
   config.speed = options.speed;
-  config.typed_command = (file.empty() ? std::string(kProgram) : std::filesystem::path(file).stem().string()) + tail;
+  config.typed_command =
+      (file.empty() ? std::string(kProgram) : std::filesystem::path(file).stem().string()) + tail;
   pc::Pc pc(config, session);
   showpic::Viewer viewer(pc);
   if (auto error = showpic::LoadViewer(viewer, bytes, tail)) {

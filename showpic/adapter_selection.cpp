@@ -10,10 +10,13 @@ namespace {
 
 constexpr uint16_t kTailLength = 0x80, kTailText = 0x81;
 constexpr int kOptionChars = 4;
-constexpr int16_t kOptionCodes[] = {kAdapterCga, kAdapterEga, kAdapterVga, kAdapterHercules};  // then "/VER"
+constexpr int16_t kOptionCodes[] = {kAdapterCga, kAdapterEga, kAdapterVga,
+                                    kAdapterHercules};  // then "/VER"
 constexpr int kVersionOption = 4;
 
-constexpr uint8_t Capital(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 0x20) : c; }
+constexpr uint8_t Capital(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 0x20) : c;
+}
 
 }  // namespace
 
@@ -31,7 +34,8 @@ int16_t ParseCommandLine(Viewer& viewer) {
     bool match = true;
     for (int i = 0; i < kOptionChars && match; ++i) {
       const uint8_t typed = Capital(memory.Read8({psp, static_cast<uint16_t>(p + i)}));
-      const uint8_t option = Capital(viewer.Byte(field::kOptionTable, static_cast<uint32_t>(entry * kOptionChars + i)));
+      const uint8_t option = Capital(
+          viewer.Byte(field::kOptionTable, static_cast<uint32_t>(entry * kOptionChars + i)));
       match = typed == option;
     }
     if (!match) continue;
@@ -71,12 +75,14 @@ int16_t DetectAdapter(Viewer& viewer) {
     const pc::FarPtr table = viewer.memory().ReadFarPtr(viewer.At(field::kDisplayStateBuffer));
     auto modes = [&](uint16_t byte) { return viewer.memory().Read8(table.Plus(byte)); };
     const uint8_t mode = pc.GetVideoMode();
-    if (mode == kMonochromeText && (modes(0) & 0x80)) return ProbeHercules(viewer) ? kAdapterHercules : kAdapterNone;
-    if (modes(2) & 0x02) return kAdapterVga;                     // mode 11h
+    if (mode == kMonochromeText && (modes(0) & 0x80))
+      return ProbeHercules(viewer) ? kAdapterHercules : kAdapterNone;
+    if (modes(2) & 0x02) return kAdapterVga;                         // mode 11h
     if ((modes(1) & 0x80) && (modes(2) & 0x01)) return kAdapterCga;  // modes 0Fh and 10h, not 11h
     return kAdapterEga;
   }
-  if (pc.GetVideoMode() == kMonochromeText) return ProbeHercules(viewer) ? kAdapterHercules : kAdapterNone;
+  if (pc.GetVideoMode() == kMonochromeText)
+    return ProbeHercules(viewer) ? kAdapterHercules : kAdapterNone;
   return kAdapterEga;
 }
 

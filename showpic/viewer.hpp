@@ -36,7 +36,9 @@ class Viewer {
   }
   uint8_t Byte(const Field& f, uint32_t index = 0) { return memory().Read8(At(f, index)); }
   uint16_t Word(const Field& f, uint32_t index = 0) { return memory().Read16(At(f, 2 * index)); }
-  int16_t SignedWord(const Field& f, uint32_t index = 0) { return static_cast<int16_t>(Word(f, index)); }
+  int16_t SignedWord(const Field& f, uint32_t index = 0) {
+    return static_cast<int16_t>(Word(f, index));
+  }
   void SetWord(const Field& f, uint16_t value, uint32_t index = 0) {
     memory().Write16(At(f, 2 * index), value);
   }

@@ -10,9 +10,11 @@ ShowpicBuilder DemoPictureBuilder(const pc::TextFont* font) {
   IndexedImage image;
   image.width = 320;
   image.height = 200;
-  for (uint32_t i = 0; i < 64000; ++i) image.pixels.push_back(intro.Byte(intro::field::kPicturePixels, i));
+  for (uint32_t i = 0; i < 64000; ++i)
+    image.pixels.push_back(intro.Byte(intro::field::kPicturePixels, i));
   std::vector<uint8_t> palette;
-  for (uint32_t i = 0; i < 768; ++i) palette.push_back(pc::DacLevelTo8Bit(intro.Byte(intro::field::kPicturePalette, i)));
+  for (uint32_t i = 0; i < 768; ++i)
+    palette.push_back(pc::DacLevelTo8Bit(intro.Byte(intro::field::kPicturePalette, i)));
   ShowpicBuilder builder;
   builder.SetPalette(palette);
   builder.SetIndexedPicture(image, 8);
