@@ -1,0 +1,99 @@
+// The showpic program as a user runs it: its own texts on standard output, byte for byte,
+// exit codes, the command tail from the words after FILE.
+
+#include <gtest/gtest.h>
+
+#include "showpic/viewer_layout.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/showpic_builder.hpp"
+
+namespace {
+
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+std::string Text(std::string_view dos_text) {
+  return std::string(dos_text.substr(0, dos_text.find('$')));
+}
+const std::string kVersion = Text(showpic::VersionTextFor(showpic::kStandardPostalAddress));
+const std::string kHelp = Text(showpic::kHelpText);
+
+TEST(ShowpicProgram, WordsAfterTheFileFormTheCommandTail) {
+  TempDir dir;
+  const auto file = dir.Write("pic.exe", tools::ShowpicBuilder().Build());
+  const auto version =
+      RunProgram("showpic", {"--headless", file.string(), "/ver", "--machine", "x"});
+  EXPECT_EQ(version.exit_code, 0) << version.err;
+  EXPECT_EQ(version.out, kVersion) << "--machine after FILE is the picture's, not ours";
+  const auto help = RunProgram("showpic", {file.string(), "?"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out, kHelp + kVersion);
+}
+
+TEST(ShowpicProgram, TailOptionServesTheBuiltInPicture) {
+  const auto r = RunProgram("showpic", {"--tail", "/VER"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, kVersion);
+}
+
+TEST(ShowpicProgram, ChosenAdapterIsReportedAndNothingPrinted) {
+  const auto r = RunProgram("showpic", {"--machine", "ega", "--headless"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("EGA"), std::string::npos) << r.err;
+}
+
+TEST(ShowpicProgram, NoAdapterPrintsTheMessageAndHelpAndExitsWithOne) {
+  const auto r = RunProgram("showpic", {"--machine", "vga-mono"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "No graphics card available\r\n" + kHelp);
+}
+
+TEST(ShowpicProgram, InfoPrintsTheHeaderAndWhereTheDataBegin) {
+  TempDir dir;
+  tools::ShowpicBuilder builder;
+  builder.SetHeaderForm(tools::MzHeaderForm::kLong);
+  const auto file = dir.Write("pic.exe", builder.Build());
+  const auto r = RunProgram("showpic", {"--info", file.string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("MZ header: 512 bytes"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("file offset 5296"), std::string::npos) << r.out;  // 200h + 12B0h
+}
+
+struct BadRun {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<uint8_t> file;
+  int exit_code;
+  std::string says;
+};
+
+class ShowpicProgramErrors : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(ShowpicProgramErrors, OneLineAndTheExitCode) {
+  TempDir dir;
+  std::vector<std::string> args = GetParam().args;
+  if (!GetParam().file.empty()) args.push_back(dir.Write("pic.exe", GetParam().file).string());
+  const auto r = RunProgram("showpic", args);
+  EXPECT_EQ(r.exit_code, GetParam().exit_code) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+std::vector<uint8_t> ShortViewer() {
+  auto bytes = tools::ShowpicBuilder().Build();
+  bytes.resize(0x40 + 0x1000);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShowpicProgramErrors,
+    ::testing::Values(BadRun{"machine", {"--machine", "amiga"}, {}, 64, "amiga"},
+                      BadRun{"missing", {"/no/such/picture.exe"}, {}, 66, "No such file"},
+                      BadRun{"not_mz", {}, {'G', 'I', 'F', '8'}, 65, "no MZ signature"},
+                      BadRun{"short", {}, ShortViewer(), 65, "too few to hold the viewer's image"}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
