@@ -23,6 +23,14 @@ std::string ExitText() {
   return text;
 }
 
+// The builder's standard image with plain effects: no fade stretches the run.
+fs::path PlainIntroFile(const TempDir& dir) {
+  tools::IntroBuilder builder;
+  builder.SetByte(intro::field::kEntryEffect, 1);
+  builder.SetByte(intro::field::kExitEffect, 1);
+  return dir.Write("plain.exe", builder.Build());
+}
+
 int CountLines(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
@@ -39,8 +47,11 @@ TEST(IntroProgram, PlaysAFileAndPrintsExactlyItsExitText) {
 }
 
 TEST(IntroProgram, DrawsTheEndScreenOnRequestBeforeTheExitText) {
-  const auto r = RunProgram("intro", {"--headless", "--keys", "esc@0", "--end-screen", "ansi"},
-                            "COLORTERM= NO_COLOR=1");
+  TempDir dir;
+  const auto r = RunProgram(
+      "intro",
+      {"--headless", "--keys", "esc@0", "--end-screen", "ansi", PlainIntroFile(dir).string()},
+      "COLORTERM= NO_COLOR=1");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   ASSERT_GT(r.out.size(), ExitText().size());
   EXPECT_TRUE(r.out.ends_with("\r\x1b[24A" + ExitText()));
@@ -49,7 +60,8 @@ TEST(IntroProgram, DrawsTheEndScreenOnRequestBeforeTheExitText) {
 
 TEST(IntroProgram, HeadlessWithoutKeysGetsEscAfterThirtySeconds) {
   TempDir dir;
-  const auto r = RunProgram("intro", {"--headless", "--record", (dir.path() / "f").string()});
+  const auto r = RunProgram("intro", {"--headless", "--record", (dir.path() / "f").string(),
+                                      PlainIntroFile(dir).string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   // Refreshes 0-2103, then the final frame numbered 2104.
   EXPECT_TRUE(fs::exists(dir.path() / "f" / "002104.png"));
@@ -69,8 +81,8 @@ std::pair<int, int> PngSize(const fs::path& path) {
 TEST(IntroProgram, RecordsOnePngPerRefreshAndTheEndScreenLast) {
   TempDir dir;
   const auto frames = dir.path() / "frames";
-  const auto r =
-      RunProgram("intro", {"--headless", "--keys", "esc@4", "--record", frames.string()});
+  const auto r = RunProgram("intro", {"--headless", "--keys", "esc@4", "--record", frames.string(),
+                                      PlainIntroFile(dir).string()});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename());
