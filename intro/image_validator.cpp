@@ -137,13 +137,18 @@ class Checker {
                         N(start_ranges) + " to " + N(ranges) + "; later passes leave 0..20");
           return;
         case kSpeedUp:
-        case kSpeedDown:
-          speed += b == kSpeedUp ? 1 : -1;
-          if (speed < 0 || speed > buffer_bytes_)
+        case kSpeedDown: {
+          // Like the player, a change that would leave 0..T is not made.
+          const long changed = speed + (b == kSpeedUp ? 1 : -1);
+          if (speed >= 0 && speed <= buffer_bytes_ && (changed < 0 || changed > buffer_bytes_)) {
             Problem(f::kScrollSpeed, std::string(b == kSpeedUp ? "SpeedUp" : "SpeedDown") + where +
-                                         " takes scrollSpeed to " + N(speed) + ", outside 0.." +
+                                         " takes scrollSpeed to " + N(changed) + ", outside 0.." +
                                          N(buffer_bytes_));
+          } else {
+            speed = changed;
+          }
           break;
+        }
         case kRemoveRangeRestore:
         case kRemoveRange:
           if (ranges == 0) {
