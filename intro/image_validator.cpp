@@ -48,6 +48,7 @@ class Checker {
   std::vector<ImageProblem> Run() {
     CheckGeometry();
     CheckScript();
+    CheckEffects();
     CheckEndOfRun();
     return std::move(problems_);
   }
@@ -186,6 +187,42 @@ class Checker {
         }
       }
     }
+  }
+
+  // The effects' data matter only where the selectors choose the effect.
+  void CheckEffects() {
+    const uint8_t entry = image_.Byte(f::kEntryEffect), exit = image_.Byte(f::kExitEffect);
+    if (entry == 3) CheckTileOrder(f::kEntryTileOrder);
+    if (exit == 3) CheckTileOrder(f::kExitTileOrder);
+    if (entry == 4) {
+      const long speed = image_.Word(f::kEntrySlideSpeed);
+      if (speed < 1 || speed > 400 || 400 % speed != 0)
+        Problem(f::kEntrySlideSpeed, "entrySlideSpeed is " + N(speed) +
+                                         "; the slide ends only on a divisor of 400 (the player " +
+                                         (speed == 0    ? "moves it as 1)"
+                                          : speed > 400 ? "moves it as 400)"
+                                                        : "sets 0 last)"));
+    }
+    if (exit == 4) {
+      const long speed = image_.SignedWord(f::kExitSlideSpeed);
+      if (speed < 1)
+        Problem(f::kExitSlideSpeed,
+                "exitSlideSpeed is " + N(speed) +
+                    "; the slide only ends with a speed of at least 1 (the player moves it as 1)");
+    }
+  }
+
+  void CheckTileOrder(const Field& table) {
+    int outside = 0, first = -1;
+    for (uint32_t i = 0; i < table.size_bytes(); ++i)
+      if ((image_.Byte(table, i) >> 4) >= 10) {
+        ++outside;
+        if (first < 0) first = static_cast<int>(i);
+      }
+    if (outside > 0)
+      Problem(table, std::string(table.name) + " names " + N(outside) + " tile" +
+                         (outside == 1 ? "" : "s") + " below the screen (first at byte " +
+                         N(first) + ", row nibble 10-15); they are not drawn");
   }
 
   void CheckEndOfRun() {

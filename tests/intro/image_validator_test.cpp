@@ -173,7 +173,37 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "exitText", "\"$\""},
         Broken{"EndScreenBytes4001", [](IntroBuilder& b) { b.SetWord(f::kEndScreenBytes, 4001); },
-               "endScreenBytes", "4001"}),
+               "endScreenBytes", "4001"},
+        Broken{"EntrySlideSpeedNotADivisor",
+               [](IntroBuilder& b) {
+                 b.SetByte(f::kEntryEffect, 4);
+                 b.SetWord(f::kEntrySlideSpeed, 3);
+               },
+               "entrySlideSpeed", "entrySlideSpeed is 3"},
+        Broken{"EntrySlideSpeedZero",
+               [](IntroBuilder& b) {
+                 b.SetByte(f::kEntryEffect, 4);
+                 b.SetWord(f::kEntrySlideSpeed, 0);
+               },
+               "entrySlideSpeed", "as 1"},
+        Broken{"EntrySlideSpeedAbove400",
+               [](IntroBuilder& b) {
+                 b.SetByte(f::kEntryEffect, 4);
+                 b.SetWord(f::kEntrySlideSpeed, 0xFFFF);
+               },
+               "entrySlideSpeed", "as 400"},
+        Broken{"ExitSlideSpeedNegative",
+               [](IntroBuilder& b) {
+                 b.SetByte(f::kExitEffect, 4);
+                 b.SetWord(f::kExitSlideSpeed, 0x8000);
+               },
+               "exitSlideSpeed", "-32768"},
+        Broken{"TileBelowTheScreen",
+               [](IntroBuilder& b) {
+                 b.SetByte(f::kExitEffect, 3);
+                 b.SetByte(f::kExitTileOrder, 0xA3, 17);
+               },
+               "exitTileOrder", "first at byte 17"}),
     [](const auto& test) { return test.param.name; });
 
 struct Fine {
@@ -197,6 +227,19 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, ImageAtTheLimits,
     ::testing::Values(
         Fine{"Standard", [](IntroBuilder&) {}},
+        Fine{"SlideSpeedsNotChosen",  // the slides are not selected: their speeds do not matter
+             [](IntroBuilder& b) {
+               b.SetWord(f::kEntrySlideSpeed, 3);
+               b.SetWord(f::kExitSlideSpeed, 0);
+               b.SetByte(f::kEntryTileOrder, 0xF0, 0);
+             }},
+        Fine{"SlideSpeedsThatEnd",
+             [](IntroBuilder& b) {
+               b.SetByte(f::kEntryEffect, 4);
+               b.SetByte(f::kExitEffect, 4);
+               b.SetWord(f::kEntrySlideSpeed, 400);
+               b.SetWord(f::kExitSlideSpeed, 0x7FFF);
+             }},
         Fine{"BufferOf32000Bytes",  // (7982 + 18) x 4
              [](IntroBuilder& b) {
                b.SetWord(f::kScrollRows, 4);
