@@ -125,7 +125,12 @@ int main(int argc, char** argv) {
     return host::exit_code::kBadData;
   }
 
-  host::SessionSetup setup{kProgram, label, options, keys, /*hold_end_screen=*/true};
+  host::SessionSetup setup;
+  setup.program_name = kProgram;
+  setup.file_label = label;
+  setup.options = options;
+  setup.keys = keys;
+  setup.hold_end_screen = true;
   host::Session session(setup, font ? &*font : nullptr);
 
   pc::Pc::Config config;

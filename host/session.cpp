@@ -7,6 +7,7 @@
 #include "host/gif_recorder.hpp"
 #include "host/output_error.hpp"
 #include "host/png_recorder.hpp"
+#include "host/png_writer.hpp"
 #include "host/window.hpp"
 
 namespace host {
@@ -57,20 +58,21 @@ std::optional<int> Session::OpenOutputs() {
     std::cerr << setup_.program_name << ": " << e.what() << '\n';
     return exit_code::kCannotWrite;
   }
-  if (!o.headless) {
-    WindowOptions window_options;
-    window_options.title = setup_.file_label + " - " + setup_.program_name;
-    window_options.integer_scale = o.scale;
-    window_options.vsync = o.vsync;
-    std::string error;
-    window_ = Window::Open(window_options, error);
-    if (!window_) {
-      std::cerr << setup_.program_name << ": cannot open a window (" << error
-                << "); use --headless --record FILE.gif to record the run instead\n";
-      return exit_code::kNoDisplay;
-    }
-  }
   return std::nullopt;
+}
+
+// The window opens with the first frame, so a run that never shows one (a program that only
+// prints, as a picture's /VER does) needs no display.
+void Session::OpenWindow() {
+  WindowOptions window_options;
+  window_options.title = setup_.file_label + " - " + setup_.program_name;
+  window_options.integer_scale = setup_.options.scale;
+  window_options.vsync = setup_.options.vsync;
+  std::string error;
+  window_ = Window::Open(window_options, error);
+  if (!window_)
+    throw pc::RunStopped{exit_code::kNoDisplay, "cannot open a window (" + error +
+                                                    "); use --headless --record FILE.gif to record the run instead"};
 }
 
 std::chrono::steady_clock::time_point Session::DueTime(int64_t emulated_ns) {
@@ -90,6 +92,10 @@ void Session::OnRetrace(pc::Pc& pc, uint64_t refresh_index) {
     throw pc::RunStopped{
         exit_code::kStoppedByLimit,
         "stopped after " + std::to_string(setup_.options.max_frames) + " refreshes (--max-frames)"};
+  if (!setup_.options.headless && !window_) {
+    OpenWindow();
+    wall_origin_ = std::chrono::steady_clock::now() - std::chrono::nanoseconds(pc.now_ns());
+  }
   if (window_ || recorder_) {
     display_.Render(pc.video(), refresh_index, frame_);
     frame_.time_ns = pc.now_ns();
@@ -101,6 +107,22 @@ void Session::OnRetrace(pc::Pc& pc, uint64_t refresh_index) {
     }
   }
   key_script_.AfterFrame(pc, refresh_index);
+}
+
+void Session::OnWaitForKey(pc::Pc& pc) {
+  if (!setup_.screenshot.empty() && !screenshot_taken_) {
+    screenshot_taken_ = true;
+    pc::Frame frame;
+    display_.Render(pc.video(), pc.refreshes_taken(), frame);
+    std::string error;
+    if (!WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect(), error))
+      throw OutputError(error);
+  }
+  if (setup_.enter_when_waiting) {
+    const pc::KeyInfo* enter = pc::FindKeyByName("enter");
+    PressKey(pc, *enter, false);
+    PressKey(pc, *enter, true);
+  }
 }
 
 void Session::OnStandardOutput(std::span<const uint8_t> bytes) {

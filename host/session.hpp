@@ -33,6 +33,8 @@ struct SessionSetup {
   HostOptions options;
   std::vector<ScriptedKey> keys;  // --keys, or the program's headless default
   bool hold_end_screen = false;   // keep the window on the display the program left
+  bool enter_when_waiting = false;  // press Enter whenever the program waits for a key
+  std::string screenshot;           // PNG of the display when the program first waits for a key
 };
 
 class Session : public pc::HostSeam {
@@ -40,7 +42,8 @@ class Session : public pc::HostSeam {
   Session(SessionSetup setup, const pc::TextFont* font);
   ~Session() override;
 
-  // Opens the window or the recorder. On failure prints one line and returns the exit code.
+  // Opens the recorder (the window opens with the first frame). On failure prints one line
+  // and returns the exit code.
   std::optional<int> OpenOutputs();
 
   // Runs `program` on `pc` to its end; returns the exit code (the program's own, or the
@@ -55,10 +58,12 @@ class Session : public pc::HostSeam {
 
   // pc::HostSeam
   void OnRetrace(pc::Pc& pc, uint64_t refresh_index) override;
+  void OnWaitForKey(pc::Pc& pc) override;
   void OnStandardOutput(std::span<const uint8_t> bytes) override;
   void OnWarning(std::string_view message) override;
 
  private:
+  void OpenWindow();
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
   void PresentInWindow(const pc::Frame& frame);
   void HoldEndScreen(pc::Pc& pc);
@@ -71,6 +76,7 @@ class Session : public pc::HostSeam {
   pc::Frame frame_;
   std::string standard_output_;
   bool program_exited_ = false;
+  bool screenshot_taken_ = false;
   std::chrono::steady_clock::time_point wall_origin_;
 };
 

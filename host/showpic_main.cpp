@@ -10,6 +10,9 @@
 #include "host/file_input.hpp"
 #include "host/host_options.hpp"
 #include "host/key_script.hpp"
+#include "host/picture_extract.hpp"
+#include "host/png_writer.hpp"
+#include "platform/dos/mz_executable.hpp"
 #include "host/session.hpp"
 #include "host/showpic_info.hpp"
 #include "platform/machine_profiles.hpp"
@@ -23,19 +26,30 @@ namespace {
 constexpr const char* kProgram = "showpic";
 constexpr std::size_t kMaxTail = 126;
 
-std::string_view AdapterName(int16_t code) {
-  switch (code) {
-    case showpic::kAdapterCga:
-      return "CGA";
-    case showpic::kAdapterEga:
-      return "EGA";
-    case showpic::kAdapterHercules:
-      return "Hercules";
-    case showpic::kAdapterVga:
-      return "VGA";
-    default:
-      return "no";
+// --extract: the picture at its own size, decoded without running the viewer.
+int ExtractToPng(std::span<const uint8_t> file, const std::string& label, const std::string& target) {
+  const auto parsed = pc::ParseMzExecutable(file);
+  if (const auto* e = std::get_if<pc::MzError>(&parsed)) {
+    std::cerr << kProgram << ": " << label << ": " << e->message << '\n';
+    return host::exit_code::kBadData;
   }
+  auto extracted = host::ExtractPicture(std::get<pc::MzExecutable>(parsed).load_module);
+  if (const auto* error = std::get_if<std::string>(&extracted)) {
+    std::cerr << kProgram << ": " << label << ": " << *error << '\n';
+    return host::exit_code::kBadData;
+  }
+  const auto& result = std::get<host::ExtractResult>(extracted);
+  std::string error;
+  if (!host::WritePng(target, result.image, std::nullopt, error)) {
+    std::cerr << kProgram << ": " << error << '\n';
+    return host::exit_code::kCannotWrite;
+  }
+  if (result.data_ended_early) {
+    std::cerr << kProgram << ": " << label << ": " << result.note << "; " << target
+              << " shows what was there\n";
+    return host::exit_code::kBadData;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -47,8 +61,9 @@ int main(int argc, char** argv) {
       "command tail (/CGA, /EGA, /VGA, /HER, /VER, ?).",
       kProgram};
   host::HostOptions options;
-  std::string machine_name = "vga", tail_option;
+  std::string machine_name = "vga", tail_option, screenshot, extract;
   bool info = false;
+  int built_in_depth = 8;
   host::AddHostOptions(app, options, /*with_end_screen=*/false);
   std::string machines;
   for (const auto& m : pc::kMachineProfiles)
@@ -56,6 +71,10 @@ int main(int argc, char** argv) {
   app.add_option("--machine", machine_name, "The emulated machine: " + machines);
   app.add_option("--tail", tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", info, "Print the picture header's fields, then exit");
+  app.add_option("--screenshot", screenshot, "Save the display as a PNG when the viewer waits for its key");
+  app.add_option("--extract", extract, "Decode the picture to a PNG at its own size, without the viewer");
+  app.add_option("--depth", built_in_depth, "Depth of the built-in picture: 8, 4 or 1")
+      ->check(CLI::IsMember({8, 4, 1}));
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   // Everything from FILE on belongs to the picture's own command line.
   app.prefix_command();
@@ -101,7 +120,7 @@ int main(int argc, char** argv) {
   const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, font_error);
   std::vector<uint8_t> bytes;
   if (file.empty()) {
-    bytes = tools::DemoPictureBuilder(font ? &*font : nullptr).Build();
+    bytes = tools::DemoPictureBuilder(font ? &*font : nullptr, static_cast<int16_t>(built_in_depth)).Build();
   } else {
     std::string error;
     auto read = host::ReadWholeFile(file, error);
@@ -122,10 +141,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The display stays untouched until the display modes are in place: the run ends once
-  // the adapter is chosen, so no window is needed.
-  options.headless = true;
-  host::SessionSetup setup{kProgram, label, options, {}, /*hold_end_screen=*/false};
+  if (!extract.empty()) return ExtractToPng(bytes, label, extract);
+
+  std::vector<host::ScriptedKey> keys;
+  if (options.keys_given()) {
+    auto parsed = host::ParseKeyScript(options.keys);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+      std::cerr << kProgram << ": --keys: " << *error << '\n';
+      return host::exit_code::kBadOptions;
+    }
+    keys = std::get<std::vector<host::ScriptedKey>>(parsed);
+  }
+  host::SessionSetup setup;
+  setup.program_name = kProgram;
+  setup.file_label = label;
+  setup.options = options;
+  setup.keys = keys;
+  // Headless without --keys, the viewer gets Enter as soon as it waits for its key.
+  setup.enter_when_waiting = options.headless && !options.keys_given();
+  setup.screenshot = screenshot;
   host::Session session(setup, font ? &*font : nullptr);
   pc::Pc::Config config;
   config.machine = machine;
@@ -140,15 +174,8 @@ int main(int argc, char** argv) {
   }
   if (auto failed = session.OpenOutputs()) return *failed;
   host::InstallInterruptHandler();
-  int16_t adapter = showpic::kAdapterNone;
-  int code = session.Run(pc, [&] {
-    adapter = showpic::SelectAdapter(viewer);
-    throw pc::RunStopped{0, ""};
-  });
+  const int code = session.Run(pc, [&] { showpic::ViewerMain(viewer); });
   const std::string& out = session.standard_output();
   std::fwrite(out.data(), 1, out.size(), stdout);
-  if (code == 0 && !session.program_exited())
-    session.Report("the viewer chose the " + std::string(AdapterName(adapter)) +
-                   " adapter; showing the picture comes with the display modes, not yet here");
   return code;
 }

@@ -13,7 +13,7 @@
 namespace pc {
 
 // A part of the video window that maps straight onto video memory bytes in the current
-// mode (mode 13h, the text modes); accesses there skip the adapter's decoding.
+// mode (every mode but the planar ones); accesses there skip the adapter's decoding.
 struct DirectVideoWindow {
   uint8_t* bytes = nullptr;
   uint32_t linear_start = 0;

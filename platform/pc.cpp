@@ -19,6 +19,8 @@ constexpr uint8_t kKeyboardVector = 9;
 
 Pc::Pc(Config config, HostSeam& host)
     : config_(std::move(config)), costs_(ScaledCosts(config_.speed)), host_(host) {
+  video_.SetEgaColours(config_.machine->ega_colours);
+  video_.SetMonoTint(config_.mono_tint);
   memory_.AttachVideo(&video_);
   Boot();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,9 @@ class Pc {
  public:
   struct Config {
     const MachineProfile* machine = &DefaultMachine();
-    double speed = 1.0;         // divides every operation cost
-    std::string typed_command;  // shown after the C:\> prompt when the machine starts
+    double speed = 1.0;                     // divides every operation cost
+    std::string typed_command;              // shown after the C:\> prompt when the machine starts
+    MonoTint mono_tint = MonoTint::kWhite;  // phosphor of mode 07h text and Hercules graphics
   };
 
   // Where DOS loads a program: its PSP, then the load module 100h bytes (10h paragraphs) on.
@@ -58,10 +60,25 @@ class Pc {
   uint8_t QueryDisplayState(FarPtr buffer);
   void LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries);
   void ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table);
+  // INT 10h AX=1000h: attribute palette register `reg` (0-15) takes `value` (6 bits).
+  void SetPaletteRegister(uint8_t reg, uint8_t value);
+  // INT 10h AX=1010h: one DAC entry, 6-bit levels.
+  void SetDacRegister(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue);
 
   // --- Adapter registers ---
   // First entry to port 3C8h, then byte_count bytes to 3C9h; the DAC steps after every third.
   void WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes);
+  // The same, with the bytes as the program computed them rather than from memory.
+  void WriteDacRun(uint8_t first_entry, std::span<const uint8_t> bytes) {
+    Out(0x3C8, first_entry);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (i % 3 == 2) Spend(costs_.dac_entry_ns);
+      Out(0x3C9, bytes[i]);
+    }
+  }
+  void SetPelMask(uint8_t mask);  // port 3C6h
+  // Sequencer map mask: index 02h to port 3C4h, then the mask (planes 0-3) to 3C5h.
+  void SetMapMask(uint8_t mask);
   void WaitRetraceStart();
   void CrtcWrite(uint8_t index, uint8_t value);
   uint8_t CrtcRead(uint8_t index);

@@ -4,7 +4,7 @@
 // reads and writes fields by their entry in the layout table.
 //
 //   ViewerMain: NormaliseDataOffset -> ParseCommandLine (or DetectAdapter) -> activeAdapter
-//   -> (display mode, drawing, key, restore)
+//   -> SetDisplayMode -> RenderPicture -> ReadKey -> RestoreTextMode -> exit 0
 
 #include <cstdint>
 
@@ -53,6 +53,20 @@ void NormaliseDataOffset(Viewer& viewer);
 int16_t ParseCommandLine(Viewer& viewer);
 int16_t DetectAdapter(Viewer& viewer);
 bool ProbeHercules(Viewer& viewer);
+
+// Display modes (display_mode.cpp).
+bool SetDisplayMode(Viewer& viewer);
+void ProgramHercules(Viewer& viewer, uint8_t mode_value, const Field& table, uint16_t fill_word,
+                     uint16_t fill_count);
+void RestoreTextMode(Viewer& viewer);
+void LoadPalette16(Viewer& viewer);
+void LoadPalette256(Viewer& viewer);
+
+// Drawing (render.cpp). `source` moves on past what the line used.
+[[noreturn]] void ViewerMain(Viewer& viewer);
+void RenderPicture(Viewer& viewer);
+void CopyLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination);
+void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination);
 
 // The first steps of the run: where the picture data begin, which adapter to drive (from
 // the command line or by detection), stored in activeAdapter. Without an adapter it prints

@@ -7,6 +7,8 @@
 
 namespace tools {
 
-ShowpicBuilder DemoPictureBuilder(const pc::TextFont* font);
+// depth 8 keeps the 256 colours; 4 maps them to 16 (entries 0-15 of the palette, the
+// nearest colours), 1 to black and white.
+ShowpicBuilder DemoPictureBuilder(const pc::TextFont* font, int16_t depth = 8);
 
 }  // namespace tools

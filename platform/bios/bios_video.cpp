@@ -15,9 +15,13 @@ void Pc::SetVideoMode(uint8_t mode) {
     return;
   }
   const VideoModeInfo& info = video_.mode();
+  // Graphics modes count their columns and rows in characters of 8 pixels by 8, 14 or 16.
+  const int columns = info.text_columns ? info.text_columns : info.width / 8;
+  const int character_height = info.height >= 480 ? 16 : info.height >= 350 ? 14 : 8;
+  const int rows = info.text_rows ? info.text_rows : info.height / character_height;
   memory_.Write8(bda::At(bda::kVideoMode), number);
-  memory_.Write16(bda::At(bda::kTextColumns),
-                  static_cast<uint16_t>(info.text_columns ? info.text_columns : 40));
+  memory_.Write16(bda::At(bda::kTextColumns), static_cast<uint16_t>(columns));
+  memory_.Write8(bda::At(bda::kTextRowsMinusOne), static_cast<uint8_t>(rows - 1));
   memory_.Write16(bda::At(bda::kCrtcPort), info.kind == ModeKind::kMonoText ? 0x3B4 : 0x3D4);
   SetCursor(0, 0);
 }
@@ -60,6 +64,33 @@ void Pc::ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table) {
     memory_.Write8(p.Plus(1), e.green);
     memory_.Write8(p.Plus(2), e.blue);
   }
+}
+
+void Pc::SetPaletteRegister(uint8_t reg, uint8_t value) {
+  Spend(costs_.bios_call_ns);
+  if (reg > 0x0F) {
+    // The BIOS would write the attribute controller's other registers (overscan, mode
+    // control, ...); none of them is modelled.
+    Warn("attribute-register", "the program set attribute register " + Hex(reg, 2) +
+                                   ", which this adapter does not model; it is ignored");
+    return;
+  }
+  video_.SetPaletteRegister(reg, value);
+}
+
+void Pc::SetDacRegister(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
+  Spend(costs_.bios_call_ns);
+  Spend(costs_.dac_entry_ns);
+  video_.SetDac(entry, {red, green, blue});
+}
+
+void Pc::SetPelMask(uint8_t mask) {
+  Out(0x3C6, mask);
+}
+
+void Pc::SetMapMask(uint8_t mask) {
+  Out(0x3C4, 0x02);
+  Out(0x3C5, mask);
 }
 
 void Pc::WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes) {

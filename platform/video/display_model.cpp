@@ -3,12 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/video/mono_tint.hpp"
+
 namespace pc {
 
 namespace {
 
+constexpr uint32_t kPlaneBytes = 64 * 1024;
+
+// Palette indices of the one-bit and monochrome modes.
+constexpr uint8_t kBlack = 0, kNormal = 1, kBright = 2;
+
 Rgb ShowDac(DacEntry e) {
   return {DacLevelTo8Bit(e.red), DacLevelTo8Bit(e.green), DacLevelTo8Bit(e.blue)};
+}
+
+// An EGA monitor shows rgbRGB directly: each component 55h for its low bit, AAh for its
+// high bit (r g b = bits 5 4 3, R G B = bits 2 1 0).
+constexpr Rgb EgaRgb(uint8_t rgbRGB) {
+  auto level = [rgbRGB](int low_bit, int high_bit) {
+    return static_cast<uint8_t>(((rgbRGB >> low_bit) & 1) * 0x55 +
+                                ((rgbRGB >> high_bit) & 1) * 0xAA);
+  };
+  return {level(5, 2), level(4, 1), level(3, 0)};
 }
 
 void PrepareFrame(const VideoModeInfo& mode, Frame& frame) {
@@ -19,10 +36,99 @@ void PrepareFrame(const VideoModeInfo& mode, Frame& frame) {
   frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.scan_lines);
 }
 
-// Colours of the 16-colour modes: the pixel value is a DAC index already (palette
-// register applied), so the colour table is the DAC seen through the pel mask.
 void DacColours(const VideoAdapter& adapter, Frame& frame) {
   for (int i = 0; i < 256; ++i) frame.colours[i] = ShowDac(adapter.dac(i & adapter.pel_mask()));
+}
+
+// Colours of the 16-colour modes and colour text: the pixel value is a palette register's
+// value already, a DAC index on a VGA, rgbRGB on an EGA.
+void PaletteColours(const VideoAdapter& adapter, Frame& frame) {
+  if (!adapter.ega_colours()) {
+    DacColours(adapter, frame);
+    return;
+  }
+  frame.colours.fill({});
+  for (int i = 0; i < 64; ++i) frame.colours[i] = EgaRgb(static_cast<uint8_t>(i));
+}
+
+void TwoColours(Rgb off, Rgb on, Rgb bright, Frame& frame) {
+  frame.colours.fill({});
+  frame.colours[kBlack] = off;
+  frame.colours[kNormal] = on;
+  frame.colours[kBright] = bright;
+}
+
+void MonoColours(const VideoAdapter& adapter, Frame& frame) {
+  const MonoTintInfo& tint = MonoTintColours(adapter.mono_tint());
+  TwoColours({}, tint.normal, tint.bright, frame);
+}
+
+void Blank(Frame& frame) {
+  std::fill(frame.pixels.begin(), frame.pixels.end(), kBlack);
+  frame.colours.fill({});
+}
+
+// The eight pixels of a byte, leftmost (bit 7) first, as 0 or 1 in eight bytes; a uint64_t
+// so that four planes combine with shifts and ORs.
+const std::array<uint64_t, 256>& BitSpread() {
+  static const std::array<uint64_t, 256> table = [] {
+    std::array<uint64_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      uint8_t pixels[8];
+      for (int x = 0; x < 8; ++x) pixels[x] = static_cast<uint8_t>((b >> (7 - x)) & 1);
+      std::memcpy(&t[b], pixels, 8);
+    }
+    return t;
+  }();
+  return table;
+}
+
+// One-bit lines: `bytes_per_line` bytes from `line_start(y)` for every row.
+template <typename LineStart>
+void DrawOneBitLines(const std::vector<uint8_t>& vram, int bytes_per_line, Frame& frame,
+                     LineStart line_start) {
+  const auto& spread = BitSpread();
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* in = vram.data() + line_start(y);
+    uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
+    for (int b = 0; b < bytes_per_line; ++b) std::memcpy(out + 8 * b, &spread[in[b]], 8);
+  }
+}
+
+struct CellLook {
+  uint8_t foreground, background;
+  bool underline = false;
+};
+
+// Monochrome attributes: 07h normal, 0Fh bright, 70h reverse, foreground 1 underlined,
+// bit 3 intensity, bit 7 blink (or, with blink off, a bright background when reversed);
+// foreground 0 on anything but background 7 shows nothing.
+// note: other backgrounds count as black, as on the monochrome adapter.
+CellLook MonoLook(uint8_t attribute, bool blink_enabled, bool blink_phase_off) {
+  const uint8_t foreground = attribute & 0x07, background = (attribute >> 4) & 0x07;
+  CellLook look{kBlack, kBlack};
+  if (foreground == 0) {
+    if (background == 0x07)
+      look.background = (!blink_enabled && (attribute & 0x80)) ? kBright : kNormal;
+  } else {
+    look.foreground = (attribute & 0x08) ? kBright : kNormal;
+    look.underline = foreground == 0x01;
+  }
+  if (blink_enabled && (attribute & 0x80) && blink_phase_off) {
+    look.foreground = look.background;
+    look.underline = false;
+  }
+  return look;
+}
+
+CellLook ColourLook(const VideoAdapter& adapter, uint8_t attribute, bool blink_phase_off) {
+  uint8_t foreground = attribute & 0x0F;
+  uint8_t background = (attribute >> 4) & 0x0F;
+  if (adapter.blink_enabled()) {
+    background &= 0x07;
+    if ((attribute & 0x80) && blink_phase_off) foreground = background;
+  }
+  return {adapter.palette_register(foreground), adapter.palette_register(background)};
 }
 
 }  // namespace
@@ -36,15 +142,39 @@ void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, F
       RenderChunky256(adapter, frame);
       break;
     case ModeKind::kColourText:
-    case ModeKind::kMonoText:
       RenderText(adapter, refresh_index, frame);
+      PaletteColours(adapter, frame);
       break;
-    default:
-      // unverified: the remaining graphics modes are drawn by later work; until then they
-      // show black.
-      std::fill(frame.pixels.begin(), frame.pixels.end(), 0);
-      DacColours(adapter, frame);
+    case ModeKind::kMonoText:
+      if (!adapter.MonoVideoEnabled()) {
+        Blank(frame);
+        break;
+      }
+      RenderText(adapter, refresh_index, frame);
+      MonoColours(adapter, frame);
       break;
+    case ModeKind::kPlanar16:
+      RenderPlanar16(adapter, frame);
+      PaletteColours(adapter, frame);
+      break;
+    case ModeKind::kCgaTwoColour:
+      DrawOneBitLines(adapter.video_memory(), 80, frame, [](int y) {
+        return static_cast<uint32_t>((y >> 1) * 80 + (y & 1) * 0x2000);
+      });
+      TwoColours({}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}, frame);
+      break;
+    case ModeKind::kHerculesGraphics: {
+      if (!adapter.MonoVideoEnabled()) {
+        Blank(frame);
+        break;
+      }
+      const uint32_t page = adapter.HerculesDisplayPage();
+      DrawOneBitLines(adapter.video_memory(), 90, frame, [page](int y) {
+        return page + static_cast<uint32_t>((y & 3) * 0x2000 + (y >> 2) * 90);
+      });
+      MonoColours(adapter, frame);
+      break;
+    }
   }
 }
 
@@ -64,15 +194,37 @@ void DisplayModel::RenderChunky256(const VideoAdapter& adapter, Frame& frame) co
       for (uint32_t x = 0; x < 320; ++x) out[x] = vram[(base + x) % kWrap];
     }
   }
-  for (int i = 0; i < 256; ++i) frame.colours[i] = ShowDac(adapter.dac(i & adapter.pel_mask()));
+  DacColours(adapter, frame);
+}
+
+void DisplayModel::RenderPlanar16(const VideoAdapter& adapter, Frame& frame) const {
+  const uint8_t* vram = adapter.video_memory().data();
+  const auto& spread = BitSpread();
+  std::array<uint8_t, 16> palette{};
+  for (int p = 0; p < 16; ++p) palette[p] = adapter.palette_register(p);
+  for (int y = 0; y < frame.height; ++y) {
+    const uint8_t* in = vram + static_cast<std::size_t>(y) * 80;
+    uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
+    for (int b = 0; b < 80; ++b) {
+      const uint64_t p = spread[in[b]] | spread[in[kPlaneBytes + b]] << 1 |
+                         spread[in[2 * kPlaneBytes + b]] << 2 |
+                         spread[in[3 * kPlaneBytes + b]] << 3;
+      uint8_t values[8];
+      std::memcpy(values, &p, 8);
+      for (int x = 0; x < 8; ++x) out[8 * b + x] = palette[values[x]];
+    }
+  }
 }
 
 void DisplayModel::RenderText(const VideoAdapter& adapter, uint64_t refresh_index,
                               Frame& frame) const {
   const VideoModeInfo& mode = adapter.mode();
+  const bool mono = mode.kind == ModeKind::kMonoText;
   const std::vector<uint8_t>& vram = adapter.video_memory();
   const int cell_height = mode.height / mode.text_rows;  // 16, or 14 in mode 07h
   const int first_font_row = (TextFont::kCellRows - cell_height) / 2;
+  // unverified: the monochrome underline sits on the second-to-last row of the 14.
+  const int underline_row = cell_height - 2;
   const bool blink_phase_off = (refresh_index % 32) >= 16;
   const bool cursor_phase_on = (refresh_index % 16) < 8;
   const uint32_t start_cell = adapter.StartAddress();
@@ -85,28 +237,24 @@ void DisplayModel::RenderText(const VideoAdapter& adapter, uint64_t refresh_inde
       const uint32_t byte = (cell * 2) & 0x7FFF;
       const uint8_t character = vram[byte];
       const uint8_t attribute = vram[byte + 1];
-      uint8_t foreground = attribute & 0x0F;
-      uint8_t background = (attribute >> 4) & 0x0F;
-      if (adapter.blink_enabled()) {
-        background &= 0x07;
-        if ((attribute & 0x80) && blink_phase_off) foreground = background;
-      }
-      const uint8_t fg = adapter.palette_register(foreground);
-      const uint8_t bg = adapter.palette_register(background);
+      const CellLook look = mono ? MonoLook(attribute, adapter.blink_enabled(), blink_phase_off)
+                                 : ColourLook(adapter, attribute, blink_phase_off);
+      const uint8_t fg = look.foreground, bg = look.background;
       const bool line_graphics = character >= 0xC0 && character <= 0xDF;
       const bool cursor_here = cell == cursor_cell && cursor_phase_on && adapter.CursorVisible();
       for (int y = 0; y < cell_height; ++y) {
         uint8_t bits = font_ ? font_->glyph(character)[first_font_row + y] : 0;
-        if (cursor_here && y >= cursor_top && y <= cursor_bottom) bits = 0xFF;
-        const bool ninth = line_graphics && (bits & 1);
+        const bool full_row = (cursor_here && y >= cursor_top && y <= cursor_bottom) ||
+                              (look.underline && y == underline_row);
+        if (full_row) bits = 0xFF;
+        const bool ninth = full_row || (line_graphics && (bits & 1));
         uint8_t* out = frame.pixels.data() +
                        static_cast<std::size_t>(row * cell_height + y) * frame.width + column * 9;
         for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
-        out[8] = (ninth || (cursor_here && y >= cursor_top && y <= cursor_bottom)) ? fg : bg;
+        out[8] = ninth ? fg : bg;
       }
     }
   }
-  DacColours(adapter, frame);
 }
 
 }  // namespace pc

@@ -4,9 +4,16 @@
 //
 //   mode 13h   scan line s < line compare: row s/2 counted from 4 * start address,
 //              else row (s - line compare)/2 counted from byte 0 (256 KiB wrap)
-//   text       80x25 cells of 9x16 pixels from the 8x16 font; blink and cursor
-//              follow the refresh count
-//   16 colours pixel value p shows DAC entry palette_register[p]
+//   text       80x25 cells of 9x16 pixels (9x14 in mode 07h: font rows 1-14) from the 8x16
+//              font; blink and cursor follow the refresh count
+//   10h, 12h   pixel (x, y): bit 7 - x%8 of byte 80y + x/8 of plane k is bit k of p;
+//              stored as palette_register[p] (note: no start address, no split)
+//   colours    16-colour modes and colour text: palette register values index the DAC
+//              (through the pel mask), or on an EGA are shown as rgbRGB directly
+//   06h        line y at B800:(y&1)*2000h + (y>>1)*80; index 0 black, 1 white
+//   Hercules   line y at B000:(y&3)*2000h + (y>>2)*90 (+8000h for page 1); index 1 the
+//              mono tint's normal intensity; blank while mode control bit 3 is clear
+//   07h        indices 0 black, 1 normal, 2 bright in the mono tint; blank likewise
 
 #include "platform/video/frame.hpp"
 #include "platform/video/text_font.hpp"
@@ -23,6 +30,8 @@ class DisplayModel {
 
  private:
   void RenderChunky256(const VideoAdapter& adapter, Frame& frame) const;
+  void RenderPlanar16(const VideoAdapter& adapter, Frame& frame) const;
+  // Pixel values only; the caller adds the colours (palette or mono tint).
   void RenderText(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const;
 
   const TextFont* font_;  // may be null: text then shows as solid cells of its background

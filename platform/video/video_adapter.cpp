@@ -18,7 +18,6 @@ VideoAdapter::VideoAdapter() : mode_(FindVideoMode(0x03)), video_memory_(kVideoM
 bool VideoAdapter::SetMode(uint8_t mode_number) {
   const VideoModeInfo* mode = FindVideoMode(mode_number);
   if (mode == nullptr) return false;
-  mode_ = mode;
 
   std::fill(video_memory_.begin(), video_memory_.end(), 0);
   if (mode->text_columns > 0) {
@@ -36,7 +35,30 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
   crtc_[0x18] = 0xFF;
   crtc_[0x0A] = 0x0E;  // cursor: an underline on cell rows 14-15
   crtc_[0x0B] = 0x0F;
+  if (mode->kind == ModeKind::kMonoText) {
+    crtc_[0x09] = 0x4D;  // 14 scan lines a cell
+    crtc_[0x0A] = 0x0B;  // cursor on rows 11-12
+    crtc_[0x0B] = 0x0C;
+  }
 
+  SwitchMode(mode);
+  LoadDefaultPalettes();
+  pel_mask_ = 0xFF;
+  map_mask_ = 0x0F;
+  read_map_select_ = 0;
+  blink_enabled_ = true;
+  dac_write_component_ = dac_read_component_ = 0;
+  if (mode->kind == ModeKind::kHerculesGraphics) {
+    hercules_configuration_ |= 0x01;
+    mono_mode_control_ = 0x0A;
+  } else {
+    mono_mode_control_ = 0x28;  // text, video on, blink
+  }
+  return true;
+}
+
+void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
+  mode_ = mode;
   // Every mode but the planar ones maps its window onto video memory byte for byte.
   direct_window_ = {};
   if (mode->kind != ModeKind::kPlanar16) {
@@ -45,18 +67,20 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
         : (mode->kind == ModeKind::kMonoText || mode->kind == ModeKind::kHerculesGraphics)
             ? 0xB0000
             : 0xB8000;
+    // note: Hercules graphics maps all 64 KiB at B000h, as if 3BFh bit 1 (page 1 at
+    // B800h) were always set.
     const uint32_t size =
         mode->kind == ModeKind::kChunky256 || mode->kind == ModeKind::kHerculesGraphics ? 0x10000
                                                                                         : 0x8000;
     direct_window_ = {video_memory_.data(), start, size};
   }
+}
 
-  LoadDefaultPalettes();
-  pel_mask_ = 0xFF;
-  map_mask_ = 0x0F;
-  blink_enabled_ = true;
-  dac_write_component_ = dac_read_component_ = 0;
-  return true;
+void VideoAdapter::WriteMonoModeControl(uint8_t value) {
+  mono_mode_control_ = value;
+  blink_enabled_ = (value & 0x20) != 0;
+  const bool graphics = (value & 0x02) && (hercules_configuration_ & 0x01);
+  SwitchMode(FindVideoMode(graphics ? kHerculesGraphicsMode : 0x07));
 }
 
 void VideoAdapter::LoadDefaultPalettes() {
@@ -97,8 +121,16 @@ uint8_t VideoAdapter::In(uint16_t port) {
       return sequencer_index_;
     case 0x3C5:
       return sequencer_index_ == 0x02 ? map_mask_ : 0;
+    case 0x3CE:
+      return graphics_index_;
+    case 0x3CF:
+      return graphics_index_ == 0x04 ? read_map_select_ : 0;
+    // note: one CRTC answers at both addresses; the Hercules 6845's registers 0-11 land in
+    // the same places as the VGA's (cursor shape, start address, cursor location alike).
+    case 0x3B4:
     case 0x3D4:
       return crtc_index_;
+    case 0x3B5:
     case 0x3D5:
       return crtc_index_ < kCrtcRegisters ? crtc_[crtc_index_] : 0xFF;
     default:
@@ -137,11 +169,29 @@ void VideoAdapter::Out(uint16_t port, uint8_t value) {
     case 0x3C5:
       if (sequencer_index_ == 0x02) map_mask_ = value & 0x0F;
       break;
+    case 0x3CE:
+      graphics_index_ = value;
+      break;
+    case 0x3CF:
+      if (graphics_index_ == 0x04) read_map_select_ = value & 0x03;
+      break;
+    case 0x3B4:
     case 0x3D4:
       crtc_index_ = value;
       break;
+    case 0x3B5:
     case 0x3D5:
       if (crtc_index_ < kCrtcRegisters) crtc_[crtc_index_] = value;
+      break;
+    case 0x3B8:
+      WriteMonoModeControl(value);
+      break;
+    case 0x3BF:
+      hercules_configuration_ = value;
+      // unverified: taking the graphics permission away ends Hercules graphics at once (the
+      // switch masks mode control bit 1).
+      if (mode_->kind == ModeKind::kHerculesGraphics && !(value & 0x01))
+        WriteMonoModeControl(mono_mode_control_);
       break;
     default:
       break;
@@ -173,7 +223,10 @@ int64_t VideoAdapter::WindowTarget(uint32_t linear_address) const {
 uint8_t VideoAdapter::ReadWindow(uint32_t linear_address) {
   const int64_t target = WindowTarget(linear_address);
   if (target < 0) return 0xFF;  // nothing answers: the bus floats high
-  // note: planar reads come from plane 0 until the read map select is modelled.
+  // Planar reads return the byte of the plane the read map select names (read mode 0;
+  // note: the latches and read mode 1 are not modelled).
+  if (mode_->kind == ModeKind::kPlanar16)
+    return video_memory_[read_map_select_ * kPlaneBytes + static_cast<uint32_t>(target)];
   return video_memory_[static_cast<uint32_t>(target)];
 }
 

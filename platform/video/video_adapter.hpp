@@ -1,13 +1,22 @@
 #pragma once
 // The display adapter: 256 KiB of video memory, the DAC, the CRTC, the attribute palette
-// registers and the sequencer's map mask, with the CPU memory window of the current mode.
+// registers, the sequencer's map mask and the graphics controller's read map select, with
+// the CPU memory window of the current mode. It also answers the Hercules ports (3B4h/3B5h,
+// 3B8h, 3BFh), through which a program reaches Hercules graphics without the BIOS.
 // It holds state only; the display model (display_model.hpp) turns that state into frames.
+//
+//   Hercules   3BFh bit 0 allows graphics; 3B8h bit 1 graphics, bit 3 video enable,
+//              bit 5 blink, bit 7 display page 1 (B800h). A write to 3B8h selects Hercules
+//              graphics (720x348, 50 Hz, 64 KiB at B000h) when bit 1 is set and graphics is
+//              allowed, else mode 07h text; either is blank while bit 3 is clear. Memory,
+//              palettes and registers stay as they are: no BIOS mode set takes place.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/memory.hpp"
+#include "platform/video/mono_tint.hpp"
 #include "platform/video/video_modes.hpp"
 
 namespace pc {
@@ -29,7 +38,15 @@ class VideoAdapter : public VideoMemoryWindow {
   bool SetMode(uint8_t mode_number);
   const VideoModeInfo& mode() const { return *mode_; }
 
-  // Ports 3C0h-3DFh except 3DAh, whose retrace bit needs the clock (see Pc).
+  // How the monitor shows colours: on an EGA the palette registers' rgbRGB values directly
+  // (no DAC); the tint of a monochrome monitor. Mode sets keep both.
+  void SetEgaColours(bool ega_colours) { ega_colours_ = ega_colours; }
+  bool ega_colours() const { return ega_colours_; }
+  void SetMonoTint(MonoTint tint) { mono_tint_ = tint; }
+  MonoTint mono_tint() const { return mono_tint_; }
+
+  // Ports 3B4h-3BFh except 3BAh and 3C0h-3DFh except 3DAh, whose retrace bits need the
+  // clock (see Pc).
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
 
@@ -45,6 +62,7 @@ class VideoAdapter : public VideoMemoryWindow {
   }
   uint8_t pel_mask() const { return pel_mask_; }
   uint8_t map_mask() const { return map_mask_; }
+  uint8_t read_map_select() const { return read_map_select_; }
   bool blink_enabled() const { return blink_enabled_; }
 
   // Start address and line compare as the CRTC registers hold them.
@@ -58,6 +76,14 @@ class VideoAdapter : public VideoMemoryWindow {
   }
   bool CursorVisible() const { return (crtc_[0x0A] & 0x20) == 0; }
 
+  // Hercules configuration switch (3BFh) and mode control (3B8h) as last written.
+  uint8_t hercules_configuration() const { return hercules_configuration_; }
+  uint8_t mono_mode_control() const { return mono_mode_control_; }
+  // False while mode control bit 3 blanks the monochrome display (07h, Hercules graphics).
+  bool MonoVideoEnabled() const { return (mono_mode_control_ & 0x08) != 0; }
+  // Offset in video memory of the Hercules page on display (mode control bit 7).
+  uint32_t HerculesDisplayPage() const { return (mono_mode_control_ & 0x80) ? 0x8000 : 0; }
+
   const std::vector<uint8_t>& video_memory() const { return video_memory_; }
 
   // VideoMemoryWindow
@@ -69,6 +95,9 @@ class VideoAdapter : public VideoMemoryWindow {
   // Byte of video memory that a CPU access at linear_address reaches, or -1 for none.
   int64_t WindowTarget(uint32_t linear_address) const;
   void LoadDefaultPalettes();
+  // Mode and CPU window change without touching memory, palettes or registers.
+  void SwitchMode(const VideoModeInfo* mode);
+  void WriteMonoModeControl(uint8_t value);
 
   const VideoModeInfo* mode_;
   std::vector<uint8_t> video_memory_;
@@ -82,7 +111,13 @@ class VideoAdapter : public VideoMemoryWindow {
   std::array<uint8_t, 16> palette_registers_{};
   uint8_t sequencer_index_ = 0;
   uint8_t map_mask_ = 0x0F;
+  uint8_t graphics_index_ = 0;
+  uint8_t read_map_select_ = 0;
   bool blink_enabled_ = true;
+  uint8_t hercules_configuration_ = 0;
+  uint8_t mono_mode_control_ = 0x28;
+  bool ega_colours_ = false;
+  MonoTint mono_tint_ = MonoTint::kWhite;
 };
 
 }  // namespace pc

@@ -37,11 +37,71 @@ TEST(ShowpicProgram, TailOptionServesTheBuiltInPicture) {
   EXPECT_EQ(r.out, kVersion);
 }
 
-TEST(ShowpicProgram, ChosenAdapterIsReportedAndNothingPrinted) {
-  const auto r = RunProgram("showpic", {"--machine", "ega", "--headless"});
+// Width and height from a PNG's IHDR chunk.
+std::pair<int, int> PngSize(const std::filesystem::path& path) {
+  const std::string b = testing_support::Contents(path);
+  if (b.size() < 24) return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]);
+  };
+  return {be32(16), be32(20)};
+}
+
+struct ShownCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::pair<int, int> size;
+};
+
+class ShowpicShows : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShowpicShows, ThePictureUntilEnterAndTheScreenshotAtTheKeyWait) {
+  TempDir dir;
+  std::vector<std::string> args = {"--headless", "--screenshot", (dir.path() / "shot.png").string()};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const auto r = RunProgram("showpic", args);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("EGA"), std::string::npos) << r.err;
+  EXPECT_EQ(PngSize(dir.path() / "shot.png"), GetParam().size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ShowpicShows,
+    ::testing::Values(ShownCase{"Vga256", {}, {320, 200}},
+                      ShownCase{"Vga16", {"--depth", "4"}, {640, 480}},
+                      ShownCase{"Ega", {"--depth", "4", "--machine", "ega"}, {640, 350}},
+                      ShownCase{"Cga", {"--depth", "1", "--tail", "/CGA"}, {640, 200}},
+                      ShownCase{"Hercules", {"--depth", "1", "--machine", "hercules"}, {720, 348}}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(ShowpicProgram, WrongAdapterPrintsItsMessageAndWritesNoScreenshot) {
+  TempDir dir;
+  const auto r = RunProgram("showpic", {"--headless", "--screenshot", (dir.path() / "shot.png").string(),
+                                        "--tail", "/CGA"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "Inappropriate video card.\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
+}
+
+TEST(ShowpicProgram, ExtractWritesThePictureAtItsOwnSize) {
+  TempDir dir;
+  const auto r = RunProgram("showpic", {"--extract", (dir.path() / "pic.png").string()});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(PngSize(dir.path() / "pic.png"), (std::pair{320, 200}));
+}
+
+TEST(ShowpicProgram, ExtractOfDataEndingEarlyWritesWhatDecodedAndSaysSo) {
+  TempDir dir;
+  tools::ShowpicBuilder builder;
+  tools::IndexedImage image{64, 40, std::vector<uint8_t>(64 * 40, 7)};
+  builder.SetIndexedPicture(image, 8, 0);
+  auto bytes = builder.Build();
+  bytes.resize(bytes.size() - 64 * 10);  // the last ten lines are gone
+  const auto file = dir.Write("cut.exe", bytes);
+  const auto r = RunProgram("showpic", {"--extract", (dir.path() / "pic.png").string(), file.string()});
+  EXPECT_EQ(r.exit_code, 65) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(PngSize(dir.path() / "pic.png"), (std::pair{64, 40}));
 }
 
 TEST(ShowpicProgram, NoAdapterPrintsTheMessageAndHelpAndExitsWithOne) {

@@ -6,39 +6,20 @@
 #include <optional>
 
 #include "showpic/viewer.hpp"
-#include "showpic/viewer_loader.hpp"
-#include "tests/support/recording_seam.hpp"
+#include "tests/support/viewer_run.hpp"
 #include "tools/showpic_builder.hpp"
 
 namespace {
 
 namespace f = showpic::field;
-using testing_support::RecordingSeam;
+using testing_support::ViewerRun;
 
-struct ViewerRun {
-  RecordingSeam seam;
-  std::unique_ptr<pc::Pc> machine;
-  std::unique_ptr<showpic::Viewer> viewer;
-  std::optional<int> exit_code;
-
-  ViewerRun(std::string_view tail, std::string_view machine_name = "vga",
-            const tools::ShowpicBuilder& builder = tools::ShowpicBuilder()) {
-    pc::Pc::Config config;
-    config.machine = pc::FindMachineProfile(machine_name);
-    machine = std::make_unique<pc::Pc>(config, seam);
-    viewer = std::make_unique<showpic::Viewer>(*machine);
-    EXPECT_FALSE(showpic::LoadViewer(*viewer, builder.Build(), tail).has_value());
-  }
-  // The code ParseCommandLine gives, or nullopt when it ended the program.
-  std::optional<int16_t> Parse() {
-    try {
-      return showpic::ParseCommandLine(*viewer);
-    } catch (const pc::ProgramExit& exit) {
-      exit_code = exit.code;
-      return std::nullopt;
-    }
-  }
-};
+// The code ParseCommandLine gives, or nullopt when it ended the program.
+std::optional<int16_t> Parse(ViewerRun& run) {
+  std::optional<int16_t> code;
+  run.Catching([&] { code = showpic::ParseCommandLine(*run.viewer); });
+  return code;
+}
 
 std::string Text(std::string_view dos_text) {
   return std::string(dos_text.substr(0, dos_text.find('$')));
@@ -53,7 +34,7 @@ class CommandTail : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandTail, FirstWordChoosesTheAdapter) {
   ViewerRun run(GetParam().tail);
-  EXPECT_EQ(run.Parse(), std::optional<int16_t>(GetParam().code))
+  EXPECT_EQ(Parse(run), std::optional<int16_t>(GetParam().code))
       << "\"" << GetParam().tail << "\"";
   EXPECT_EQ(run.seam.output, "");
 }
@@ -69,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Words, CommandTail,
 
 TEST(CommandTail, VersionPrintsTheVersionTextAloneAndExits) {
   ViewerRun run(" /ver");
-  EXPECT_EQ(run.Parse(), std::nullopt);
+  EXPECT_EQ(Parse(run), std::nullopt);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.seam.output, Text(showpic::VersionTextFor(showpic::kStandardPostalAddress)));
   EXPECT_EQ(run.machine->video().mode().number, 0x03) << "the display is not touched";
@@ -78,7 +59,7 @@ TEST(CommandTail, VersionPrintsTheVersionTextAloneAndExits) {
 TEST(CommandTail, AQuestionMarkPrintsHelpThenVersion) {
   for (const char* tail : {" ?", " ?anything else"}) {
     ViewerRun run(tail);
-    EXPECT_EQ(run.Parse(), std::nullopt);
+    EXPECT_EQ(Parse(run), std::nullopt);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.seam.output, Text(showpic::kHelpText) +
                                    Text(showpic::VersionTextFor(showpic::kStandardPostalAddress)));
@@ -88,7 +69,7 @@ TEST(CommandTail, AQuestionMarkPrintsHelpThenVersion) {
 TEST(CommandTail, ALengthOfZeroIgnoresTheCharacters) {
   ViewerRun run(" /VGA");
   run.machine->memory().Write8({pc::Pc::kProgramSegmentPrefix, 0x80}, 0);
-  EXPECT_EQ(run.Parse(), std::optional<int16_t>(-1));
+  EXPECT_EQ(Parse(run), std::optional<int16_t>(-1));
 }
 
 struct MachineCase {
