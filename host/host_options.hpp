@@ -18,6 +18,7 @@ struct HostOptions {
   bool vsync = false;
   bool no_hold = false;
   std::string end_screen = "auto";  // auto | ansi | none
+  std::string mono_tint = "white";  // the monochrome monitor's phosphor
 
   bool keys_given() const { return !keys.empty(); }
   bool records_gif() const;

@@ -22,6 +22,7 @@
 #include "intro/intro_loader.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/pc.hpp"
+#include "platform/video/mono_tint.hpp"
 #include "platform/video/text_font.hpp"
 #include "tools/demo_intro.hpp"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
 
   pc::Pc::Config config;
   config.speed = options.speed;
+  config.mono_tint = pc::FindMonoTint(options.mono_tint)->tint;
   config.typed_command = file.empty() ? kProgram : std::filesystem::path(file).stem().string();
   pc::Pc machine(config, session);
   intro::Intro program(machine);

@@ -17,6 +17,7 @@
 #include "host/showpic_info.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/pc.hpp"
+#include "platform/video/mono_tint.hpp"
 #include "showpic/viewer.hpp"
 #include "showpic/viewer_loader.hpp"
 #include "tools/demo_picture.hpp"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
   pc::Pc::Config config;
   config.machine = machine;
   config.speed = options.speed;
+  config.mono_tint = pc::FindMonoTint(options.mono_tint)->tint;
   config.typed_command =
       (file.empty() ? std::string(kProgram) : std::filesystem::path(file).stem().string()) + tail;
   pc::Pc pc(config, session);

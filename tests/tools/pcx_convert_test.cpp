@@ -147,9 +147,10 @@ TEST(PcxConvert, HeaderDescribesTheLinesAndPadsThemToEvenLengths) {
     EXPECT_EQ(pcx[65], c.depth == 8 || c.depth == 1 ? 1 : c.depth);
     EXPECT_EQ(WordAt(pcx, 66), filled + filled % 2);
     EXPECT_EQ(WordAt(pcx, 68), 1);
-    const Bytes header_palette(pcx.begin() + 16, pcx.begin() + 16 + (c.depth == 1 ? 6 : 48));
-    EXPECT_EQ(header_palette, Bytes(KeptPalette(c.depth).begin(),
-                                    KeptPalette(c.depth).begin() + header_palette.size()));
+    Bytes kept = KeptPalette(c.depth);
+    kept.resize(std::min<std::size_t>(kept.size(), 48));
+    EXPECT_EQ(Bytes(pcx.begin() + 16, pcx.begin() + 16 + static_cast<std::ptrdiff_t>(kept.size())),
+              kept);
     if (byte_pixels) {
       ASSERT_GT(pcx.size(), 128u + 769u);
       EXPECT_EQ(pcx[pcx.size() - 769], 0x0C);
