@@ -27,8 +27,9 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
       ->check(CLI::Range(0.001, 1000000.0));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
-  app.add_option("--mono-tint", o.mono_tint,
-                 "Phosphor of monochrome text and Hercules graphics: white, amber, green, paperwhite")
+  app.add_option(
+         "--mono-tint", o.mono_tint,
+         "Phosphor of monochrome text and Hercules graphics: white, amber, green, paperwhite")
       ->check(CLI::IsMember({"white", "amber", "green", "paperwhite"}));
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");

@@ -15,6 +15,7 @@
 #include "host/host_options.hpp"
 #include "host/intro_info.hpp"
 #include "host/key_script.hpp"
+#include "host/program_kind.hpp"
 #include "host/session.hpp"
 #include "host/terminal_end_screen.hpp"
 #include "intro/image_validator.hpp"
@@ -111,6 +112,11 @@ int main(int argc, char** argv) {
   const auto parsed = pc::ParseMzExecutable(bytes);
   if (const auto* error = std::get_if<pc::MzError>(&parsed)) {
     std::cerr << kProgram << ": " << label << ": " << error->message << '\n';
+    return host::exit_code::kBadData;
+  }
+  if (host::GuessProgramKind(std::get<pc::MzExecutable>(parsed)) == host::ProgramKind::kShowpic) {
+    std::cerr << kProgram << ": " << label
+              << ": this is a self-displaying picture, not an intro: show it with showpic\n";
     return host::exit_code::kBadData;
   }
   const auto module = std::get<pc::MzExecutable>(parsed).load_module;

@@ -71,8 +71,9 @@ void Session::OpenWindow() {
   std::string error;
   window_ = Window::Open(window_options, error);
   if (!window_)
-    throw pc::RunStopped{exit_code::kNoDisplay, "cannot open a window (" + error +
-                                                    "); use --headless --record FILE.gif to record the run instead"};
+    throw pc::RunStopped{exit_code::kNoDisplay,
+                         "cannot open a window (" + error +
+                             "); use --headless --record FILE.gif to record the run instead"};
 }
 
 std::chrono::steady_clock::time_point Session::DueTime(int64_t emulated_ns) {
@@ -115,7 +116,8 @@ void Session::OnWaitForKey(pc::Pc& pc) {
     pc::Frame frame;
     display_.Render(pc.video(), pc.refreshes_taken(), frame);
     std::string error;
-    if (!WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect(), error))
+    if (!WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect(),
+                  error))
       throw OutputError(error);
   }
   if (setup_.enter_when_waiting) {

@@ -31,8 +31,8 @@ struct SessionSetup {
   std::string program_name;  // "intro": starts every message
   std::string file_label;    // the file as the user named it, or the built-in's name
   HostOptions options;
-  std::vector<ScriptedKey> keys;  // --keys, or the program's headless default
-  bool hold_end_screen = false;   // keep the window on the display the program left
+  std::vector<ScriptedKey> keys;    // --keys, or the program's headless default
+  bool hold_end_screen = false;     // keep the window on the display the program left
   bool enter_when_waiting = false;  // press Enter whenever the program waits for a key
   std::string screenshot;           // PNG of the display when the program first waits for a key
 };

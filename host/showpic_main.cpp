@@ -12,9 +12,10 @@
 #include "host/key_script.hpp"
 #include "host/picture_extract.hpp"
 #include "host/png_writer.hpp"
-#include "platform/dos/mz_executable.hpp"
+#include "host/program_kind.hpp"
 #include "host/session.hpp"
 #include "host/showpic_info.hpp"
+#include "platform/dos/mz_executable.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/mono_tint.hpp"
@@ -28,7 +29,8 @@ constexpr const char* kProgram = "showpic";
 constexpr std::size_t kMaxTail = 126;
 
 // --extract: the picture at its own size, decoded without running the viewer.
-int ExtractToPng(std::span<const uint8_t> file, const std::string& label, const std::string& target) {
+int ExtractToPng(std::span<const uint8_t> file, const std::string& label,
+                 const std::string& target) {
   const auto parsed = pc::ParseMzExecutable(file);
   if (const auto* e = std::get_if<pc::MzError>(&parsed)) {
     std::cerr << kProgram << ": " << label << ": " << e->message << '\n';
@@ -72,8 +74,10 @@ int main(int argc, char** argv) {
   app.add_option("--machine", machine_name, "The emulated machine: " + machines);
   app.add_option("--tail", tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", info, "Print the picture header's fields, then exit");
-  app.add_option("--screenshot", screenshot, "Save the display as a PNG when the viewer waits for its key");
-  app.add_option("--extract", extract, "Decode the picture to a PNG at its own size, without the viewer");
+  app.add_option("--screenshot", screenshot,
+                 "Save the display as a PNG when the viewer waits for its key");
+  app.add_option("--extract", extract,
+                 "Decode the picture to a PNG at its own size, without the viewer");
   app.add_option("--depth", built_in_depth, "Depth of the built-in picture: 8, 4 or 1")
       ->check(CLI::IsMember({8, 4, 1}));
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
@@ -121,7 +125,8 @@ int main(int argc, char** argv) {
   const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, font_error);
   std::vector<uint8_t> bytes;
   if (file.empty()) {
-    bytes = tools::DemoPictureBuilder(font ? &*font : nullptr, static_cast<int16_t>(built_in_depth)).Build();
+    bytes = tools::DemoPictureBuilder(font ? &*font : nullptr, static_cast<int16_t>(built_in_depth))
+                .Build();
   } else {
     std::string error;
     auto read = host::ReadWholeFile(file, error);
@@ -142,6 +147,15 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  {
+    const auto parsed = pc::ParseMzExecutable(bytes);
+    if (const auto* exe = std::get_if<pc::MzExecutable>(&parsed);
+        exe != nullptr && host::GuessProgramKind(*exe) == host::ProgramKind::kIntro) {
+      std::cerr << kProgram << ": " << label
+                << ": this is an intro, not a picture: play it with intro\n";
+      return host::exit_code::kBadData;
+    }
+  }
   if (!extract.empty()) return ExtractToPng(bytes, label, extract);
 
   std::vector<host::ScriptedKey> keys;

@@ -1,0 +1,151 @@
+// Bad inputs, one table per program: each gets its exit code and one line naming the file
+// and the problem, and no output file is left half-written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/intro_builder.hpp"
+#include "tools/showpic_builder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+std::vector<uint8_t> PlainIntro() {
+  tools::IntroBuilder builder;
+  builder.SetByte(intro::field::kEntryEffect, 1);
+  builder.SetByte(intro::field::kExitEffect, 1);
+  return builder.Build();
+}
+
+std::vector<uint8_t> SmallPicture(int16_t depth = 8) {
+  tools::ShowpicBuilder builder;
+  builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, depth);
+  return builder.Build();
+}
+
+std::vector<uint8_t> HeaderPastTheEnd() {
+  auto bytes = SmallPicture();
+  bytes[8] = bytes[9] = 0xFF;  // header paragraphs: a megabyte
+  return bytes;
+}
+
+struct BadInput {
+  std::string name;
+  std::string program;
+  // Sets up the folder; returns the arguments.
+  std::function<std::vector<std::string>(const TempDir&)> arguments;
+  int exit_code;
+  std::string says;  // in the one line on stderr; empty: nothing on stderr is required
+};
+
+class BadInputs : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, GetTheirExitCodeAndOneLine) {
+  TempDir dir;
+  const auto r = RunProgram(GetParam().program, GetParam().arguments(dir));
+  EXPECT_EQ(r.exit_code, GetParam().exit_code) << r.err;
+  if (!GetParam().says.empty()) {
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
+  }
+  // No temporary file is left behind, whatever happened.
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+auto File(std::string name, std::vector<uint8_t> bytes,
+          std::vector<std::string> before = {"--headless"}) {
+  return [=](const TempDir& dir) {
+    auto args = before;
+    args.push_back(dir.Write(name, bytes).string());
+    return args;
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInputs,
+    ::testing::Values(
+        BadInput{"IntroHeaderPastTheEnd", "intro", File("a.exe", HeaderPastTheEnd()), 65, "claims"},
+        BadInput{"IntroGivenAPicture", "intro", File("pic.exe", SmallPicture()), 65,
+                 "show it with showpic"},
+        BadInput{"IntroOutOfFormat", "intro",
+                 [](const TempDir& dir) {
+                   tools::IntroBuilder builder;
+                   builder.SetByte(intro::field::kEntryEffect, 1);
+                   builder.SetByte(intro::field::kExitEffect, 1);
+                   builder.SetWord(intro::field::kScrollRows, 60);
+                   return std::vector<std::string>{"--headless", "--keys", "esc@2",
+                                                   dir.Write("odd.exe", builder.Build()).string()};
+                 },
+                 0, "scrollRows is 60"},
+        BadInput{"IntroOutOfFormatStrict", "intro",
+                 [](const TempDir& dir) {
+                   tools::IntroBuilder builder;
+                   builder.SetWord(intro::field::kScrollRows, 60);
+                   return std::vector<std::string>{"--strict",
+                                                   dir.Write("odd.exe", builder.Build()).string()};
+                 },
+                 65, "--strict"},
+        BadInput{"IntroUnwritableRecording", "intro",
+                 [](const TempDir& dir) {
+                   return std::vector<std::string>{"--headless", "--record",
+                                                   (dir.path() / "no" / "dir" / "x.gif").string(),
+                                                   dir.Write("a.exe", PlainIntro()).string()};
+                 },
+                 73, "x.gif"},
+        BadInput{"IntroRecordingReplacesAnExistingFile", "intro",
+                 [](const TempDir& dir) {
+                   dir.Write("out.gif", {'o', 'l', 'd'});
+                   return std::vector<std::string>{"--headless",
+                                                   "--keys",
+                                                   "esc@2",
+                                                   "--end-screen",
+                                                   "none",
+                                                   "--record",
+                                                   (dir.path() / "out.gif").string(),
+                                                   dir.Write("a.exe", PlainIntro()).string()};
+                 },
+                 0, ""},
+        BadInput{"ShowpicEmpty", "showpic", File("e.exe", {}), 65, "empty"},
+        BadInput{"ShowpicDirectory", "showpic",
+                 [](const TempDir& dir) { return std::vector<std::string>{dir.path().string()}; },
+                 66, "is a directory"},
+        BadInput{"ShowpicHeaderPastTheEnd", "showpic", File("a.exe", HeaderPastTheEnd()), 65,
+                 "claims"},
+        BadInput{"ShowpicGivenAnIntro", "showpic", File("intro.exe", PlainIntro()), 65,
+                 "play it with intro"},
+        BadInput{"ShowpicDepthZero", "showpic",
+                 [](const TempDir& dir) {
+                   tools::ShowpicBuilder builder;
+                   builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 4);
+                   builder.SetWord(showpic::field::kDepth, 0);
+                   return std::vector<std::string>{"--headless",
+                                                   dir.Write("d.exe", builder.Build()).string()};
+                 },
+                 0, "depth is 0"},
+        BadInput{"ShowpicUnwritableScreenshot", "showpic",
+                 [](const TempDir& dir) {
+                   return std::vector<std::string>{"--headless", "--screenshot",
+                                                   (dir.path() / "no" / "s.png").string(),
+                                                   dir.Write("p.exe", SmallPicture()).string()};
+                 },
+                 73, "s.png"},
+        BadInput{"ShowpicExtractOfAnEmptyPicture", "showpic",
+                 [](const TempDir& dir) {
+                   tools::ShowpicBuilder builder;
+                   builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 8);
+                   builder.SetWord(showpic::field::kHeight, 0);
+                   return std::vector<std::string>{"--extract", (dir.path() / "x.png").string(),
+                                                   dir.Write("p.exe", builder.Build()).string()};
+                 },
+                 65, "height"}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
