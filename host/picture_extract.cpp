@@ -56,7 +56,9 @@ struct Layout {
 
 // One coded line or plane line into `piece`, with the viewer's 16-bit position: bytes at
 // positions 0 to line_bytes - 1 are kept, a run's excess is dropped. Returns false when the
-// codes ran on for kMaxCodeBytesPerLine bytes without filling it.
+// codes ran on for kMaxCodeBytesPerLine bytes without filling it. (A run that passes
+// position 32,767 of a line of over 32,704 bytes turns the position negative, as in the viewer,
+// which then writes outside the line; the extract keeps to the line.)
 bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16_t& advance,
                  std::span<uint8_t> piece) {
   const auto line_bytes = static_cast<int16_t>(piece.size());
@@ -71,7 +73,7 @@ bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16
     ++advance;
     return source.At(segment_base, cursor++);
   };
-  do {
+  for (;;) {
     const uint8_t code = next();
     if ((code & 0xC0) == 0xC0) {
       const uint8_t value = next();
@@ -79,9 +81,9 @@ bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16
     } else {
       put(code);
     }
+    if (position >= line_bytes) return true;
     if (consumed >= kMaxCodeBytesPerLine) return false;
-  } while (position < line_bytes);
-  return true;
+  }
 }
 
 void PutRow(const Layout& layout, int16_t depth, std::span<const uint8_t> line,

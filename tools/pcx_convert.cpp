@@ -281,9 +281,10 @@ ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
   for (std::size_t y = 0; y < image.height; ++y) {
     const uint8_t* line = lines.data() + y * scan_line;
     for (std::size_t x = 0; x < image.width; ++x) {
-      uint8_t pixel = line[x];
-      if (!byte_pixels) {
-        pixel = 0;
+      uint8_t pixel = 0;
+      if (byte_pixels) {
+        pixel = line[x];
+      } else {
         for (int k = 0; k < planes; ++k)
           pixel |= static_cast<uint8_t>(
               ((line[static_cast<std::size_t>(k) * line_bytes + x / 8] >> (7 - x % 8)) & 1) << k);

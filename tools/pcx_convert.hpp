@@ -12,8 +12,12 @@
 // header; depth 1 gives one plane of one bit, black and white. The lines are read one after
 // the other from 12B0h, decoded as the viewer decodes them (runs cut at the end of each line
 // or plane line, a C0h code standing for nothing); bytes missing at the end read as zero.
-// (The viewer's 16-bit source offset also wraps a line that passes 64 KiB of its segment;
-// that happens only in files made to show it, and this reading leaves it out.)
+// The viewer's 16-bit source offset also wraps a line that passes 64 KiB of its segment; that
+// happens only in files made to show it, and this reading leaves it out (the picture extract
+// follows it).
+//
+// PCX readers take a 16-colour header palette of nothing but zeros as none given and use
+// their default colours, so a planar picture whose entries 0-15 are all black reads that way.
 
 #include <cstdint>
 #include <span>

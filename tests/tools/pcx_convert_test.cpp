@@ -331,7 +331,7 @@ TEST(PcxConvert, ShowpicToPcxRefusesPicturesWithoutAForm) {
 
 // ---- picture-tool ------------------------------------------------------------------------
 
-TEST(PictureTool, ConvertsBothWaysAndExitsWithTheDocumentedCodes) {
+TEST(PictureTool, ConvertsBothWaysWithOneLineErrorsAndItsExitCodes) {
   TempDir dir;
   const Bytes showpic = ShowpicFile(Pattern(30, 4, 8), 8);
   const Bytes pcx = tools::ShowpicToPcx(showpic);

@@ -1,0 +1,436 @@
+// The picture extract: every line form read back exactly at the picture's own size, lines as
+// the viewer reads them (bytesPerLine against width, runs cut at line and plane ends, C0h
+// codes, the 16-bit source offset, data that end early, endless lines), the headers it
+// refuses, and PCX files from netpbm's ppmtopcx and to its pcxtoppm agreeing with it.
+
+#include "host/picture_extract.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "showpic/viewer_layout.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/pcx_convert.hpp"
+#include "tools/showpic_builder.hpp"
+
+namespace {
+
+namespace f = showpic::field;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using testing_support::TempDir;
+
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kCoded = showpic::kCompressionRle;
+
+Bytes DistinctPalette() {
+  Bytes palette;
+  for (int i = 0; i < 256; ++i) {
+    palette.push_back(static_cast<uint8_t>(i));
+    palette.push_back(static_cast<uint8_t>(255 - i));
+    palette.push_back(static_cast<uint8_t>(i * 5 + 77));
+  }
+  return palette;
+}
+
+// Neighbours differ, rows differ, a stretch of each row is one run (of C0h or more where the
+// depth allows), and the width need not end on a byte.
+tools::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
+  const int colours = depth > 4 ? 256 : 1 << depth;
+  tools::IndexedImage image{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int value = x >= 8 && x < 20 ? 200 + y : (x * 7 + y * 29) ^ (x / 5);
+      image.pixels.push_back(static_cast<uint8_t>(value % colours));
+    }
+  return image;
+}
+
+tools::ShowpicBuilder Picture(const tools::IndexedImage& image, int depth, uint16_t compression) {
+  tools::ShowpicBuilder builder;
+  builder.SetPalette(DistinctPalette());
+  builder.SetIndexedPicture(image, static_cast<int16_t>(depth), compression);
+  return builder;
+}
+
+host::ExtractResult Extract(const tools::ShowpicBuilder& builder) {
+  auto result = host::ExtractPicture(builder.Image());
+  if (const auto* error = std::get_if<std::string>(&result)) {
+    ADD_FAILURE() << "refused: " << *error;
+    return {};
+  }
+  return std::get<host::ExtractResult>(std::move(result));
+}
+
+// A picture from hand-made picture data.
+tools::ShowpicBuilder Coded(uint16_t width, uint16_t height, int16_t depth, int16_t bytes_per_line,
+                            Bytes data) {
+  tools::ShowpicBuilder builder;
+  builder.SetPalette(DistinctPalette());
+  builder.SetWord(f::kWidth, width);
+  builder.SetWord(f::kHeight, height);
+  builder.SetWord(f::kDepth, static_cast<uint16_t>(depth));
+  builder.SetWord(f::kBytesPerLine, static_cast<uint16_t>(bytes_per_line));
+  builder.SetWord(f::kCompression, kCoded);
+  builder.SetPictureData(std::move(data));
+  return builder;
+}
+
+std::string Hex(const Bytes& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s;
+  for (uint8_t b : bytes)
+    s += std::string(s.empty() ? "" : " ") + kDigits[b >> 4] + kDigits[b & 15];
+  return s;
+}
+
+// ---- Every line form, at the picture's own size ----------------------------------------------
+
+TEST(PictureExtract, EveryLineFormComesBackExactlyWithItsColours) {
+  struct Case {
+    int depth;
+    uint16_t width, height;
+  };
+  // 700 pixels is wider than any screen line, 520 lines taller than any screen: the extract
+  // clips neither.
+  const Case cases[] = {{1, 37, 6}, {2, 21, 5},  {3, 13, 4},  {4, 37, 6},
+                        {8, 37, 6}, {8, 700, 3}, {4, 9, 520}, {1, 800, 2}};
+  const Bytes palette = DistinctPalette();
+  for (const uint16_t compression : {kStored, kCoded})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) + " x " +
+                   std::to_string(c.height) + ", compression " + std::to_string(compression));
+      const tools::IndexedImage image = Pattern(c.width, c.height, c.depth);
+      const host::ExtractResult result = Extract(Picture(image, c.depth, compression));
+      EXPECT_FALSE(result.data_ended_early);
+      EXPECT_EQ(result.note, "");
+      EXPECT_EQ(result.image.width, c.width);
+      EXPECT_EQ(result.image.height, c.height);
+      EXPECT_EQ(result.image.pixels, image.pixels);
+      const int entries = c.depth == 1 ? 0 : c.depth <= 4 ? 16 : 256;
+      for (int i = 0; i < 256; ++i) {
+        const std::size_t at = 3 * static_cast<std::size_t>(i);
+        pc::Rgb expected =
+            i < entries ? pc::Rgb{palette[at], palette[at + 1], palette[at + 2]} : pc::Rgb{};
+        if (c.depth == 1 && i == 1) expected = {0xFF, 0xFF, 0xFF};
+        EXPECT_EQ(result.image.colours[static_cast<std::size_t>(i)], expected) << "colour " << i;
+      }
+    }
+}
+
+TEST(PictureExtract, ByteLinesAdvanceByBytesPerLineWhateverTheWidth) {
+  // A longer line's extra bytes are skipped; pixels past a shorter line are 0.
+  struct Case {
+    int16_t depth;
+    int16_t bytes_per_line;
+  };
+  constexpr uint16_t kWidth = 10, kHeight = 3;
+  for (const Case c : {Case{8, 13}, Case{8, 6}, Case{8, 0}, Case{1, 3}, Case{1, 1}})
+    for (const uint16_t compression : {kStored, kCoded}) {
+      SCOPED_TRACE("depth " + std::to_string(c.depth) + ", bytesPerLine " +
+                   std::to_string(c.bytes_per_line) + ", compression " +
+                   std::to_string(compression));
+      const auto line_bytes = static_cast<std::size_t>(c.bytes_per_line);
+      Bytes lines;
+      for (std::size_t i = 0; i < line_bytes * kHeight; ++i)
+        lines.push_back(static_cast<uint8_t>(i * 37 + 5));
+      tools::ShowpicBuilder builder;
+      builder.SetPicture({kWidth, kHeight, c.bytes_per_line, c.depth, compression}, lines);
+      Bytes expected;
+      for (std::size_t y = 0; y < kHeight; ++y)
+        for (std::size_t x = 0; x < kWidth; ++x) {
+          const uint8_t* line = lines.data() + y * line_bytes;
+          if (c.depth == 8)
+            expected.push_back(x < line_bytes ? line[x] : 0);
+          else
+            expected.push_back(x / 8 < line_bytes ? (line[x / 8] >> (7 - x % 8)) & 1 : 0);
+        }
+      if (compression == kCoded && line_bytes == 0)
+        builder.SetPictureData({0x11, 0x22, 0x33});  // the viewer reads one code a line
+      const host::ExtractResult result = Extract(builder);
+      EXPECT_EQ(result.image.pixels, expected);
+      EXPECT_FALSE(result.data_ended_early) << result.note;
+    }
+}
+
+// ---- The line coding as the viewer reads it ------------------------------------------------
+
+TEST(PictureExtract, CodesAreReadAsTheViewerReadsThem) {
+  struct Case {
+    std::string what;
+    uint16_t width, height;
+    int16_t depth;
+    Bytes data;
+    Bytes pixels;
+  };
+  const Case cases[] = {
+      {"a C0h code consumes two bytes and stands for nothing",
+       5,
+       2,
+       8,
+       {0xC0, 0x55, 0x01, 0x02, 0xC3, 0x07, 0xC0, 0x00, 0xC5, 0x09},
+       {1, 2, 7, 7, 7, 9, 9, 9, 9, 9}},
+      {"a run past the line's end is cut; the next line starts after it",
+       3,
+       2,
+       8,
+       {0xC5, 0x09, 0x01, 0x02, 0x03, 0x04},
+       {9, 9, 9, 1, 2, 3}},
+      {"a byte of C0h or more is a run of one", 2, 1, 8, {0xC1, 0xC5, 0xC1, 0xFF}, {0xC5, 0xFF}},
+      // Two planes of one byte: plane 0's run of 3 is cut to its byte, plane 1 begins with a
+      // fresh code.
+      {"a run never spills into the next plane",
+       8,
+       1,
+       2,
+       {0xC3, 0xFF, 0x0F},
+       {1, 1, 1, 1, 3, 3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what + ": " + Hex(c.data));
+    const host::ExtractResult result =
+        Extract(Coded(c.width, c.height, c.depth, static_cast<int16_t>(c.width), c.data));
+    EXPECT_EQ(result.image.pixels, c.pixels);
+    EXPECT_FALSE(result.data_ended_early);
+  }
+}
+
+TEST(PictureExtract, ALineReadsOnAtItsSegmentsStartWhenItsOffsetPassesFFFFh) {
+  // 16 pixels a line. Line 0: 8 literals L, four C0h codes (8 bytes), 8 literals Z: 24 bytes.
+  // Line 1 starts at offset 24 of segment 12B0h: 16 literals A. Then the source segment
+  // moves on by one paragraph and the offset becomes 8 + 16, so line 2 starts 40 bytes into
+  // the data, 16 bytes after its segment's start. Its 32,756 C0h codes reach offset FFFFh;
+  // the offset wraps to 0, back onto Z, and the line ends with Z and A's first 8 bytes.
+  // Read on in a straight line, it would run off the data's end instead.
+  Bytes data, row0, row1, row2;
+  for (int i = 0; i < 8; ++i) data.push_back(static_cast<uint8_t>(0x10 + i));
+  for (int i = 0; i < 4; ++i) data.insert(data.end(), {0xC0, 0xEE});
+  for (int i = 0; i < 8; ++i) data.push_back(static_cast<uint8_t>(0x20 + i));
+  for (int i = 0; i < 16; ++i) data.push_back(static_cast<uint8_t>(0x40 + i));
+  for (int i = 0; i < 32756; ++i) data.insert(data.end(), {0xC0, 0xEE});
+  for (int i = 0; i < 16; ++i) {
+    row0.push_back(static_cast<uint8_t>(i < 8 ? 0x10 + i : 0x20 + i - 8));
+    row1.push_back(static_cast<uint8_t>(0x40 + i));
+    row2.push_back(static_cast<uint8_t>(i < 8 ? 0x20 + i : 0x40 + i - 8));
+  }
+  const host::ExtractResult result = Extract(Coded(16, 3, 8, 16, data));
+  Bytes expected = row0;
+  expected.insert(expected.end(), row1.begin(), row1.end());
+  expected.insert(expected.end(), row2.begin(), row2.end());
+  EXPECT_EQ(result.image.pixels, expected);
+  EXPECT_FALSE(result.data_ended_early) << result.note;
+  EXPECT_EQ(result.note, "");
+}
+
+TEST(PictureExtract, ALineWhoseCodesNeverEndIsCutAfter64KiBAndNamed) {
+  // Line 0: 16 literals L. Line 1 starts after them; its segment still begins at L, so its
+  // C0h codes wrap onto L and end there, after exactly 64 KiB. That count, 16 bits wide, is
+  // 0: line 2 starts where line 1 did, in a segment of nothing but C0h codes, and is cut
+  // after 64 KiB with nothing drawn; so is line 3, which starts there again.
+  Bytes data, l;
+  for (int i = 0; i < 16; ++i) l.push_back(static_cast<uint8_t>(0x30 + i));
+  data = l;
+  for (int i = 0; i < 40000; ++i) data.insert(data.end(), {0xC0, 0x77});
+  const host::ExtractResult result = Extract(Coded(16, 4, 8, 16, data));
+  Bytes expected = l;
+  expected.insert(expected.end(), l.begin(), l.end());
+  expected.resize(64, 0);
+  EXPECT_EQ(result.image.pixels, expected);
+  EXPECT_FALSE(result.data_ended_early);
+  EXPECT_NE(result.note.find("2 lines' codes run on for 64 KiB"), std::string::npos) << result.note;
+  EXPECT_NE(result.note.find("first: line 3"), std::string::npos) << result.note;
+}
+
+// ---- Data ending early -------------------------------------------------------------------
+
+TEST(PictureExtract, DataEndingEarlyReadAsZerosAndAreReported) {
+  // Cut 1 byte into line 2 (of 4): lines 0 and 1 stay, the rest of the picture is what
+  // zero bytes give, for stored lines and coded ones alike.
+  for (const int depth : {8, 4, 1})
+    for (const uint16_t compression : {kStored, kCoded}) {
+      SCOPED_TRACE("depth " + std::to_string(depth) + ", compression " +
+                   std::to_string(compression));
+      const tools::IndexedImage image = Pattern(21, 4, depth);
+      tools::ShowpicBuilder builder = Picture(image, depth, compression);
+      tools::ShowpicBuilder two_lines = Picture(
+          {21, 2, Bytes(image.pixels.begin(), image.pixels.begin() + 42)}, depth, compression);
+      const std::size_t cut = two_lines.picture_data().size() + 1;
+      builder.SetPictureData(
+          Bytes(builder.picture_data().begin(), builder.picture_data().begin() + cut));
+      const host::ExtractResult result = Extract(builder);
+      EXPECT_TRUE(result.data_ended_early);
+      EXPECT_NE(result.note.find("line 3 of 4"), std::string::npos) << result.note;
+      ASSERT_EQ(result.image.pixels.size(), image.pixels.size());
+      EXPECT_EQ(Bytes(result.image.pixels.begin(), result.image.pixels.begin() + 42),
+                Bytes(image.pixels.begin(), image.pixels.begin() + 42));
+      EXPECT_EQ(Bytes(result.image.pixels.begin() + 63, result.image.pixels.end()), Bytes(21, 0));
+    }
+}
+
+TEST(PictureExtract, ARunWithoutItsValueByteRunsZeros) {
+  const host::ExtractResult result = Extract(Coded(5, 1, 8, 5, {0x01, 0xC3}));
+  EXPECT_EQ(result.image.pixels, (Bytes{1, 0, 0, 0, 0}));
+  EXPECT_TRUE(result.data_ended_early);
+}
+
+// ---- Headers it refuses --------------------------------------------------------------------
+
+TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
+  struct Case {
+    const showpic::Field* field;
+    uint16_t value;
+    std::string words;
+  };
+  const Case cases[] = {
+      {&f::kDepth, 0, "depth is 0, below 1"},
+      {&f::kDepth, 0xFFFF, "depth is -1, below 1"},
+      {&f::kDepth, 0x8000, "depth is -32768, below 1"},
+      {&f::kHeight, 0, "height is 0"},
+      {&f::kWidth, 0, "width is 0"},
+      {&f::kWidth, 16385, "width is 16385, more than the 16384"},
+      {&f::kHeight, 16385, "height is 16385, more than the 16384"},
+      {&f::kHeight, 0xFFFF, "height is 65535"},
+      {&f::kBytesPerLine, 0xFFFE, "bytesPerLine is -2, below 0, for depth 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    tools::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
+    builder.SetWord(*c.field, c.value);
+    const auto result = host::ExtractPicture(builder.Image());
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_NE(std::get<std::string>(result).find(c.words), std::string::npos)
+        << std::get<std::string>(result);
+  }
+  const Bytes image = Picture(Pattern(10, 2, 8), 8, kCoded).Image();
+  const auto short_image = host::ExtractPicture(std::span(image).first(0x1000));
+  ASSERT_TRUE(std::holds_alternative<std::string>(short_image));
+  EXPECT_NE(std::get<std::string>(short_image).find("4096 bytes"), std::string::npos);
+}
+
+TEST(PictureExtract, TheLargestSidesAreAccepted) {
+  const tools::IndexedImage wide = Pattern(host::kMaxExtractSide, 1, 4);
+  EXPECT_EQ(Extract(Picture(wide, 4, kCoded)).image.pixels, wide.pixels);
+  const tools::IndexedImage tall = Pattern(1, host::kMaxExtractSide, 1);
+  EXPECT_EQ(Extract(Picture(tall, 1, kStored)).image.pixels, tall.pixels);
+}
+
+// ---- Against netpbm, through PCX files ---------------------------------------------------------
+
+struct Ppm {
+  int width = 0, height = 0;
+  Bytes rgb;
+};
+
+Ppm ReadPpm(const std::string& command) {
+  Ppm ppm;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return ppm;
+  int max = 0;
+  if (std::fscanf(pipe, "P6 %d %d %d", &ppm.width, &ppm.height, &max) == 3 && max == 255) {
+    std::fgetc(pipe);
+    ppm.rgb.resize(static_cast<std::size_t>(ppm.width) * static_cast<std::size_t>(ppm.height) * 3);
+    ppm.rgb.resize(std::fread(ppm.rgb.data(), 1, ppm.rgb.size(), pipe));
+  }
+  pclose(pipe);
+  return ppm;
+}
+
+Bytes Rgb(const host::IndexedImage& image) {
+  Bytes rgb;
+  for (uint8_t p : image.pixels) {
+    const pc::Rgb c = image.colours[p];
+    rgb.insert(rgb.end(), {c.red, c.green, c.blue});
+  }
+  return rgb;
+}
+
+TEST(PictureExtractWithNetpbm, PpmtopcxPicturesExtractToTheirPpm) {
+  // ppmtopcx picks one bit in 1, 2, 3 or 4 planes by the number of colours, or 8 bits with
+  // -8bit. Colours: distinct, of every component; two colours also as black and white.
+  struct Case {
+    std::string options;
+    int colours;
+    bool black_and_white;
+    int16_t depth;  // what PcxToShowpic makes of it
+  };
+  const Case cases[] = {
+      {"-8bit", 200, false, 8}, {"-planes 4", 11, false, 4}, {"", 16, false, 4},
+      {"", 7, false, 3},        {"", 3, false, 2},           {"", 2, true, 1},
+      {"", 2, false, 4},
+  };
+  TempDir dir;
+  constexpr int kWidth = 43, kHeight = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("ppmtopcx " + c.options + ", " + std::to_string(c.colours) + " colours");
+    Bytes rgb;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int i = (x >= 8 && x < 20 ? y : x * 7 + y * 3) % c.colours;
+        if (c.black_and_white)
+          rgb.insert(rgb.end(), 3, i == 0 ? 0xFF : 0x00);
+        else
+          rgb.insert(rgb.end(), {static_cast<uint8_t>(i * 17 + 3), static_cast<uint8_t>(250 - i),
+                                 static_cast<uint8_t>(i * 89 % 256)});
+      }
+    Bytes ppm = Bytes{'P', '6', '\n'};
+    const std::string size = std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    ppm.insert(ppm.end(), size.begin(), size.end());
+    ppm.insert(ppm.end(), rgb.begin(), rgb.end());
+    const fs::path in = dir.Write("in.ppm", ppm);
+    const fs::path pcx_path = dir.path() / "theirs.pcx";
+    ASSERT_EQ(std::system(("ppmtopcx " + c.options + " '" + in.string() + "' > '" +
+                           pcx_path.string() + "' 2>/dev/null")
+                              .c_str()),
+              0);
+    const std::string pcx = testing_support::Contents(pcx_path);
+    const tools::ShowpicBuilder showpic = tools::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
+    EXPECT_EQ(static_cast<int16_t>(showpic.Word(f::kDepth)), c.depth);
+    const host::ExtractResult result = Extract(showpic);
+    EXPECT_EQ(result.image.width, kWidth);
+    EXPECT_EQ(result.image.height, kHeight);
+    EXPECT_EQ(Rgb(result.image), rgb);
+  }
+}
+
+TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
+  // Our PCX files read the lines one after the other; the extract follows the viewer's source
+  // pointer. Both must give the same picture for every file but those made to wrap 64 KiB.
+  tools::ShowpicBuilder cut = Picture(Pattern(21, 5, 8), 8, kCoded);
+  cut.SetPictureData(Bytes(cut.picture_data().begin(), cut.picture_data().begin() + 40));
+  tools::ShowpicBuilder long_lines;
+  long_lines.SetPalette(DistinctPalette());
+  Bytes lines;
+  for (int i = 0; i < 15 * 4; ++i) lines.push_back(static_cast<uint8_t>(i * 53));
+  long_lines.SetPicture({11, 4, 15, 8, kStored}, lines);
+  struct Case {
+    std::string what;
+    tools::ShowpicBuilder builder;
+  };
+  const Case cases[] = {
+      {"data ending in line 2", cut},
+      {"lines longer than the width", long_lines},
+      {"C0h codes and cut runs",
+       Coded(5, 2, 8, 5,
+             {0xC0, 0x55, 0x01, 0xC7, 0x02, 0xC0, 0x00, 0xC1, 0xC9, 0x03, 0xC2, 0x04, 0x05})},
+      {"a cut run in a plane", Coded(12, 2, 3, 0,
+                                     {0xC9, 0xA5, 0x11, 0xC3, 0x80, 0x42, 0x42, 0xC0, 0x00, 0xC4,
+                                      0xF0, 0x01, 0x02, 0x03, 0x04})},
+      {"stored planes", Picture(Pattern(19, 3, 3), 3, kStored)},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path pcx = dir.Write("ours.pcx", tools::ShowpicToPcx(c.builder.Build()));
+    const Ppm ppm = ReadPpm("pcxtoppm '" + pcx.string() + "'");
+    const host::ExtractResult result = Extract(c.builder);
+    ASSERT_EQ(ppm.width, result.image.width);
+    ASSERT_EQ(ppm.height, result.image.height);
+    EXPECT_EQ(ppm.rgb, Rgb(result.image));
+  }
+}
+
+}  // namespace
