@@ -105,7 +105,7 @@ TEST(ShowpicProgram, ExtractOfDataEndingEarlyWritesWhatDecodedAndSaysSo) {
 }
 
 TEST(ShowpicProgram, NoAdapterPrintsTheMessageAndHelpAndExitsWithOne) {
-  const auto r = RunProgram("showpic", {"--machine", "vga-mono"});
+  const auto r = RunProgram("showpic", {"--headless", "--machine", "vga-mono"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "No graphics card available\r\n" + kHelp);
 }
