@@ -22,7 +22,7 @@ void RotateRange(Intro& intro, uint16_t k) {
 }
 
 void CycleColours(Intro& intro) {
-  const int16_t last = intro.SignedWord(f::kLastRange);
+  const int last = LastRangeWithinArrays(intro);
   for (int i = 0; i <= last; ++i) {
     const auto k = static_cast<uint16_t>(i);
     const uint16_t delay = intro.Word(f::kRangeDelay, k);

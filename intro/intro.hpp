@@ -73,6 +73,8 @@ void DrawScroller(Intro& intro);
 void StreamRanges(Intro& intro);
 void CycleColours(Intro& intro);
 void RotateRange(Intro& intro, uint16_t range);
+// lastRange as the frame loop uses it: at most 19, the last of the 20 range slots.
+int LastRangeWithinArrays(Intro& intro);
 
 // Palette fades.
 void FadeOutStep(Intro& intro);

@@ -5,6 +5,7 @@
 // Arithmetic widths are those of the data: 8-bit pixelCount and threshold, 16-bit
 // scriptPos, signed 16-bit scrollSpeed and lastRange, a 16-bit buffer size T.
 
+#include <algorithm>
 #include <string>
 
 #include "intro/intro.hpp"
@@ -46,8 +47,25 @@ class ScriptReader {
 };
 
 uint16_t BufferBytesInUse(Intro& intro) {
-  const uint16_t w = intro.Word(f::kScrollColumns), g = intro.Word(f::kGlyphWidth);
+  const uint32_t w = intro.Word(f::kScrollColumns), g = intro.Word(f::kGlyphWidth);
   return static_cast<uint16_t>((w + g) * intro.Word(f::kScrollRows));
+}
+
+// A scroller geometry far outside the format would make every frame do billions of steps.
+// The screen and the buffer are 64 KiB each, so a frame that draws, or a glyph that puts,
+// more than 65,536 bytes only goes over the same bytes again: rows beyond that are not
+// drawn. Within the format a frame draws at most 32,000.
+constexpr uint32_t kMaxDrawnPixels = 65536;
+constexpr uint32_t kMaxGlyphBytes = 65536;
+
+uint16_t RowsWithin(Intro& intro, uint16_t rows, uint16_t row_bytes, uint32_t budget) {
+  if (row_bytes == 0 || uint32_t{rows} * row_bytes <= budget) return rows;
+  const auto held = static_cast<uint16_t>(std::max<uint32_t>(1, budget / row_bytes));
+  intro.pc().Warn("scroller-size", "the scroller is " + std::to_string(row_bytes) +
+                                       " pixels wide and " + std::to_string(rows) +
+                                       " rows high, far outside the format; " +
+                                       std::to_string(held) + " rows are drawn");
+  return held;
 }
 
 // A range whose end does not lie past its start covers nothing: it is neither streamed nor
@@ -185,7 +203,7 @@ uint8_t ReadScript(Intro& intro) {
 void InsertGlyph(Intro& intro, uint8_t glyph) {
   intro.SetByte(f::kPixelCount, 0);
   const uint16_t w = intro.Word(f::kScrollColumns), g = intro.Word(f::kGlyphWidth);
-  const uint16_t rows = intro.Word(f::kScrollRows);
+  const uint16_t rows = RowsWithin(intro, intro.Word(f::kScrollRows), g, kMaxGlyphBytes);
   pc::FarPtr source = intro.GlyphSheetOrigin().Plus(intro.Word(f::kGlyphOffsets, glyph));
   pc::FarPtr target = intro.At(f::kScrollBuffer, w);
   for (uint16_t r = 0; r < rows; ++r) {
@@ -206,7 +224,7 @@ void ShiftScrollBuffer(Intro& intro) {
 void DrawScroller(Intro& intro) {
   pc::Memory& memory = intro.memory();
   const uint16_t w = intro.Word(f::kScrollColumns), g = intro.Word(f::kGlyphWidth);
-  const uint16_t rows = intro.Word(f::kScrollRows);
+  const uint16_t rows = RowsWithin(intro, intro.Word(f::kScrollRows), w, kMaxDrawnPixels);
   // The draw writes only the screen, so the tables and the buffer it reads stay as they
   // are: where they lie unwrapped in memory and the screen is mapped directly, the same
   // bytes are moved without going through the address decoding for each one.
@@ -244,8 +262,18 @@ void DrawScroller(Intro& intro) {
   }
 }
 
-void StreamRanges(Intro& intro) {
+int LastRangeWithinArrays(Intro& intro) {
   const int16_t last = intro.SignedWord(f::kLastRange);
+  if (last < kMaxRanges) return last;
+  // The range arrays hold 20; more would read the fields behind them, up to 32,768 times.
+  intro.pc().Warn("range-arrays",
+                  "lastRange is " + std::to_string(last) +
+                      ", past the 20 colour ranges there are; the first 20 are used");
+  return kMaxRanges - 1;
+}
+
+void StreamRanges(Intro& intro) {
+  const int last = LastRangeWithinArrays(intro);
   for (int k = 0; k <= last; ++k) {
     const auto range = static_cast<uint32_t>(k);
     if (RangeIsEmpty(intro, range)) continue;
