@@ -1,0 +1,45 @@
+// The viewer on any file, on any machine, with any command tail (the input's layout is in
+// harness.hpp): --info's description, then the run up to its key wait (or past it, with
+// Enter), for at most 300 refreshes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "fuzz/harness.hpp"
+#include "host/showpic_info.hpp"
+#include "showpic/viewer.hpp"
+#include "showpic/viewer_loader.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto input = fuzz::SplitShowpicInput({data, size});
+  if (!input) return 0;
+
+  std::string info_error;
+  (void)host::DescribeShowpicHeader(input->file, info_error);
+
+  fuzz::ViewerSeam seam(input->press_enter);
+  pc::Pc::Config config;
+  config.machine = input->machine;
+  config.typed_command = "showpic" + input->tail;
+  pc::Pc machine(config, seam);
+  showpic::Viewer viewer(machine);
+  if (const auto error = showpic::LoadViewer(viewer, input->file, input->tail)) {
+    fuzz::Trace("showpic", "not loaded", machine, error->message);
+    return 0;
+  }
+  try {
+    showpic::ViewerMain(viewer);
+  } catch (const pc::ProgramExit& exit) {
+    fuzz::Trace("showpic", "exit " + std::to_string(exit.code), machine,
+                std::string(input->machine->name) + ", mode " +
+                    std::to_string(machine.video().mode().number));
+  } catch (const pc::RunStopped& stop) {
+    fuzz::Trace("showpic", "stopped " + std::to_string(stop.exit_code), machine,
+                std::string(input->machine->name) + ", mode " +
+                    std::to_string(machine.video().mode().number) + ", " + stop.message);
+  }
+  seam.TakeFrame(machine, machine.refreshes_taken());
+  return 0;
+}

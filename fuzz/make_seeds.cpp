@@ -1,0 +1,329 @@
+// make_fuzz_seeds DIR: writes the seed corpora DIR/<target>/ from our own builders: intros in
+// the standard layout and with broken fields, showpic files of every depth, coded and stored,
+// in both header forms, cut short or odd on purpose, and MZ headers that break each rule.
+// Files it does not write (regression inputs added by hand) are left alone. The output is the
+// same on every run.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/harness.hpp"
+#include "intro/intro_layout.hpp"
+#include "platform/machine_profiles.hpp"
+#include "showpic/viewer_layout.hpp"
+#include "tools/demo_intro.hpp"
+#include "tools/demo_picture.hpp"
+#include "tools/intro_builder.hpp"
+#include "tools/script_writer.hpp"
+#include "tools/showpic_builder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fi = intro::field;
+namespace sf = showpic::field;
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
+
+  void Write(std::string_view target, std::string_view name, std::span<const uint8_t> bytes) {
+    const fs::path dir = root_ / target;
+    fs::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + (dir / name).string());
+    ++count_;
+    total_ += bytes.size();
+  }
+  int count() const { return count_; }
+  std::size_t total() const { return total_; }
+
+ private:
+  fs::path root_;
+  int count_ = 0;
+  std::size_t total_ = 0;
+};
+
+std::size_t MachineIndex(std::string_view name) {
+  for (std::size_t i = 0; i < pc::kMachineProfiles.size(); ++i)
+    if (pc::kMachineProfiles[i].name == name) return i;
+  throw std::invalid_argument("no machine " + std::string(name));
+}
+
+// ---- intro ----------------------------------------------------------------------------------
+
+void SetScript(tools::IntroBuilder& builder, const std::vector<uint8_t>& script) {
+  auto field = builder.Bytes(fi::kScrollScript);
+  std::fill(field.begin(), field.end(), ' ');
+  builder.SetBytes(fi::kScrollScript,
+                   std::span(script).first(std::min(script.size(), field.size())));
+}
+
+void WriteIntroSeeds(SeedWriter& out) {
+  out.Write("intro", "standard.exe", tools::IntroBuilder().Build());
+  out.Write("intro", "builtin.exe", tools::BuildDemoIntro(nullptr));
+
+  {  // Tiles both ways, rows 10-15 in the tables; the start-up screen fades in 256 steps.
+    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    b.SetByte(fi::kPreEffect, 2);
+    b.SetByte(fi::kFadeOutSteps, 0);
+    b.SetByte(fi::kEntryEffect, 3);
+    b.SetByte(fi::kExitEffect, 3);
+    for (uint32_t i = 0; i < 160; i += 7) b.SetByte(fi::kEntryTileOrder, 0xA0 + i % 0x60, i);
+    for (uint32_t i = 0; i < 160; i += 5) b.SetByte(fi::kExitTileOrder, 0xFF, i);
+    out.Write("intro", "tiles.exe", b.Build());
+  }
+  {  // Slides at speeds that need help to end.
+    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    b.SetByte(fi::kEntryEffect, 4);
+    b.SetWord(fi::kEntrySlideSpeed, 7);
+    b.SetByte(fi::kExitEffect, 4);
+    b.SetWord(fi::kExitSlideSpeed, 0xFFFD);
+    out.Write("intro", "slides.exe", b.Build());
+  }
+  {  // A fade-in of 256 steps; exit text without "$", end screen count past the screen.
+    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    b.SetByte(fi::kEntryEffect, 2);
+    b.SetByte(fi::kFadeInSteps, 0);
+    b.SetByte(fi::kExitEffect, 2);
+    for (uint32_t i = 0; i < fi::kExitText.count; ++i) b.SetByte(fi::kExitText, 'x', i);
+    b.SetWord(fi::kEndScreenBytes, 0xFFFF);
+    out.Write("intro", "fade-in-256.exe", b.Build());
+  }
+  {  // Every script command, each past its limits at least once.
+    tools::IntroBuilder b;
+    b.SetByte(fi::kEntryEffect, 1);
+    b.SetByte(fi::kExitEffect, 1);
+    tools::ScriptWriter script;
+    script.Text("RANGES ");
+    for (int i = 0; i < 21; ++i)
+      script.DefineRange(static_cast<uint8_t>(10 * i), static_cast<uint8_t>(10 * i + 8),
+                         static_cast<uint8_t>(i % 3));
+    script.DefineRange(40, 30, 1).Text("AB").RemoveRangeRestore().RemoveRange();
+    script.CopyPalette(0, 100, 200).CopyPalette(9, 9, 0).CopyPalette(20, 10, 5);
+    script.SpeedUp(3).Text("FAST").SpeedDown(6).Text("SLOW").SpeedDown(2);
+    for (int i = 0; i < 25; ++i) script.RemoveRange();
+    script.RemoveRangeRestore().Text("DONE").Restart();
+    SetScript(b, script.bytes());
+    out.Write("intro", "script-commands.exe", b.Build());
+  }
+  {  // A script without Restart: the reads run on through the rest of the image.
+    tools::IntroBuilder b;
+    b.SetByte(fi::kEntryEffect, 1);
+    std::vector<uint8_t> script(fi::kScrollScript.count);
+    for (std::size_t i = 0; i < script.size(); ++i)
+      script[i] = static_cast<uint8_t>("THE SCRIPT NEVER ENDS "[i % 22]);
+    SetScript(b, script);
+    b.SetWord(fi::kScrollSpeed, 5);
+    out.Write("intro", "script-no-restart.exe", b.Build());
+  }
+  {  // A script that gives no glyph at all: the run halts on bad data.
+    tools::IntroBuilder b;
+    b.SetByte(fi::kEntryEffect, 1);
+    SetScript(b, tools::ScriptWriter().RemoveRange().SpeedDown().Restart().bytes());
+    out.Write("intro", "script-no-glyph.exe", b.Build());
+  }
+  {  // A scroller larger than its buffer, odd tables and ranges that break their rules.
+    tools::IntroBuilder b;
+    b.SetByte(fi::kEntryEffect, 0);
+    b.SetByte(fi::kExitEffect, 9);
+    b.SetByte(fi::kPreEffect, 7);
+    b.SetWord(fi::kScrollRows, 50);
+    b.SetWord(fi::kScrollColumns, 700);
+    b.SetWord(fi::kGlyphWidth, 1);
+    b.SetWord(fi::kScrollSpeed, 0xFFFD);
+    for (uint32_t i = 0; i < 700; ++i)
+      b.SetWord(fi::kColumnOffsets, static_cast<uint16_t>(i * 97 + 64000), i);
+    for (uint32_t i = 0; i < 50; ++i) b.SetWord(fi::kRowSteps, static_cast<uint16_t>(i * 331), i);
+    for (uint32_t i = 0; i < 256; ++i)
+      b.SetWord(fi::kGlyphOffsets, static_cast<uint16_t>(0xFFFF - i * 61), i);
+    b.SetWord(fi::kLastRange, 19);
+    for (uint32_t k = 0; k < 20; ++k) {
+      b.SetWord(fi::kRangeDacStart, static_cast<uint16_t>(250 + k), k);
+      b.SetWord(fi::kRangeStart3, static_cast<uint16_t>(k * 40), k);
+      b.SetWord(fi::kRangeEnd3, static_cast<uint16_t>(k * 40 + (k % 4) * 300), k);
+      b.SetWord(fi::kRangeBytes, static_cast<uint16_t>(k * 77), k);
+      b.SetWord(fi::kRangeDelay, static_cast<uint16_t>(k % 3), k);
+      b.SetWord(fi::kRangeCountdown, static_cast<uint16_t>(0xFFF0 + k), k);
+    }
+    out.Write("intro", "odd-geometry.exe", b.Build());
+  }
+  {  // The file ends where the data areas do, before the end its page counts give.
+    std::vector<uint8_t> file = tools::IntroBuilder().Build();
+    file.resize(std::size_t{tools::IntroBuilder::kHeaderParagraphs} * 16 + intro::kAreasEnd);
+    out.Write("intro", "truncated.exe", file);
+  }
+}
+
+// ---- showpic --------------------------------------------------------------------------------
+
+// A small picture whose values use every bit of `depth`.
+tools::IndexedImage Pattern(uint16_t width, uint16_t height, int16_t depth) {
+  tools::IndexedImage image;
+  image.width = width;
+  image.height = height;
+  const int colours = depth >= 8 ? 256 : 1 << depth;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.pixels.push_back(static_cast<uint8_t>(((x / 3) * 7 + (y / 2) * 3 + (x ^ y)) % colours));
+  return image;
+}
+
+tools::ShowpicBuilder PatternPicture(int16_t depth, uint16_t compression,
+                                     tools::MzHeaderForm form = tools::MzHeaderForm::kShort,
+                                     uint16_t width = 43, uint16_t height = 21) {
+  tools::ShowpicBuilder b;
+  std::vector<uint8_t> palette(768);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 37 + 11);
+  b.SetPalette(palette);
+  b.SetIndexedPicture(Pattern(width, height, depth), depth, compression);
+  b.SetHeaderForm(form);
+  return b;
+}
+
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kCoded = showpic::kCompressionRle;
+
+void WriteShowpic(SeedWriter& out, std::string_view name, std::string_view machine,
+                  bool press_enter, std::string_view tail, std::span<const uint8_t> file) {
+  out.Write("showpic", name,
+            fuzz::JoinShowpicInput(MachineIndex(machine), press_enter, tail, file));
+}
+
+void WriteShowpicSeeds(SeedWriter& out) {
+  using tools::MzHeaderForm;
+  const auto demo8 = tools::DemoPictureBuilder(nullptr, 8).Build();
+  WriteShowpic(out, "vga-d8-coded", "vga", true, "", demo8);
+  WriteShowpic(out, "ega-d4-coded", "ega", true, "", tools::DemoPictureBuilder(nullptr, 4).Build());
+  WriteShowpic(out, "hercules-d1-coded", "hercules", true, "",
+               tools::DemoPictureBuilder(nullptr, 1).Build());
+  WriteShowpic(out, "vga-d8-stored-long", "vga", false, " /VGA",
+               PatternPicture(8, kStored, MzHeaderForm::kLong).Build());
+  WriteShowpic(out, "vga-d4-stored-ega", "vga", false, " /ega", PatternPicture(4, kStored).Build());
+  WriteShowpic(out, "cga-d1-stored-long", "cga", true, " /CGA",
+               PatternPicture(1, kStored, MzHeaderForm::kLong).Build());
+  WriteShowpic(out, "egamono-d2-coded", "ega-mono", true, "  /Egax",
+               PatternPicture(2, kCoded).Build());
+  WriteShowpic(out, "vgamono-no-card", "vga-mono", false, "", PatternPicture(1, kCoded).Build());
+  WriteShowpic(out, "ega-d8-wrong-card", "ega", false, "", PatternPicture(8, kCoded).Build());
+  WriteShowpic(out, "vga-version", "vga", false, " /VER", PatternPicture(8, kCoded).Build());
+  WriteShowpic(out, "egamono-help", "ega-mono", false, "   ?", PatternPicture(1, kCoded).Build());
+  {  // The picture data end half way: the rest reads as zero memory.
+    std::vector<uint8_t> cut = demo8;
+    cut.resize((cut.size() + 0x40 + showpic::kPictureDataOffset) / 2);
+    WriteShowpic(out, "vga-d8-truncated", "vga", true, "", cut);
+  }
+  {  // Depth 0: four planes with a warning.
+    auto b = PatternPicture(4, kCoded);
+    b.SetWord(sf::kDepth, 0);
+    WriteShowpic(out, "vga-depth0", "vga", true, "", b.Build());
+  }
+  // Depth 3; a tab before the option is no space, so the machine is asked.
+  WriteShowpic(out, "vga-d3-tab-tail", "vga", true, "\t/her", PatternPicture(3, kCoded).Build());
+  {  // Height 0; a wide picture whose lines are clipped; odd run codes (C0h, runs past the end).
+    auto b = PatternPicture(8, kCoded, MzHeaderForm::kShort, 700, 3);
+    WriteShowpic(out, "vga-d8-wide", "vga", true, "", b.Build());
+    b.SetWord(sf::kHeight, 0);
+    WriteShowpic(out, "vga-height0", "vga", true, "", b.Build());
+    tools::ShowpicBuilder odd = PatternPicture(8, kCoded, MzHeaderForm::kShort, 16, 4);
+    odd.SetPictureData({0xC0, 0x55, 0xFF, 0x01, 0xC3, 0x02, 0x07, 0xC0, 0xC0, 0xE0, 0x09, 0x10});
+    WriteShowpic(out, "vga-odd-codes", "vga", true, "", odd.Build());
+  }
+}
+
+// ---- extract --------------------------------------------------------------------------------
+
+void WriteExtractSeeds(SeedWriter& out) {
+  using tools::MzHeaderForm;
+  for (int16_t depth : {8, 4, 1}) {
+    const std::string d = std::to_string(depth);
+    out.Write("extract", "d" + d + "-coded.exe", PatternPicture(depth, kCoded).Build());
+    out.Write("extract", "d" + d + "-stored-long.exe",
+              PatternPicture(depth, kStored, MzHeaderForm::kLong).Build());
+  }
+  out.Write("extract", "d2-coded.exe", PatternPicture(2, kCoded).Build());
+  out.Write("extract", "d3-stored.exe", PatternPicture(3, kStored).Build());
+  {
+    std::vector<uint8_t> cut = PatternPicture(8, kCoded).Build();
+    cut.resize(cut.size() - 200);
+    out.Write("extract", "d8-truncated.exe", cut);
+  }
+  {
+    auto b = PatternPicture(8, kStored);
+    b.SetWord(sf::kBytesPerLine, 0xFFF0);
+    out.Write("extract", "d8-negative-line.exe", b.Build());
+    b.SetWord(sf::kDepth, 0);
+    out.Write("extract", "depth0.exe", b.Build());
+  }
+}
+
+// ---- mz -------------------------------------------------------------------------------------
+
+std::vector<uint8_t> MzHeader(uint16_t last_page, uint16_t pages, uint16_t header_paragraphs,
+                              std::size_t file_bytes, std::string_view signature = "MZ") {
+  std::vector<uint8_t> file(file_bytes, 0);
+  auto word = [&](std::size_t at, uint16_t v) {
+    if (at + 1 < file.size()) {
+      file[at] = static_cast<uint8_t>(v);
+      file[at + 1] = static_cast<uint8_t>(v >> 8);
+    }
+  };
+  for (std::size_t i = 0; i < signature.size() && i < file.size(); ++i)
+    file[i] = static_cast<uint8_t>(signature[i]);
+  word(0x02, last_page);
+  word(0x04, pages);
+  word(0x08, header_paragraphs);
+  word(0x18, 0x1C);
+  for (std::size_t i = std::size_t{header_paragraphs} * 16; i < file.size(); ++i)
+    file[i] = static_cast<uint8_t>(i * 13);
+  return file;
+}
+
+void WriteMzSeeds(SeedWriter& out) {
+  out.Write("mz", "empty.exe", std::vector<uint8_t>{});
+  out.Write("mz", "small.exe", MzHeader(80, 1, 2, 80));
+  out.Write("mz", "zm-signature.exe", MzHeader(100, 1, 2, 100, "ZM"));
+  out.Write("mz", "no-signature.exe", MzHeader(100, 1, 2, 100, "PK"));
+  out.Write("mz", "header-cut.exe", MzHeader(0, 0, 0, 20));
+  out.Write("mz", "last-page-513.exe", MzHeader(513, 1, 2, 600));
+  out.Write("mz", "header-past-file.exe", MzHeader(0, 3, 64, 600));
+  out.Write("mz", "pages-before-header.exe", MzHeader(16, 1, 4, 600));
+  out.Write("mz", "no-pages.exe", MzHeader(0, 0, 2, 64));
+  out.Write("mz", "module-cut.exe", MzHeader(0, 20, 2, 1500));
+  out.Write("mz", "showpic-short.exe", PatternPicture(1, kCoded).Build());
+  out.Write("mz", "showpic-long.exe",
+            PatternPicture(4, kStored, tools::MzHeaderForm::kLong).Build());
+  out.Write("mz", "intro.exe", tools::IntroBuilder().Build());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_fuzz_seeds DIR   (DIR/<target>/ gets the seeds; fuzz/corpus)\n";
+    return 64;
+  }
+  try {
+    SeedWriter out{fs::path(argv[1])};
+    WriteMzSeeds(out);
+    WriteIntroSeeds(out);
+    WriteShowpicSeeds(out);
+    WriteExtractSeeds(out);
+    std::cout << "make_fuzz_seeds: " << out.count() << " seeds, " << out.total() << " bytes in "
+              << argv[1] << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "make_fuzz_seeds: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

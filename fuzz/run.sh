@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Fuzzing with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
+#
+#   fuzz/run.sh TARGET SECONDS [libFuzzer options...]
+#       builds build-fuzz/ (FUZZ=ON) and fuzzes fuzz_TARGET (mz, intro, showpic, extract) for
+#       SECONDS, seeded with the kept corpus fuzz/corpus/TARGET/. New interesting inputs go to
+#       build-fuzz/out/TARGET/corpus/, crashes, timeouts and leaks to
+#       build-fuzz/out/TARGET/artifacts/; the kept corpus is never written.
+#       Extra options pass through, e.g. -fork=4 -ignore_timeouts=1 -ignore_crashes=1 to go on
+#       after a finding.
+#   fuzz/run.sh minimize TARGET FILE [SECONDS]
+#       minimises a crash or timeout input to FILE.min (default 60 s of trying).
+#
+# A finding, minimised, is copied into fuzz/findings/TARGET/ while it is open and into
+# fuzz/corpus/TARGET/ by hand once it is fixed, where the replay test keeps it fixed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-fuzz
+# An UndefinedBehaviorSanitizer report with its stack.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+usage() {
+  echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]" >&2
+  echo "       fuzz/run.sh minimize TARGET FILE [SECONDS]" >&2
+  exit 64
+}
+check_target() {
+  case "$1" in
+    mz | intro | showpic | extract) ;;
+    *) echo "fuzz/run.sh: no target \"$1\" (mz, intro, showpic, extract)" >&2; exit 64 ;;
+  esac
+}
+build_target() {
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+  fi
+  cmake --build "$build" -j"$(nproc)" --target "fuzz_$1" >/dev/null
+}
+# Inputs of the picture targets may pass 64 KiB of picture data; the others keep libFuzzer's
+# default (the size of the largest seed).
+max_len() {
+  case "$1" in
+    showpic | extract) echo "-max_len=131072" ;;
+    *) echo "" ;;
+  esac
+}
+
+[ $# -ge 1 ] || usage
+if [ "$1" = minimize ]; then
+  [ $# -ge 3 ] || usage
+  check_target "$2"
+  build_target "$2"
+  exec "$build/fuzz/fuzz_$2" -minimize_crash=1 -timeout=10 -max_total_time="${4:-60}" \
+    -exact_artifact_path="$3.min" "$3"
+fi
+
+[ $# -ge 2 ] || usage
+target=$1 seconds=$2
+shift 2
+check_target "$target"
+build_target "$target"
+out=$build/out/$target
+mkdir -p "$out/corpus" "$out/artifacts"
+# shellcheck disable=SC2046
+exec "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -report_slow_units=1 -print_final_stats=1 -artifact_prefix="$out/artifacts/" $(max_len "$target") "$@" \
+  "$out/corpus" "fuzz/corpus/$target"
