@@ -189,7 +189,7 @@ inline constexpr std::size_t kPostalAddressChars = 45;
 inline constexpr std::string_view kStandardPostalAddress =
     "10 Placeholder Street, Exampleville, ZZ 00000";
 
-constexpr std::string VersionTextFor(std::string_view postal_address) {
+inline std::string VersionTextFor(std::string_view postal_address) {
   std::string text;
   for (std::string_view part :
        {kVersionLine1, kVersionLine2Start, postal_address, kVersionLine2End, kVersionLine3})
@@ -197,16 +197,22 @@ constexpr std::string VersionTextFor(std::string_view postal_address) {
   return text;
 }
 
-// The standard VersionText, with kStandardPostalAddress.
+// The standard VersionText, with kStandardPostalAddress (built without std::string, which
+// not every compiler can use in a constant expression).
 inline constexpr std::array<char, 201> kVersionText = [] {
   std::array<char, 201> text{};
-  const std::string joined = VersionTextFor(kStandardPostalAddress);
-  std::copy_n(joined.begin(), std::min(joined.size(), text.size()), text.begin());
+  std::size_t at = 0;
+  for (std::string_view part : {kVersionLine1, kVersionLine2Start, kStandardPostalAddress,
+                                kVersionLine2End, kVersionLine3})
+    for (char c : part)
+      if (at < text.size()) text[at++] = c;
   return text;
 }();
 
 static_assert(kStandardPostalAddress.size() == kPostalAddressChars);
-static_assert(VersionTextFor(kStandardPostalAddress).size() == field::kVersionText.size_bytes());
+static_assert(kVersionLine1.size() + kVersionLine2Start.size() + kPostalAddressChars +
+                  kVersionLine2End.size() + kVersionLine3.size() ==
+              field::kVersionText.size_bytes());
 static_assert(kNoAdapterMessage.size() == field::kNoAdapterMessage.size_bytes());
 static_assert(kWrongAdapterMessage.size() == field::kWrongAdapterMessage.size_bytes());
 static_assert(kHelpText.size() == field::kHelpText.size_bytes());
