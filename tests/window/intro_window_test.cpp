@@ -113,15 +113,22 @@ class IntroWindow : public ::testing::Test {
 
 TEST_F(IntroWindow, ShowsThePictureEndsOnEscAndHoldsTheEndScreenUntilAKey) {
   ASSERT_FALSE(Start({}).empty()) << "no window appeared";
-  std::this_thread::sleep_for(500ms);
-  // The window is 960x720 on a 1280x1024 screen: a picture fills much of it.
-  EXPECT_GT(LitShare(), 0.3);
+  // The window is 960x720 on a 1280x1024 screen: once the fades are through, the picture
+  // fills much of it. A loaded machine may take a while to get there.
+  double lit = 0;
+  for (int tries = 0; tries < 50 && lit <= 0.3; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    lit = LitShare();
+  }
+  EXPECT_GT(lit, 0.3);
 
   Key("F12");
-  std::this_thread::sleep_for(500ms);
   bool screenshot = false;
-  for (const auto& entry : fs::directory_iterator(folder_))
-    screenshot |= entry.path().filename().string().starts_with("screenshot-");
+  for (int tries = 0; tries < 50 && !screenshot; ++tries) {
+    std::this_thread::sleep_for(100ms);
+    for (const auto& entry : fs::directory_iterator(folder_))
+      screenshot |= entry.path().filename().string().starts_with("screenshot-");
+  }
   EXPECT_TRUE(screenshot) << "F12 saves a screenshot in the current folder";
   EXPECT_EQ(WaitForExit(200ms), -1) << "F12 is the window's: the intro goes on";
 
