@@ -59,7 +59,8 @@ constexpr uint32_t kMaxDrawnPixels = 65536;
 constexpr uint32_t kMaxGlyphBytes = 65536;
 
 uint16_t RowsWithin(Intro& intro, uint16_t rows, uint16_t row_bytes, uint32_t budget) {
-  if (row_bytes == 0 || uint32_t{rows} * row_bytes <= budget) return rows;
+  if (row_bytes == 0) return 0;  // rows of no bytes move nothing: skipping them is the same
+  if (uint32_t{rows} * row_bytes <= budget) return rows;
   const auto held = static_cast<uint16_t>(std::max<uint32_t>(1, budget / row_bytes));
   intro.pc().Warn("scroller-size", "the scroller is " + std::to_string(row_bytes) +
                                        " pixels wide and " + std::to_string(rows) +
