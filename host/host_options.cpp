@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iostream>
+
+#include "host/exit_codes.hpp"
 
 namespace host {
 
@@ -11,6 +14,20 @@ bool HostOptions::records_gif() const {
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return std::tolower(c); });
   return ext == ".gif";
+}
+
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << program << ": " << e.what() << " (see --help)\n";
+    return exit_code::kBadOptions;
+  }
+  return std::nullopt;
 }
 
 void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -27,5 +28,9 @@ struct HostOptions {
 // Adds the shared options to `app`; `--no-hold` and `--end-screen` only where the program
 // leaves an end screen.
 void AddHostOptions(CLI::App& app, HostOptions& options, bool with_end_screen);
+
+// Parses the command line. Nullopt to go on; otherwise the exit code, after --help or
+// --version printed their text, or after one line about a bad option.
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program);
 
 }  // namespace host

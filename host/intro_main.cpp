@@ -66,16 +66,7 @@ int main(int argc, char** argv) {
                  "Play with this exit effect (1 none, 2 fade out, 3 tiles, 4 slide down)");
   app.add_option("FILE", file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << kProgram << ": " << e.what() << " (see --help)\n";
-    return host::exit_code::kBadOptions;
-  }
+  if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
 
   std::vector<host::ScriptedKey> keys;
   if (options.keys_given()) {

@@ -84,16 +84,7 @@ int main(int argc, char** argv) {
   // Everything from FILE on belongs to the picture's own command line.
   app.prefix_command();
   app.footer("Usage: showpic [options] [FILE] [words...]");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << kProgram << ": " << e.what() << " (see --help)\n";
-    return host::exit_code::kBadOptions;
-  }
+  if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
   std::vector<std::string> words = app.remaining();
   std::string file;
   if (!words.empty()) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/video/display_model.hpp"
 #include "tests/support/intro_run.hpp"
 
@@ -10,6 +12,15 @@ namespace {
 namespace f = intro::field;
 using testing_support::IntroRun;
 using testing_support::PlainIntro;
+
+// Every split line the slide sets, in order: splitPos at each write of register 18h.
+void RecordSplitLines(IntroRun& run, std::vector<int>& lines) {
+  auto index = std::make_shared<uint8_t>(0);
+  run.machine->ObservePortWrites([&run, &lines, index](uint16_t port, uint8_t value) {
+    if (port == 0x3D4) *index = value;
+    if (port == 0x3D5 && *index == 0x18) lines.push_back(run.program->Word(f::kSplitPos));
+  });
+}
 
 struct Slide {
   uint16_t speed;
@@ -25,11 +36,7 @@ TEST_P(SlideUp, EndsWithTheWholePictureShown) {
   IntroRun run(builder);
   run.machine->SetVideoMode(0x13);
   std::vector<int> lines;
-  uint8_t index = 0;
-  run.machine->ObservePortWrites([&](uint16_t port, uint8_t value) {
-    if (port == 0x3D4) index = value;
-    if (port == 0x3D5 && index == 0x18) lines.push_back(run.program->Word(f::kSplitPos));
-  });
+  RecordSplitLines(run, lines);
   intro::SlidePictureUp(*run.program);
   ASSERT_EQ(lines.size(), GetParam().steps);
   EXPECT_EQ(lines.front(), GetParam().first);
@@ -53,11 +60,7 @@ TEST_P(SlideDown, RisesPastTheLastScanLine) {
   IntroRun run(builder);
   run.machine->SetVideoMode(0x13);
   std::vector<int> lines;
-  uint8_t index = 0;
-  run.machine->ObservePortWrites([&](uint16_t port, uint8_t value) {
-    if (port == 0x3D4) index = value;
-    if (port == 0x3D5 && index == 0x18) lines.push_back(run.program->Word(f::kSplitPos));
-  });
+  RecordSplitLines(run, lines);
   intro::SlidePictureDown(*run.program);
   ASSERT_EQ(lines.size(), GetParam().steps);
   EXPECT_EQ(lines.front(), GetParam().first);
