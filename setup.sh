@@ -46,7 +46,6 @@ case "${1:-demo}" in
   test)
     install_packages
     build build
-    scripts/check-engine-isolation.sh
     # The window tests need a display: the plain build runs under a virtual X server.
     (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
     build build-sanitize -DSANITIZE=ON

@@ -2,10 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "formats/intro/demo_intro.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
 #include "platform/pc.hpp"
-#include "tools/demo_intro.hpp"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct StopAfter : pc::HostSeam {
 };
 
 void BM_HeadlessIntro(benchmark::State& state) {
-  const auto file = tools::BuildDemoIntro(nullptr);
+  const auto file = formats::BuildDemoIntro(nullptr);
   const auto refreshes = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
     StopAfter seam(refreshes);

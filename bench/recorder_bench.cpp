@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_recorder.hpp"
-#include "host/png_recorder.hpp"
+#include "host/record/gif_recorder.hpp"
+#include "host/record/png_recorder.hpp"
 #include "platform/video/video_modes.hpp"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "formats/intro/demo_intro.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
+#include "formats/intro/script_writer.hpp"
 #include "intro/intro.hpp"
-#include "intro/intro_layout.hpp"
 #include "intro/intro_loader.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/text_font.hpp"
-#include "tools/demo_intro.hpp"
-#include "tools/intro_builder.hpp"
-#include "tools/script_writer.hpp"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct LoadedIntro {
 // Columns laid out in strips of 320 along the screen, each strip `rows` lines below the
 // last, so that every column of every row lands on the visible 64,000 bytes. Returns false
 // when some pixel would not.
-bool PlaceColumnsOnScreen(tools::IntroBuilder& builder, uint16_t columns, uint16_t rows) {
+bool PlaceColumnsOnScreen(formats::IntroBuilder& builder, uint16_t columns, uint16_t rows) {
   uint32_t row_base = 0;
   for (uint32_t r = 0; r < rows; ++r) row_base += builder.Word(f::kRowSteps, r);
   for (uint32_t c = 0; c < columns; ++c) {
@@ -60,7 +60,7 @@ void BM_ScrollerFrame(benchmark::State& state) {
     return;
   }
 
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   builder.SetWord(f::kScrollColumns, columns);
   builder.SetWord(f::kGlyphWidth, glyph_width);
   builder.SetWord(f::kScrollRows, rows);
@@ -72,7 +72,7 @@ void BM_ScrollerFrame(benchmark::State& state) {
     state.SkipWithError("a column would leave the screen");
     return;
   }
-  tools::ScriptWriter script;
+  formats::ScriptWriter script;
   script.Text("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 12345 ").Restart();
   std::fill_n(builder.Bytes(f::kScrollScript).begin(), f::kScrollScript.size_bytes(), 0);
   builder.SetBytes(f::kScrollScript, script.bytes());
@@ -109,7 +109,7 @@ BENCHMARK(BM_ScrollerFrame)
 void BM_CycleColours(benchmark::State& state) {
   constexpr uint16_t kRanges = 20;
   constexpr uint16_t kFirstEntry = 0, kEndEntry = 255;  // entries 0..254
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   builder.SetWord(f::kLastRange, kRanges - 1);
   for (uint32_t k = 0; k < kRanges; ++k) {
     builder.SetWord(f::kRangeCountdown, 0, k);
@@ -148,7 +148,7 @@ void BM_HeadlessDemoWithFont(benchmark::State& state) {
     state.SkipWithError(("console font: " + error).c_str());
     return;
   }
-  const auto file = tools::BuildDemoIntro(&*font);
+  const auto file = formats::BuildDemoIntro(&*font);
   const auto refreshes = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
     StopAfter seam(refreshes);

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "host/picture_extract.hpp"
+#include "host/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

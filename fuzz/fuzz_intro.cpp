@@ -9,10 +9,10 @@
 #include <string>
 #include <variant>
 
+#include "formats/intro/image_validator.hpp"
 #include "fuzz/harness.hpp"
-#include "host/intro_info.hpp"
-#include "host/terminal_end_screen.hpp"
-#include "intro/image_validator.hpp"
+#include "host/intro/intro_info.hpp"
+#include "host/intro/terminal_end_screen.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
 #include "platform/dos/mz_executable.hpp"

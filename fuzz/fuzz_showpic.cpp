@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/harness.hpp"
-#include "host/showpic_info.hpp"
+#include "host/showpic/showpic_info.hpp"
 #include "showpic/viewer.hpp"
 #include "showpic/viewer_loader.hpp"
 

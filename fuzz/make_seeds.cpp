@@ -15,15 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/intro/demo_intro.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
+#include "formats/intro/script_writer.hpp"
+#include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_layout.hpp"
 #include "fuzz/harness.hpp"
-#include "intro/intro_layout.hpp"
 #include "platform/machine_profiles.hpp"
-#include "showpic/viewer_layout.hpp"
-#include "tools/demo_intro.hpp"
-#include "tools/demo_picture.hpp"
-#include "tools/intro_builder.hpp"
-#include "tools/script_writer.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::size_t MachineIndex(std::string_view name) {
 
 // ---- intro ----------------------------------------------------------------------------------
 
-void SetScript(tools::IntroBuilder& builder, const std::vector<uint8_t>& script) {
+void SetScript(formats::IntroBuilder& builder, const std::vector<uint8_t>& script) {
   auto field = builder.Bytes(fi::kScrollScript);
   std::fill(field.begin(), field.end(), ' ');
   builder.SetBytes(fi::kScrollScript,
@@ -70,11 +70,11 @@ void SetScript(tools::IntroBuilder& builder, const std::vector<uint8_t>& script)
 }
 
 void WriteIntroSeeds(SeedWriter& out) {
-  out.Write("intro", "standard.exe", tools::IntroBuilder().Build());
-  out.Write("intro", "builtin.exe", tools::BuildDemoIntro(nullptr));
+  out.Write("intro", "standard.exe", formats::IntroBuilder().Build());
+  out.Write("intro", "builtin.exe", formats::BuildDemoIntro(nullptr));
 
   {  // Tiles both ways, rows 10-15 in the tables; the start-up screen fades in 256 steps.
-    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    formats::IntroBuilder b = formats::DemoIntroBuilder(nullptr);
     b.SetByte(fi::kPreEffect, 2);
     b.SetByte(fi::kFadeOutSteps, 0);
     b.SetByte(fi::kEntryEffect, 3);
@@ -84,7 +84,7 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "tiles.exe", b.Build());
   }
   {  // Slides at speeds that need help to end.
-    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    formats::IntroBuilder b = formats::DemoIntroBuilder(nullptr);
     b.SetByte(fi::kEntryEffect, 4);
     b.SetWord(fi::kEntrySlideSpeed, 7);
     b.SetByte(fi::kExitEffect, 4);
@@ -92,7 +92,7 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "slides.exe", b.Build());
   }
   {  // A fade-in of 256 steps; exit text without "$", end screen count past the screen.
-    tools::IntroBuilder b = tools::DemoIntroBuilder(nullptr);
+    formats::IntroBuilder b = formats::DemoIntroBuilder(nullptr);
     b.SetByte(fi::kEntryEffect, 2);
     b.SetByte(fi::kFadeInSteps, 0);
     b.SetByte(fi::kExitEffect, 2);
@@ -101,10 +101,10 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "fade-in-256.exe", b.Build());
   }
   {  // Every script command, each past its limits at least once.
-    tools::IntroBuilder b;
+    formats::IntroBuilder b;
     b.SetByte(fi::kEntryEffect, 1);
     b.SetByte(fi::kExitEffect, 1);
-    tools::ScriptWriter script;
+    formats::ScriptWriter script;
     script.Text("RANGES ");
     for (int i = 0; i < 21; ++i)
       script.DefineRange(static_cast<uint8_t>(10 * i), static_cast<uint8_t>(10 * i + 8),
@@ -118,7 +118,7 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "script-commands.exe", b.Build());
   }
   {  // A script without Restart: the reads run on through the rest of the image.
-    tools::IntroBuilder b;
+    formats::IntroBuilder b;
     b.SetByte(fi::kEntryEffect, 1);
     std::vector<uint8_t> script(fi::kScrollScript.count);
     for (std::size_t i = 0; i < script.size(); ++i)
@@ -128,13 +128,13 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "script-no-restart.exe", b.Build());
   }
   {  // A script that gives no glyph at all: the run halts on bad data.
-    tools::IntroBuilder b;
+    formats::IntroBuilder b;
     b.SetByte(fi::kEntryEffect, 1);
-    SetScript(b, tools::ScriptWriter().RemoveRange().SpeedDown().Restart().bytes());
+    SetScript(b, formats::ScriptWriter().RemoveRange().SpeedDown().Restart().bytes());
     out.Write("intro", "script-no-glyph.exe", b.Build());
   }
   {  // A scroller larger than its buffer, odd tables and ranges that break their rules.
-    tools::IntroBuilder b;
+    formats::IntroBuilder b;
     b.SetByte(fi::kEntryEffect, 0);
     b.SetByte(fi::kExitEffect, 9);
     b.SetByte(fi::kPreEffect, 7);
@@ -159,8 +159,8 @@ void WriteIntroSeeds(SeedWriter& out) {
     out.Write("intro", "odd-geometry.exe", b.Build());
   }
   {  // The file ends where the data areas do, before the end its page counts give.
-    std::vector<uint8_t> file = tools::IntroBuilder().Build();
-    file.resize(std::size_t{tools::IntroBuilder::kHeaderParagraphs} * 16 + intro::kAreasEnd);
+    std::vector<uint8_t> file = formats::IntroBuilder().Build();
+    file.resize(std::size_t{formats::IntroBuilder::kHeaderParagraphs} * 16 + intro::kAreasEnd);
     out.Write("intro", "truncated.exe", file);
   }
 }
@@ -168,8 +168,8 @@ void WriteIntroSeeds(SeedWriter& out) {
 // ---- showpic --------------------------------------------------------------------------------
 
 // A small picture whose values use every bit of `depth`.
-tools::IndexedImage Pattern(uint16_t width, uint16_t height, int16_t depth) {
-  tools::IndexedImage image;
+formats::IndexedImage Pattern(uint16_t width, uint16_t height, int16_t depth) {
+  formats::IndexedImage image;
   image.width = width;
   image.height = height;
   const int colours = depth >= 8 ? 256 : 1 << depth;
@@ -179,10 +179,10 @@ tools::IndexedImage Pattern(uint16_t width, uint16_t height, int16_t depth) {
   return image;
 }
 
-tools::ShowpicBuilder PatternPicture(int16_t depth, uint16_t compression,
-                                     tools::MzHeaderForm form = tools::MzHeaderForm::kShort,
-                                     uint16_t width = 43, uint16_t height = 21) {
-  tools::ShowpicBuilder b;
+formats::ShowpicBuilder PatternPicture(int16_t depth, uint16_t compression,
+                                       formats::MzHeaderForm form = formats::MzHeaderForm::kShort,
+                                       uint16_t width = 43, uint16_t height = 21) {
+  formats::ShowpicBuilder b;
   std::vector<uint8_t> palette(768);
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 37 + 11);
   b.SetPalette(palette);
@@ -201,12 +201,13 @@ void WriteShowpic(SeedWriter& out, std::string_view name, std::string_view machi
 }
 
 void WriteShowpicSeeds(SeedWriter& out) {
-  using tools::MzHeaderForm;
-  const auto demo8 = tools::DemoPictureBuilder(nullptr, 8).Build();
+  using formats::MzHeaderForm;
+  const auto demo8 = formats::DemoPictureBuilder(nullptr, 8).Build();
   WriteShowpic(out, "vga-d8-coded", "vga", true, "", demo8);
-  WriteShowpic(out, "ega-d4-coded", "ega", true, "", tools::DemoPictureBuilder(nullptr, 4).Build());
+  WriteShowpic(out, "ega-d4-coded", "ega", true, "",
+               formats::DemoPictureBuilder(nullptr, 4).Build());
   WriteShowpic(out, "hercules-d1-coded", "hercules", true, "",
-               tools::DemoPictureBuilder(nullptr, 1).Build());
+               formats::DemoPictureBuilder(nullptr, 1).Build());
   WriteShowpic(out, "vga-d8-stored-long", "vga", false, " /VGA",
                PatternPicture(8, kStored, MzHeaderForm::kLong).Build());
   WriteShowpic(out, "vga-d4-stored-ega", "vga", false, " /ega", PatternPicture(4, kStored).Build());
@@ -235,7 +236,7 @@ void WriteShowpicSeeds(SeedWriter& out) {
     WriteShowpic(out, "vga-d8-wide", "vga", true, "", b.Build());
     b.SetWord(sf::kHeight, 0);
     WriteShowpic(out, "vga-height0", "vga", true, "", b.Build());
-    tools::ShowpicBuilder odd = PatternPicture(8, kCoded, MzHeaderForm::kShort, 16, 4);
+    formats::ShowpicBuilder odd = PatternPicture(8, kCoded, MzHeaderForm::kShort, 16, 4);
     odd.SetPictureData({0xC0, 0x55, 0xFF, 0x01, 0xC3, 0x02, 0x07, 0xC0, 0xC0, 0xE0, 0x09, 0x10});
     WriteShowpic(out, "vga-odd-codes", "vga", true, "", odd.Build());
   }
@@ -244,7 +245,7 @@ void WriteShowpicSeeds(SeedWriter& out) {
 // ---- extract --------------------------------------------------------------------------------
 
 void WriteExtractSeeds(SeedWriter& out) {
-  using tools::MzHeaderForm;
+  using formats::MzHeaderForm;
   for (int16_t depth : {8, 4, 1}) {
     const std::string d = std::to_string(depth);
     out.Write("extract", "d" + d + "-coded.exe", PatternPicture(depth, kCoded).Build());
@@ -302,8 +303,8 @@ void WriteMzSeeds(SeedWriter& out) {
   out.Write("mz", "module-cut.exe", MzHeader(0, 20, 2, 1500));
   out.Write("mz", "showpic-short.exe", PatternPicture(1, kCoded).Build());
   out.Write("mz", "showpic-long.exe",
-            PatternPicture(4, kStored, tools::MzHeaderForm::kLong).Build());
-  out.Write("mz", "intro.exe", tools::IntroBuilder().Build());
+            PatternPicture(4, kStored, formats::MzHeaderForm::kLong).Build());
+  out.Write("mz", "intro.exe", formats::IntroBuilder().Build());
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
-#include "host/gif_recorder.hpp"
-#include "host/output_error.hpp"
-#include "host/png_recorder.hpp"
-#include "host/png_writer.hpp"
-#include "host/window.hpp"
+#include "host/record/gif_recorder.hpp"
+#include "host/record/output_error.hpp"
+#include "host/record/png_recorder.hpp"
+#include "host/record/png_writer.hpp"
+#include "host/window/window.hpp"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "intro/intro_layout.hpp"
+#include "formats/intro/intro_layout.hpp"
 #include "platform/pc.hpp"
 
 namespace intro {

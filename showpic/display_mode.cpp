@@ -20,7 +20,8 @@ constexpr uint16_t kHerculesConfig = 0x3BF, kHerculesModeControl = 0x3B8;
 constexpr uint16_t kHerculesIndex = 0x3B4, kHerculesData = 0x3B5;
 constexpr uint8_t kVideoEnable = 0x08;
 
-void SetGeometry(Viewer& viewer, uint16_t width, uint16_t lines, uint16_t bytes_per_line, uint16_t segment) {
+void SetGeometry(Viewer& viewer, uint16_t width, uint16_t lines, uint16_t bytes_per_line,
+                 uint16_t segment) {
   viewer.SetWord(f::kScreenWidth, width);
   viewer.SetWord(f::kScreenLines, lines);
   viewer.SetWord(f::kScreenBytesPerLine, bytes_per_line);
@@ -57,14 +58,17 @@ void ProgramHercules(Viewer& viewer, uint8_t mode_value, const Field& table, uin
     pc.Out(kHerculesIndex, r);
     pc.Out(kHerculesData, viewer.Byte(table, r));
   }
-  for (uint32_t i = 0; i < fill_count; ++i) viewer.memory().Write16({0xB000, static_cast<uint16_t>(2 * i)}, fill_word);
+  for (uint32_t i = 0; i < fill_count; ++i)
+    viewer.memory().Write16({0xB000, static_cast<uint16_t>(2 * i)}, fill_word);
   pc.Out(kHerculesModeControl, static_cast<uint8_t>(mode_value + kVideoEnable));
   pc.EnableInterrupts();
 }
 
 void LoadPalette16(Viewer& viewer) {
   pc::Pc& pc = viewer.pc();
-  auto component = [&](uint8_t entry, uint32_t c) { return viewer.Byte(f::kPalette, 3u * entry + c); };
+  auto component = [&](uint8_t entry, uint32_t c) {
+    return viewer.Byte(f::kPalette, 3u * entry + c);
+  };
   if (viewer.SignedWord(f::kActiveAdapter) == kAdapterVga) {
     for (uint8_t i = 0; i < 16; ++i)
       pc.SetDacRegister(i, component(i, 0) >> 2, component(i, 1) >> 2, component(i, 2) >> 2);
@@ -97,7 +101,9 @@ bool SetDisplayMode(Viewer& viewer) {
   switch (viewer.SignedWord(f::kActiveAdapter)) {
     case kAdapterCga:
       if (depth != 1) return false;
-      FillLineTable(viewer, 200, [](uint16_t y) { return static_cast<uint16_t>((y >> 1) * 80 + (y & 1) * 0x2000); });
+      FillLineTable(viewer, 200, [](uint16_t y) {
+        return static_cast<uint16_t>((y >> 1) * 80 + (y & 1) * 0x2000);
+      });
       SetGeometry(viewer, 640, 200, 80, 0xB800);
       pc.SetVideoMode(0x06);
       return true;
@@ -125,7 +131,9 @@ bool SetDisplayMode(Viewer& viewer) {
       if (depth != 1) return false;
       pc.Out(kHerculesConfig, 0x01);
       ProgramHercules(viewer, 0x02, f::kHerculesGraphicsCrtc, 0x0000, 0x4000);
-      FillLineTable(viewer, 348, [](uint16_t y) { return static_cast<uint16_t>((y >> 2) * 90 + (y & 3) * 0x2000); });
+      FillLineTable(viewer, 348, [](uint16_t y) {
+        return static_cast<uint16_t>((y >> 2) * 90 + (y & 3) * 0x2000);
+      });
       SetGeometry(viewer, 720, 348, 90, 0xB000);
       return true;
     default:

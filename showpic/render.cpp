@@ -18,7 +18,9 @@ constexpr uint16_t kRunLengthCoded = 2;
 // needs a whole segment of codes.
 constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
 
-bool IsBytePerPixelLine(int16_t depth) { return depth == 1 || depth > 4; }
+bool IsBytePerPixelLine(int16_t depth) {
+  return depth == 1 || depth > 4;
+}
 
 uint8_t Next(Viewer& viewer, pc::FarPtr& source) {
   const uint8_t b = viewer.memory().Read8(source);
@@ -36,7 +38,8 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
   int16_t position = 0;
   uint32_t consumed = 0;
   auto put = [&](uint8_t value) {
-    if (position < copy_width) memory.Write8(destination.Plus(static_cast<uint16_t>(position)), value);
+    if (position < copy_width)
+      memory.Write8(destination.Plus(static_cast<uint16_t>(position)), value);
     position = static_cast<int16_t>(position + 1);
   };
   do {
@@ -53,8 +56,9 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
       put(code);
     }
     if (consumed >= kMaxCodeBytesPerLine) {
-      viewer.pc().Warn("endless-line", "a picture line's codes run on for 64 KiB without reaching its end; "
-                                       "the line is cut there");
+      viewer.pc().Warn("endless-line",
+                       "a picture line's codes run on for 64 KiB without reaching its end; "
+                       "the line is cut there");
       break;
     }
   } while (position < line_bytes);
@@ -68,7 +72,8 @@ void CopyLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
   }
   const int16_t copy_width = viewer.SignedWord(f::kCopyWidth);
   for (int16_t i = 0; i < copy_width; ++i)
-    viewer.memory().Write8(destination.Plus(static_cast<uint16_t>(i)), viewer.memory().Read8(source.Plus(static_cast<uint16_t>(i))));
+    viewer.memory().Write8(destination.Plus(static_cast<uint16_t>(i)),
+                           viewer.memory().Read8(source.Plus(static_cast<uint16_t>(i))));
   source = source.Plus(viewer.Word(f::kLineBytes));
 }
 
@@ -86,16 +91,20 @@ void RenderPicture(Viewer& viewer) {
   const uint16_t bytes_per_line = viewer.Word(f::kBytesPerLine);
   viewer.SetWord(f::kLineBytes, bytes_per_line);
   viewer.SetWord(f::kSourceAdvance, bytes_per_line);
-  viewer.SetWord(f::kCopyWidth, static_cast<uint16_t>(std::min<int16_t>(static_cast<int16_t>(bytes_per_line), screen_bytes)));
+  viewer.SetWord(f::kCopyWidth, static_cast<uint16_t>(std::min<int16_t>(
+                                    static_cast<int16_t>(bytes_per_line), screen_bytes)));
   if (!IsBytePerPixelLine(depth)) {
-    const uint16_t line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(viewer.Word(f::kWidth) + 7) >> 3);
+    const uint16_t line_bytes =
+        static_cast<uint16_t>(static_cast<uint16_t>(viewer.Word(f::kWidth) + 7) >> 3);
     viewer.SetWord(f::kLineBytes, line_bytes);
-    viewer.SetWord(f::kCopyWidth, static_cast<uint16_t>(std::min<int16_t>(static_cast<int16_t>(line_bytes), screen_bytes)));
+    viewer.SetWord(f::kCopyWidth, static_cast<uint16_t>(std::min<int16_t>(
+                                      static_cast<int16_t>(line_bytes), screen_bytes)));
     // A depth below 1 is drawn as four planes (the masks go 1, 2, 4, 8); its stored lines
     // advance by four plane lines, not by a negative count of them.
     const int planes = depth < 1 ? 4 : depth;
     if (depth < 1)
-      pc.Warn("depth", "depth is " + std::to_string(depth) + "; the picture is drawn as four planes");
+      pc.Warn("depth",
+              "depth is " + std::to_string(depth) + "; the picture is drawn as four planes");
     viewer.SetWord(f::kSourceAdvance, static_cast<uint16_t>(planes * line_bytes));
   }
 
@@ -123,8 +132,10 @@ void RenderPicture(Viewer& viewer) {
       pc.SetMapMask(0x0F);
     }
     const uint16_t offset = viewer.Word(f::kSourceOffset);
-    viewer.SetWord(f::kSourceSegment, static_cast<uint16_t>(viewer.Word(f::kSourceSegment) + (offset >> 4)));
-    viewer.SetWord(f::kSourceOffset, static_cast<uint16_t>((offset & 0x0F) + viewer.Word(f::kSourceAdvance)));
+    viewer.SetWord(f::kSourceSegment,
+                   static_cast<uint16_t>(viewer.Word(f::kSourceSegment) + (offset >> 4)));
+    viewer.SetWord(f::kSourceOffset,
+                   static_cast<uint16_t>((offset & 0x0F) + viewer.Word(f::kSourceAdvance)));
     viewer.SetWord(f::kLineIndex, static_cast<uint16_t>(line + 1));
     if (--remaining == 0) return;
   }

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "formats/showpic/viewer_layout.hpp"
 #include "platform/pc.hpp"
-#include "showpic/viewer_layout.hpp"
 
 namespace showpic {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/atomic_file.hpp"
+#include "formats/showpic/pcx_convert.hpp"
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
-#include "tools/pcx_convert.hpp"
+#include "host/record/atomic_file.hpp"
 
 namespace {
 
@@ -61,7 +61,7 @@ int ToPcx(const std::string& in, const std::string& out) {
   std::vector<uint8_t> pcx;
   bool ended_early = false;
   try {
-    pcx = tools::ShowpicToPcx(*input, &ended_early);
+    pcx = formats::ShowpicToPcx(*input, &ended_early);
   } catch (const std::invalid_argument& e) {
     Fail(in, e.what());
     return host::exit_code::kBadData;
@@ -77,12 +77,12 @@ int ToPcx(const std::string& in, const std::string& out) {
 
 int FromPcx(const std::string& in, const std::string& out, const std::string& depth_name) {
   const int16_t depth =
-      depth_name == "auto" ? tools::kDepthFromPcx : static_cast<int16_t>(std::stoi(depth_name));
+      depth_name == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(depth_name));
   const auto input = ReadInput(in);
   if (!input) return host::exit_code::kNoInput;
   std::vector<uint8_t> showpic;
   try {
-    showpic = tools::PcxToShowpic(*input, depth).Build();
+    showpic = formats::PcxToShowpic(*input, depth).Build();
   } catch (const std::invalid_argument& e) {
     Fail(in, e.what());
     return host::exit_code::kBadData;

@@ -31,7 +31,9 @@ uint8_t Pc::GetVideoMode() {
   return memory_.Read8(bda::At(bda::kVideoMode));
 }
 
-bool Pc::HasVideoRom() { return memory_.Read16(rom::kVideoRomSignature) == 0xAA55; }
+bool Pc::HasVideoRom() {
+  return memory_.Read16(rom::kVideoRomSignature) == 0xAA55;
+}
 
 uint8_t Pc::QueryDisplayState(FarPtr buffer) {
   Spend(costs_.bios_call_ns);

@@ -38,7 +38,8 @@ uint32_t Pc::ReadTicks() {
   Spend(costs_.bios_call_ns);
   // 1,193,180 Hz / 65,536: about 18.2065 ticks a second.
   constexpr int64_t kTimerHz = 1'193'180, kSecond = 1'000'000'000;
-  const int64_t timer_counts = now_ns_ / kSecond * kTimerHz + now_ns_ % kSecond * kTimerHz / kSecond;
+  const int64_t timer_counts =
+      now_ns_ / kSecond * kTimerHz + now_ns_ % kSecond * kTimerHz / kSecond;
   const auto ticks = static_cast<uint32_t>(timer_counts / 65'536);
   memory_.Write16(bda::At(bda::kTimerTicks), static_cast<uint16_t>(ticks));
   memory_.Write16(bda::At(bda::kTimerTicks + 2), static_cast<uint16_t>(ticks >> 16));

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "formats/intro/intro_builder.hpp"
+#include "formats/showpic/showpic_builder.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/intro_builder.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace {
 
@@ -18,14 +18,14 @@ using testing_support::RunProgram;
 using testing_support::TempDir;
 
 std::vector<uint8_t> PlainIntro() {
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   builder.SetByte(intro::field::kEntryEffect, 1);
   builder.SetByte(intro::field::kExitEffect, 1);
   return builder.Build();
 }
 
 std::vector<uint8_t> SmallPicture(int16_t depth = 8) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, depth);
   return builder.Build();
 }
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "show it with showpic"},
         BadInput{"IntroOutOfFormat", "intro",
                  [](const TempDir& dir) {
-                   tools::IntroBuilder builder;
+                   formats::IntroBuilder builder;
                    builder.SetByte(intro::field::kEntryEffect, 1);
                    builder.SetByte(intro::field::kExitEffect, 1);
                    builder.SetWord(intro::field::kScrollRows, 60);
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0, "scrollRows is 60"},
         BadInput{"IntroOutOfFormatStrict", "intro",
                  [](const TempDir& dir) {
-                   tools::IntroBuilder builder;
+                   formats::IntroBuilder builder;
                    builder.SetWord(intro::field::kScrollRows, 60);
                    return std::vector<std::string>{"--strict",
                                                    dir.Write("odd.exe", builder.Build()).string()};
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "play it with intro"},
         BadInput{"ShowpicDepthZero", "showpic",
                  [](const TempDir& dir) {
-                   tools::ShowpicBuilder builder;
+                   formats::ShowpicBuilder builder;
                    builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 4);
                    builder.SetWord(showpic::field::kDepth, 0);
                    return std::vector<std::string>{"--headless",
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  73, "s.png"},
         BadInput{"ShowpicExtractOfAnEmptyPicture", "showpic",
                  [](const TempDir& dir) {
-                   tools::ShowpicBuilder builder;
+                   formats::ShowpicBuilder builder;
                    builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 8);
                    builder.SetWord(showpic::field::kHeight, 0);
                    return std::vector<std::string>{"--extract", (dir.path() / "x.png").string(),

@@ -1,7 +1,7 @@
 // The GIF recorder, checked by decoding its files with giflib (and netpbm's giftopnm) and
 // composing the frames as a viewer does.
 
-#include "host/gif_recorder.hpp"
+#include "host/record/gif_recorder.hpp"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include <tuple>
 #include <vector>
 
-#include "host/output_error.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "host/record/output_error.hpp"
 #include "platform/video/video_modes.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace host {
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/intro/intro_builder.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/intro_builder.hpp"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string ExitText() {
 
 // The builder's standard image with plain effects: no fade stretches the run.
 fs::path PlainIntroFile(const TempDir& dir) {
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   builder.SetByte(intro::field::kEntryEffect, 1);
   builder.SetByte(intro::field::kExitEffect, 1);
   return dir.Write("plain.exe", builder.Build());
@@ -37,7 +37,7 @@ int CountLines(const std::string& s) {
 
 TEST(IntroProgram, PlaysAFileAndPrintsExactlyItsExitText) {
   TempDir dir;
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   builder.SetByte(intro::field::kEntryEffect, 1);
   const auto file = dir.Write("demo.exe", builder.Build());
   const auto r = RunProgram("intro", {"--headless", "--keys", "esc@3", file.string()});
@@ -119,7 +119,7 @@ TEST_P(IntroProgramErrors, OneLineAndTheExitCode) {
 }
 
 std::vector<uint8_t> TruncatedIntro() {
-  auto bytes = tools::IntroBuilder().Build();
+  auto bytes = formats::IntroBuilder().Build();
   bytes.resize(224 + 0x2E800);
   return bytes;
 }

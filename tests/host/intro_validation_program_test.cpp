@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "intro/image_validator.hpp"
+#include "formats/intro/image_validator.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/script_writer.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/intro_builder.hpp"
-#include "tools/script_writer.hpp"
 
 namespace {
 
@@ -22,19 +22,24 @@ using testing_support::TempDir;
 // Three problems, none of which the player meets in the few frames these runs play: the
 // blank's glyph runs past the sheet, and one pass of the script raises the speed and leaves
 // a colour range defined.
-tools::IntroBuilder BrokenIntro() {
-  tools::IntroBuilder builder;
+formats::IntroBuilder BrokenIntro() {
+  formats::IntroBuilder builder;
   builder.SetByte(f::kEntryEffect, 1);
   builder.SetWord(f::kGlyphOffsets, 63900, ' ');
-  const auto script =
-      tools::ScriptWriter().Text(" ").SpeedUp().DefineRange(16, 32, 3).Text(".").Restart().bytes();
+  const auto script = formats::ScriptWriter()
+                          .Text(" ")
+                          .SpeedUp()
+                          .DefineRange(16, 32, 3)
+                          .Text(".")
+                          .Restart()
+                          .bytes();
   auto area = builder.Bytes(f::kScrollScript);
   std::fill(area.begin(), area.end(), 0);
   builder.SetBytes(f::kScrollScript, script);
   return builder;
 }
 
-std::vector<intro::ImageProblem> ProblemsOf(const tools::IntroBuilder& builder) {
+std::vector<intro::ImageProblem> ProblemsOf(const formats::IntroBuilder& builder) {
   return intro::ValidateIntroImage(builder.load_module());
 }
 
@@ -76,7 +81,7 @@ TEST(IntroValidationProgram, StrictRefusesABrokenFileAndPlaysAGoodOne) {
   EXPECT_NE(r.err.find(broken.string()), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(ProblemsOf(builder)[0].message), std::string::npos) << r.err;
 
-  tools::IntroBuilder good;
+  formats::IntroBuilder good;
   good.SetByte(f::kEntryEffect, 1);
   const auto fine = dir.Write("good.exe", good.Build());
   const auto g = RunProgram("intro", {"--headless", "--strict", "--keys", "esc@3", fine.string()});

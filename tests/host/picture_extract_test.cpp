@@ -3,7 +3,7 @@
 // codes, the 16-bit source offset, data that end early, endless lines), the headers it
 // refuses, and PCX files from netpbm's ppmtopcx and to its pcxtoppm agreeing with it.
 
-#include "host/picture_extract.hpp"
+#include "host/showpic/picture_extract.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "showpic/viewer_layout.hpp"
+#include "formats/showpic/pcx_convert.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_layout.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/pcx_convert.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace {
 
@@ -39,9 +39,9 @@ Bytes DistinctPalette() {
 
 // Neighbours differ, rows differ, a stretch of each row is one run (of C0h or more where the
 // depth allows), and the width need not end on a byte.
-tools::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
+formats::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
   const int colours = depth > 4 ? 256 : 1 << depth;
-  tools::IndexedImage image{width, height, {}};
+  formats::IndexedImage image{width, height, {}};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int value = x >= 8 && x < 20 ? 200 + y : (x * 7 + y * 29) ^ (x / 5);
@@ -50,14 +50,15 @@ tools::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
   return image;
 }
 
-tools::ShowpicBuilder Picture(const tools::IndexedImage& image, int depth, uint16_t compression) {
-  tools::ShowpicBuilder builder;
+formats::ShowpicBuilder Picture(const formats::IndexedImage& image, int depth,
+                                uint16_t compression) {
+  formats::ShowpicBuilder builder;
   builder.SetPalette(DistinctPalette());
   builder.SetIndexedPicture(image, static_cast<int16_t>(depth), compression);
   return builder;
 }
 
-host::ExtractResult Extract(const tools::ShowpicBuilder& builder) {
+host::ExtractResult Extract(const formats::ShowpicBuilder& builder) {
   auto result = host::ExtractPicture(builder.Image());
   if (const auto* error = std::get_if<std::string>(&result)) {
     ADD_FAILURE() << "refused: " << *error;
@@ -67,9 +68,9 @@ host::ExtractResult Extract(const tools::ShowpicBuilder& builder) {
 }
 
 // A picture from hand-made picture data.
-tools::ShowpicBuilder Coded(uint16_t width, uint16_t height, int16_t depth, int16_t bytes_per_line,
-                            Bytes data) {
-  tools::ShowpicBuilder builder;
+formats::ShowpicBuilder Coded(uint16_t width, uint16_t height, int16_t depth,
+                              int16_t bytes_per_line, Bytes data) {
+  formats::ShowpicBuilder builder;
   builder.SetPalette(DistinctPalette());
   builder.SetWord(f::kWidth, width);
   builder.SetWord(f::kHeight, height);
@@ -104,7 +105,7 @@ TEST(PictureExtract, EveryLineFormComesBackExactlyWithItsColours) {
     for (const Case& c : cases) {
       SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) + " x " +
                    std::to_string(c.height) + ", compression " + std::to_string(compression));
-      const tools::IndexedImage image = Pattern(c.width, c.height, c.depth);
+      const formats::IndexedImage image = Pattern(c.width, c.height, c.depth);
       const host::ExtractResult result = Extract(Picture(image, c.depth, compression));
       EXPECT_FALSE(result.data_ended_early);
       EXPECT_EQ(result.note, "");
@@ -138,7 +139,7 @@ TEST(PictureExtract, ByteLinesAdvanceByBytesPerLineWhateverTheWidth) {
       Bytes lines;
       for (std::size_t i = 0; i < line_bytes * kHeight; ++i)
         lines.push_back(static_cast<uint8_t>(i * 37 + 5));
-      tools::ShowpicBuilder builder;
+      formats::ShowpicBuilder builder;
       builder.SetPicture({kWidth, kHeight, c.bytes_per_line, c.depth, compression}, lines);
       Bytes expected;
       for (std::size_t y = 0; y < kHeight; ++y)
@@ -254,9 +255,9 @@ TEST(PictureExtract, DataEndingEarlyReadAsZerosAndAreReported) {
     for (const uint16_t compression : {kStored, kCoded}) {
       SCOPED_TRACE("depth " + std::to_string(depth) + ", compression " +
                    std::to_string(compression));
-      const tools::IndexedImage image = Pattern(21, 4, depth);
-      tools::ShowpicBuilder builder = Picture(image, depth, compression);
-      tools::ShowpicBuilder two_lines = Picture(
+      const formats::IndexedImage image = Pattern(21, 4, depth);
+      formats::ShowpicBuilder builder = Picture(image, depth, compression);
+      formats::ShowpicBuilder two_lines = Picture(
           {21, 2, Bytes(image.pixels.begin(), image.pixels.begin() + 42)}, depth, compression);
       const std::size_t cut = two_lines.picture_data().size() + 1;
       builder.SetPictureData(
@@ -298,7 +299,7 @@ TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
-    tools::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
+    formats::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
     builder.SetWord(*c.field, c.value);
     const auto result = host::ExtractPicture(builder.Image());
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
@@ -312,9 +313,9 @@ TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
 }
 
 TEST(PictureExtract, TheLargestSidesAreAccepted) {
-  const tools::IndexedImage wide = Pattern(host::kMaxExtractSide, 1, 4);
+  const formats::IndexedImage wide = Pattern(host::kMaxExtractSide, 1, 4);
   EXPECT_EQ(Extract(Picture(wide, 4, kCoded)).image.pixels, wide.pixels);
-  const tools::IndexedImage tall = Pattern(1, host::kMaxExtractSide, 1);
+  const formats::IndexedImage tall = Pattern(1, host::kMaxExtractSide, 1);
   EXPECT_EQ(Extract(Picture(tall, 1, kStored)).image.pixels, tall.pixels);
 }
 
@@ -387,7 +388,7 @@ TEST(PictureExtractWithNetpbm, PpmtopcxPicturesExtractToTheirPpm) {
                               .c_str()),
               0);
     const std::string pcx = testing_support::Contents(pcx_path);
-    const tools::ShowpicBuilder showpic = tools::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
+    const formats::ShowpicBuilder showpic = formats::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
     EXPECT_EQ(static_cast<int16_t>(showpic.Word(f::kDepth)), c.depth);
     const host::ExtractResult result = Extract(showpic);
     EXPECT_EQ(result.image.width, kWidth);
@@ -399,16 +400,16 @@ TEST(PictureExtractWithNetpbm, PpmtopcxPicturesExtractToTheirPpm) {
 TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
   // Our PCX files read the lines one after the other; the extract follows the viewer's source
   // pointer. Both must give the same picture for every file but those made to wrap 64 KiB.
-  tools::ShowpicBuilder cut = Picture(Pattern(21, 5, 8), 8, kCoded);
+  formats::ShowpicBuilder cut = Picture(Pattern(21, 5, 8), 8, kCoded);
   cut.SetPictureData(Bytes(cut.picture_data().begin(), cut.picture_data().begin() + 40));
-  tools::ShowpicBuilder long_lines;
+  formats::ShowpicBuilder long_lines;
   long_lines.SetPalette(DistinctPalette());
   Bytes lines;
   for (int i = 0; i < 15 * 4; ++i) lines.push_back(static_cast<uint8_t>(i * 53));
   long_lines.SetPicture({11, 4, 15, 8, kStored}, lines);
   struct Case {
     std::string what;
-    tools::ShowpicBuilder builder;
+    formats::ShowpicBuilder builder;
   };
   const Case cases[] = {
       {"data ending in line 2", cut},
@@ -424,7 +425,7 @@ TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path pcx = dir.Write("ours.pcx", tools::ShowpicToPcx(c.builder.Build()));
+    const fs::path pcx = dir.Write("ours.pcx", formats::ShowpicToPcx(c.builder.Build()));
     const Ppm ppm = ReadPpm("pcxtoppm '" + pcx.string() + "'");
     const host::ExtractResult result = Extract(c.builder);
     ASSERT_EQ(ppm.width, result.image.width);

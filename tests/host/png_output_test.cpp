@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "host/atomic_file.hpp"
-#include "host/output_error.hpp"
+#include "host/record/atomic_file.hpp"
+#include "host/record/output_error.hpp"
+#include "host/record/output_image.hpp"
+#include "host/record/png_recorder.hpp"
+#include "host/record/png_writer.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "host/output_image.hpp"
-#include "host/png_recorder.hpp"
-#include "host/png_writer.hpp"
 
 namespace host {
 namespace {

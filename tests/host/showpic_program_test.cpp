@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "showpic/viewer_layout.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_layout.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ const std::string kHelp = Text(showpic::kHelpText);
 
 TEST(ShowpicProgram, WordsAfterTheFileFormTheCommandTail) {
   TempDir dir;
-  const auto file = dir.Write("pic.exe", tools::ShowpicBuilder().Build());
+  const auto file = dir.Write("pic.exe", formats::ShowpicBuilder().Build());
   const auto version =
       RunProgram("showpic", {"--headless", file.string(), "/ver", "--machine", "x"});
   EXPECT_EQ(version.exit_code, 0) << version.err;
@@ -42,7 +42,8 @@ std::pair<int, int> PngSize(const std::filesystem::path& path) {
   const std::string b = testing_support::Contents(path);
   if (b.size() < 24) return {0, 0};
   auto be32 = [&](std::size_t at) {
-    return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) | uint8_t(b[at + 3]);
+    return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) |
+           uint8_t(b[at + 3]);
   };
   return {be32(16), be32(20)};
 }
@@ -57,7 +58,8 @@ class ShowpicShows : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShowpicShows, ThePictureUntilEnterAndTheScreenshotAtTheKeyWait) {
   TempDir dir;
-  std::vector<std::string> args = {"--headless", "--screenshot", (dir.path() / "shot.png").string()};
+  std::vector<std::string> args = {"--headless", "--screenshot",
+                                   (dir.path() / "shot.png").string()};
   args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
   const auto r = RunProgram("showpic", args);
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -76,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShowpicProgram, WrongAdapterPrintsItsMessageAndWritesNoScreenshot) {
   TempDir dir;
-  const auto r = RunProgram("showpic", {"--headless", "--screenshot", (dir.path() / "shot.png").string(),
-                                        "--tail", "/CGA"});
+  const auto r = RunProgram("showpic", {"--headless", "--screenshot",
+                                        (dir.path() / "shot.png").string(), "--tail", "/CGA"});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "Inappropriate video card.\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png"));
@@ -92,13 +94,14 @@ TEST(ShowpicProgram, ExtractWritesThePictureAtItsOwnSize) {
 
 TEST(ShowpicProgram, ExtractOfDataEndingEarlyWritesWhatDecodedAndSaysSo) {
   TempDir dir;
-  tools::ShowpicBuilder builder;
-  tools::IndexedImage image{64, 40, std::vector<uint8_t>(64 * 40, 7)};
+  formats::ShowpicBuilder builder;
+  formats::IndexedImage image{64, 40, std::vector<uint8_t>(64 * 40, 7)};
   builder.SetIndexedPicture(image, 8, 0);
   auto bytes = builder.Build();
   bytes.resize(bytes.size() - 64 * 10);  // the last ten lines are gone
   const auto file = dir.Write("cut.exe", bytes);
-  const auto r = RunProgram("showpic", {"--extract", (dir.path() / "pic.png").string(), file.string()});
+  const auto r =
+      RunProgram("showpic", {"--extract", (dir.path() / "pic.png").string(), file.string()});
   EXPECT_EQ(r.exit_code, 65) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(PngSize(dir.path() / "pic.png"), (std::pair{64, 40}));
@@ -112,8 +115,8 @@ TEST(ShowpicProgram, NoAdapterPrintsTheMessageAndHelpAndExitsWithOne) {
 
 TEST(ShowpicProgram, InfoPrintsTheHeaderAndWhereTheDataBegin) {
   TempDir dir;
-  tools::ShowpicBuilder builder;
-  builder.SetHeaderForm(tools::MzHeaderForm::kLong);
+  formats::ShowpicBuilder builder;
+  builder.SetHeaderForm(formats::MzHeaderForm::kLong);
   const auto file = dir.Write("pic.exe", builder.Build());
   const auto r = RunProgram("showpic", {"--info", file.string()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -143,7 +146,7 @@ TEST_P(ShowpicProgramErrors, OneLineAndTheExitCode) {
 }
 
 std::vector<uint8_t> ShortViewer() {
-  auto bytes = tools::ShowpicBuilder().Build();
+  auto bytes = formats::ShowpicBuilder().Build();
   bytes.resize(0x40 + 0x1000);
   return bytes;
 }

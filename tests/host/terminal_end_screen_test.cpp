@@ -1,4 +1,4 @@
-#include "host/terminal_end_screen.hpp"
+#include "host/intro/terminal_end_screen.hpp"
 
 #include <gtest/gtest.h>
 

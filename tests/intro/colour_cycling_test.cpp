@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/intro/script_writer.hpp"
 #include "tests/support/intro_run.hpp"
-#include "tools/script_writer.hpp"
 
 namespace {
 
 namespace f = intro::field;
+using formats::ScriptWriter;
 using testing_support::IntroRun;
 using testing_support::PlainIntro;
-using tools::ScriptWriter;
 using Bytes = std::vector<uint8_t>;
 using Rgb = std::array<uint8_t, 3>;
 
@@ -34,7 +34,7 @@ void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t
 
 // The plain intro with glyphWidth 1, which reads one script byte a frame: the script's n-th
 // glyph byte is read in frame n.
-tools::IntroBuilder OneGlyphAFrame(const Bytes& script) {
+formats::IntroBuilder OneGlyphAFrame(const Bytes& script) {
   auto builder = PlainIntro();
   builder.SetWord(f::kGlyphWidth, 1);
   auto area = builder.Bytes(f::kScrollScript);

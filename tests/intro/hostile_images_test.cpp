@@ -14,7 +14,7 @@ using testing_support::PlainIntro;
 
 struct Hostile {
   std::string name;
-  std::function<void(tools::IntroBuilder&)> change;
+  std::function<void(formats::IntroBuilder&)> change;
   std::string warning;  // part of the one warning it gets
 };
 
@@ -39,14 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Images, HostileImage,
                          ::testing::Values(
                              // (W + G) x R overflows an int as well as a word.
                              Hostile{"HugeScroller",
-                                     [](tools::IntroBuilder& b) {
+                                     [](formats::IntroBuilder& b) {
                                        b.SetWord(f::kScrollColumns, 49928);
                                        b.SetWord(f::kGlyphWidth, 65000);
                                        b.SetWord(f::kScrollRows, 49928);
                                      },
                                      "far outside the format"},
                              Hostile{"ThousandsOfRanges",
-                                     [](tools::IntroBuilder& b) {
+                                     [](formats::IntroBuilder& b) {
                                        b.SetWord(f::kLastRange, 0x7FFF);
                                        for (uint32_t k = 0; k < 20; ++k) {
                                          b.SetWord(f::kRangeStart3, 0, k);

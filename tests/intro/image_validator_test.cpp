@@ -1,7 +1,7 @@
 // The image validator: each limit of the data image, broken alone, gives one problem that
 // names its field; images at the limits give none.
 
-#include "intro/image_validator.hpp"
+#include "formats/intro/image_validator.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/intro/demo_intro.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/script_writer.hpp"
 #include "platform/video/text_font.hpp"
-#include "tools/demo_intro.hpp"
-#include "tools/intro_builder.hpp"
-#include "tools/script_writer.hpp"
 
 namespace {
 
 namespace f = intro::field;
-using tools::IntroBuilder;
-using tools::ScriptWriter;
+using formats::IntroBuilder;
+using formats::ScriptWriter;
 
 void SetScript(IntroBuilder& builder, const ScriptWriter& script) {
   auto area = builder.Bytes(f::kScrollScript);
@@ -282,7 +282,7 @@ TEST(ImageValidator, BuiltInIntroHasNoProblem) {
   std::string error;
   const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, error);
   ASSERT_TRUE(font.has_value()) << error;
-  const auto problems = Problems(tools::DemoIntroBuilder(&*font));
+  const auto problems = Problems(formats::DemoIntroBuilder(&*font));
   EXPECT_TRUE(problems.empty()) << Describe(problems);
 }
 

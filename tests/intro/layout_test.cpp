@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "intro/intro_layout.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
 #include "platform/dos/mz_executable.hpp"
-#include "tools/intro_builder.hpp"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(IntroLayout, AreasLieAtTheirPlacesInTheLoadModule) {
 }
 
 TEST(IntroBuilderFile, HasTheExecutableLayout) {
-  const auto file = tools::IntroBuilder().Build();
+  const auto file = formats::IntroBuilder().Build();
   const auto parsed = pc::ParseMzExecutable(file);
   ASSERT_TRUE(std::holds_alternative<pc::MzExecutable>(parsed));
   const pc::MzExecutable& exe = std::get<pc::MzExecutable>(parsed);
@@ -70,7 +70,7 @@ struct Standard {
 class StandardImage : public ::testing::TestWithParam<Standard> {};
 
 TEST_P(StandardImage, HoldsItsValue) {
-  const tools::IntroBuilder builder;
+  const formats::IntroBuilder builder;
   const auto file = builder.Build();
   const Standard& s = GetParam();
   const std::size_t at = 224 + intro::ModuleOffset(*s.fld, s.index * s.fld->element_bytes);
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(IntroBuilderByName, RefusesWhatTheFieldCannotHold) {
-  tools::IntroBuilder builder;
+  formats::IntroBuilder builder;
   EXPECT_FALSE(builder.Set("glyphWidth", 0, 20).has_value());
   EXPECT_EQ(builder.Word(f::kGlyphWidth), 20);
   EXPECT_TRUE(builder.Set("noSuchField", 0, 1).has_value());

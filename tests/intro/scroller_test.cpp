@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/intro/script_writer.hpp"
 #include "tests/support/intro_run.hpp"
-#include "tools/script_writer.hpp"
 
 namespace {
 
 namespace f = intro::field;
+using formats::ScriptWriter;
 using testing_support::IntroRun;
 using testing_support::PlainIntro;
-using tools::ScriptWriter;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kTop = 10;            // screen row of the small scrollers' first row
@@ -37,7 +37,7 @@ void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t
   ASSERT_GE(run.seam.retrace_ns.size(), frames);
 }
 
-void SetScript(tools::IntroBuilder& builder, const Bytes& script) {
+void SetScript(formats::IntroBuilder& builder, const Bytes& script) {
   auto area = builder.Bytes(f::kScrollScript);
   std::fill(area.begin(), area.end(), 0);
   builder.SetBytes(f::kScrollScript, script);
@@ -45,7 +45,7 @@ void SetScript(tools::IntroBuilder& builder, const Bytes& script) {
 
 // A scroller of `rows` x `columns` pixels from screen row kTop, column 0, glyphs `width`
 // wide. The sheet is blank but for its corner block in kCorner.
-tools::IntroBuilder SmallScroller(int rows, int columns, int width, int speed) {
+formats::IntroBuilder SmallScroller(int rows, int columns, int width, int speed) {
   auto builder = PlainIntro();
   builder.SetWord(f::kScrollRows, static_cast<uint16_t>(rows));
   builder.SetWord(f::kScrollColumns, static_cast<uint16_t>(columns));
@@ -61,7 +61,7 @@ tools::IntroBuilder SmallScroller(int rows, int columns, int width, int speed) {
 }
 
 // Gives glyph `index` its own block of the sheet (slot 0-14) with the pixels `pixel(r, c)`.
-void PaintGlyph(tools::IntroBuilder& builder, uint8_t index, int slot,
+void PaintGlyph(formats::IntroBuilder& builder, uint8_t index, int slot,
                 const std::function<uint8_t(int, int)>& pixel) {
   const int rows = builder.Word(f::kScrollRows), width = builder.Word(f::kGlyphWidth);
   const int offset = kSlotSheetRow * 320 + 20 * slot;
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Palette commands and the DAC ---
 
 // glyphWidth 1 reads one script byte a frame, so the script's n-th glyph is read in frame n.
-tools::IntroBuilder PaletteScroller(uint8_t entry_effect, const Bytes& script) {
+formats::IntroBuilder PaletteScroller(uint8_t entry_effect, const Bytes& script) {
   auto builder = SmallScroller(1, 1, 1, 1);
   builder.SetByte(f::kEntryEffect, entry_effect);
   SetScript(builder, script);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "formats/showpic/showpic_builder.hpp"
 #include "showpic/viewer.hpp"
 #include "tests/support/viewer_run.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace {
 
@@ -34,8 +34,7 @@ class CommandTail : public ::testing::TestWithParam<TailCase> {};
 
 TEST_P(CommandTail, FirstWordChoosesTheAdapter) {
   ViewerRun run(GetParam().tail);
-  EXPECT_EQ(Parse(run), std::optional<int16_t>(GetParam().code))
-      << "\"" << GetParam().tail << "\"";
+  EXPECT_EQ(Parse(run), std::optional<int16_t>(GetParam().code)) << "\"" << GetParam().tail << "\"";
   EXPECT_EQ(run.seam.output, "");
 }
 
@@ -131,7 +130,7 @@ TEST(ProbeHercules, ReportsAbsentOnceATickFallsInsideAPass) {
 }
 
 TEST(SelectAdapter, DataOffsetIsNormalisedAndTheCodeStored) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetWord(f::kDataOffset, 0x1234);
   ViewerRun run(" /ega", "vga", builder);
   EXPECT_EQ(showpic::SelectAdapter(*run.viewer), 3);

@@ -10,8 +10,8 @@ namespace {
 namespace f = showpic::field;
 using testing_support::ViewerRun;
 
-tools::ShowpicBuilder WithDepth(int16_t depth) {
-  tools::ShowpicBuilder builder;
+formats::ShowpicBuilder WithDepth(int16_t depth) {
+  formats::ShowpicBuilder builder;
   builder.SetWord(f::kDepth, static_cast<uint16_t>(depth));
   return builder;
 }
@@ -43,13 +43,22 @@ TEST_P(SetDisplayMode, AcceptsOrRefusesBeforeChangingAnything) {
   EXPECT_EQ(run.viewer->Word(f::kScreenLines), c.lines);
   EXPECT_EQ(run.viewer->Word(f::kScreenBytesPerLine), c.bytes_per_line);
   EXPECT_EQ(run.viewer->Word(f::kVideoSegment), c.segment);
-  for (const auto& [entry, offset] : c.line_table) EXPECT_EQ(run.viewer->Word(f::kLineTable, entry), offset) << entry;
+  for (const auto& [entry, offset] : c.line_table)
+    EXPECT_EQ(run.viewer->Word(f::kLineTable, entry), offset) << entry;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Adapters, SetDisplayMode,
     ::testing::Values(
-        ModeCase{"CgaDepth1", 1, 1, true, 0x06, 640, 200, 80, 0xB800,
+        ModeCase{"CgaDepth1",
+                 1,
+                 1,
+                 true,
+                 0x06,
+                 640,
+                 200,
+                 80,
+                 0xB800,
                  {{0, 0}, {1, 0x2000}, {2, 0x50}, {3, 0x2050}, {199, 16112}}},
         ModeCase{"CgaDepth4", 1, 4, false},
         ModeCase{"EgaDepth4", 3, 4, true, 0x10, 640, 350, 80, 0xA000, {{349, 349 * 80}}},
@@ -58,19 +67,27 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"VgaDepth1", 9, 1, true, 0x12, 640, 480, 80, 0xA000, {{479, 479 * 80}}},
         ModeCase{"VgaDepth5", 9, 5, true, 0x13, 320, 200, 320, 0xA000, {{199, 63680}}},
         ModeCase{"VgaDepth8", 9, 8, true, 0x13, 320, 200, 320, 0xA000, {{1, 320}}},
-        ModeCase{"HerculesDepth1", 7, 1, true, 0xF7, 720, 348, 90, 0xB000,
+        ModeCase{"HerculesDepth1",
+                 7,
+                 1,
+                 true,
+                 0xF7,
+                 720,
+                 348,
+                 90,
+                 0xB000,
                  {{0, 0}, {1, 0x2000}, {2, 0x4000}, {3, 0x6000}, {4, 0x5A}, {347, 32316}}},
-        ModeCase{"HerculesDepth2", 7, 2, false},
-        ModeCase{"NoAdapter", -1, 1, false}, ModeCase{"UnknownAdapter", 2, 1, false}),
+        ModeCase{"HerculesDepth2", 7, 2, false}, ModeCase{"NoAdapter", -1, 1, false},
+        ModeCase{"UnknownAdapter", 2, 1, false}),
     [](const auto& test) { return test.param.name; });
 
 TEST(LoadPalette16, EgaColoursComeFromThreeThresholds) {
-  tools::ShowpicBuilder builder = WithDepth(4);
+  formats::ShowpicBuilder builder = WithDepth(4);
   const uint8_t levels[] = {0x33, 0x34, 0x77, 0x78, 0xBB, 0xBC};
   const uint8_t red_bits[] = {0x00, 0x20, 0x20, 0x04, 0x04, 0x24};
   std::vector<uint8_t> palette(48, 0);
   for (int i = 0; i < 6; ++i) palette[3 * i] = levels[i];
-  palette[3 * 6] = 0xFF, palette[3 * 6 + 1] = 0x80;  // (FFh, 80h, 00h)
+  palette[3 * 6] = 0xFF, palette[3 * 6 + 1] = 0x80;      // (FFh, 80h, 00h)
   palette[3 * 7 + 1] = 0xBC, palette[3 * 7 + 2] = 0x78;  // green level 3, blue level 2
   builder.SetPalette(palette);
   ViewerRun run("", "ega", builder);
@@ -82,7 +99,7 @@ TEST(LoadPalette16, EgaColoursComeFromThreeThresholds) {
 }
 
 TEST(LoadPalette16, VgaLoadsDacRegistersAndIdentityPaletteRegisters) {
-  tools::ShowpicBuilder builder = WithDepth(4);
+  formats::ShowpicBuilder builder = WithDepth(4);
   std::vector<uint8_t> palette(48, 0);
   palette[3 * 5] = 0xFF, palette[3 * 5 + 1] = 0x80, palette[3 * 5 + 2] = 0x03;
   builder.SetPalette(palette);
@@ -94,7 +111,7 @@ TEST(LoadPalette16, VgaLoadsDacRegistersAndIdentityPaletteRegisters) {
 }
 
 TEST(LoadPalette16, DepthOneKeepsTheModesOwnPalette) {
-  tools::ShowpicBuilder builder = WithDepth(1);
+  formats::ShowpicBuilder builder = WithDepth(1);
   builder.SetPalette(std::vector<uint8_t>(48, 0x80));
   ViewerRun run("", "vga", builder);
   run.viewer->SetWord(f::kActiveAdapter, 9);
@@ -104,7 +121,7 @@ TEST(LoadPalette16, DepthOneKeepsTheModesOwnPalette) {
 }
 
 TEST(LoadPalette256, EveryComponentShiftedToSixBits) {
-  tools::ShowpicBuilder builder = WithDepth(8);
+  formats::ShowpicBuilder builder = WithDepth(8);
   std::vector<uint8_t> palette(768);
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7);
   builder.SetPalette(palette);

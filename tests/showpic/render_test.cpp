@@ -11,15 +11,17 @@ namespace f = showpic::field;
 using testing_support::ViewerRun;
 
 // A picture of distinct values: pixel (x, y) = (x * 3 + y * 7) % 250 + 1, never 0.
-tools::IndexedImage Picture(uint16_t width, uint16_t height) {
-  tools::IndexedImage image{width, height, {}};
+formats::IndexedImage Picture(uint16_t width, uint16_t height) {
+  formats::IndexedImage image{width, height, {}};
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) image.pixels.push_back(static_cast<uint8_t>((x * 3 + y * 7) % 250 + 1));
+    for (int x = 0; x < width; ++x)
+      image.pixels.push_back(static_cast<uint8_t>((x * 3 + y * 7) % 250 + 1));
   return image;
 }
 
 // Runs the viewer to its key wait on `machine` with tail `tail`; returns the run there.
-std::unique_ptr<ViewerRun> DrawnUpToTheKey(const tools::ShowpicBuilder& builder, std::string_view tail = " /VGA",
+std::unique_ptr<ViewerRun> DrawnUpToTheKey(const formats::ShowpicBuilder& builder,
+                                           std::string_view tail = " /VGA",
                                            std::string_view machine = "vga") {
   auto run = std::make_unique<ViewerRun>(tail, machine, builder);
   bool waited = false;
@@ -37,7 +39,7 @@ std::unique_ptr<ViewerRun> DrawnUpToTheKey(const tools::ShowpicBuilder& builder,
 
 TEST(RenderPicture, CodedByteLinesFillModeThirteenExactly) {
   for (uint16_t compression : {uint16_t{2}, uint16_t{0}}) {
-    tools::ShowpicBuilder builder;
+    formats::ShowpicBuilder builder;
     const auto image = Picture(320, 200);
     builder.SetIndexedPicture(image, 8, compression);
     auto run = DrawnUpToTheKey(builder);
@@ -47,19 +49,21 @@ TEST(RenderPicture, CodedByteLinesFillModeThirteenExactly) {
 }
 
 TEST(RenderPicture, WiderPicturesAreClippedAndCodedLinesStillDecodedInFull) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   const auto image = Picture(700, 3);
   builder.SetIndexedPicture(image, 8);
   auto run = DrawnUpToTheKey(builder);
   EXPECT_EQ(run->viewer->Word(f::kCopyWidth), 320);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(run->video_memory()[y * 320 + x], image.at(x, y)) << x << "," << y;
-  EXPECT_EQ(run->video_memory()[3 * 320], 0) << "the screen below the picture as the mode set left it";
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(run->video_memory()[y * 320 + x], image.at(x, y)) << x << "," << y;
+  EXPECT_EQ(run->video_memory()[3 * 320], 0)
+      << "the screen below the picture as the mode set left it";
 }
 
 TEST(RenderPicture, PlanarPictureGoesPlaneByPlaneThroughTheMapMask) {
-  tools::ShowpicBuilder builder;
-  tools::IndexedImage image{320, 2, {}};
+  formats::ShowpicBuilder builder;
+  formats::IndexedImage image{320, 2, {}};
   for (int i = 0; i < 640; ++i) image.pixels.push_back(static_cast<uint8_t>(i % 16));
   builder.SetIndexedPicture(image, 4, /*compression=*/0);
   auto run = DrawnUpToTheKey(builder, " /EGA", "ega");
@@ -77,7 +81,7 @@ TEST(RenderPicture, PlanarPictureGoesPlaneByPlaneThroughTheMapMask) {
 }
 
 TEST(RenderPicture, TallerPicturesStopWhenTheScreenIsFull) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetIndexedPicture(Picture(16, 480), 4);
   auto run = DrawnUpToTheKey(builder, " /EGA", "ega");
   EXPECT_EQ(run->viewer->Word(f::kLineIndex), 350);
@@ -93,7 +97,7 @@ struct CodedCase {
 class DecodeRleLine : public ::testing::TestWithParam<CodedCase> {};
 
 TEST_P(DecodeRleLine, DrawsWhatTheCodesSay) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetPicture({12, 2, 12, 8, 2}, std::vector<uint8_t>(24, 0));  // geometry only
   builder.SetPictureData(GetParam().data);
   auto run = DrawnUpToTheKey(builder);
@@ -103,19 +107,24 @@ TEST_P(DecodeRleLine, DrawsWhatTheCodesSay) {
   EXPECT_EQ(second, GetParam().second_line);
 }
 
-std::vector<uint8_t> Bytes(std::initializer_list<int> b) { return {b.begin(), b.end()}; }
+std::vector<uint8_t> Bytes(std::initializer_list<int> b) {
+  return {b.begin(), b.end()};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Corners, DecodeRleLine,
     ::testing::Values(
         // A run of 63 starting 2 before the end is cut; the next line starts after its value.
-        CodedCase{"RunCutAtTheLineEnd", Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xFF, 0x77, 0xC3, 0x11, 9, 9, 9, 9, 9, 9, 9, 9, 9}),
+        CodedCase{"RunCutAtTheLineEnd", Bytes({1,    2,    3, 4, 5, 6, 7, 8, 9, 10, 0xFF, 0x77,
+                                               0xC3, 0x11, 9, 9, 9, 9, 9, 9, 9, 9,  9}),
                   Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0x77, 0x77}),
                   Bytes({0x11, 0x11, 0x11, 9, 9, 9, 9, 9, 9, 9, 9, 9})},
         CodedCase{"HighByteAsARunOfOne", Bytes({0xC1, 0xC5, 0xCB, 1, 0xCC, 2}),
-                  Bytes({0xC5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), Bytes({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2})},
+                  Bytes({0xC5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+                  Bytes({2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2})},
         // C0h takes its value byte and stands for nothing.
-        CodedCase{"CountZero", Bytes({0xC0, 0x99, 0xCC, 3, 0xCC, 4}), Bytes({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}),
+        CodedCase{"CountZero", Bytes({0xC0, 0x99, 0xCC, 3, 0xCC, 4}),
+                  Bytes({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}),
                   Bytes({4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4})},
         // Codes that end before the lines do read the zero memory behind the picture.
         CodedCase{"DataEndingEarly", Bytes({0xC6, 5}), Bytes({5, 5, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0}),
@@ -123,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST(RenderPicture, HeightZeroDrawsNothing) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetIndexedPicture(Picture(320, 4), 8);
   builder.SetWord(f::kHeight, 0);
   auto run = DrawnUpToTheKey(builder);
@@ -132,8 +141,8 @@ TEST(RenderPicture, HeightZeroDrawsNothing) {
 }
 
 TEST(RenderPicture, DepthBelowOneIsDrawnAsFourPlanes) {
-  tools::ShowpicBuilder builder;
-  tools::IndexedImage image{16, 2, std::vector<uint8_t>(32, 0x0F)};
+  formats::ShowpicBuilder builder;
+  formats::IndexedImage image{16, 2, std::vector<uint8_t>(32, 0x0F)};
   builder.SetIndexedPicture(image, 4, 0);
   builder.SetWord(f::kDepth, 0);
   auto run = DrawnUpToTheKey(builder);
@@ -144,7 +153,7 @@ TEST(RenderPicture, DepthBelowOneIsDrawnAsFourPlanes) {
 }
 
 TEST(RenderPicture, DataPastSixtyFourKilobytesIsReachedThroughTheNormalisedPointer) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   const auto image = Picture(320, 200);
   builder.SetIndexedPicture(image, 8, /*compression=*/0);  // 64,000 bytes from 12B0h: past 64 KiB
   auto run = DrawnUpToTheKey(builder);
@@ -153,7 +162,7 @@ TEST(RenderPicture, DataPastSixtyFourKilobytesIsReachedThroughTheNormalisedPoint
 }
 
 TEST(ViewerMain, WrongAdapterPrintsItsMessageAndLeavesTheScreen) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetIndexedPicture(Picture(8, 8), 8);
   ViewerRun run(" /CGA", "vga", builder);
   run.Catching([&] { showpic::ViewerMain(*run.viewer); });
@@ -163,7 +172,7 @@ TEST(ViewerMain, WrongAdapterPrintsItsMessageAndLeavesTheScreen) {
 }
 
 TEST(ViewerMain, AKeyEndsTheShowInTextMode) {
-  tools::ShowpicBuilder builder;
+  formats::ShowpicBuilder builder;
   builder.SetIndexedPicture(Picture(8, 8), 1);
   ViewerRun run(" /HER", "hercules", builder);
   run.seam.on_wait_for_key = [](pc::Pc& pc) { pc.PressScanCode(0x1C); };

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
+#include "formats/intro/intro_builder.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
 #include "tests/support/recording_seam.hpp"
-#include "tools/intro_builder.hpp"
 
 namespace testing_support {
 
@@ -21,7 +21,7 @@ struct IntroRun {
   std::optional<int> exit_code;
   std::optional<int> stopped_code;
 
-  explicit IntroRun(const tools::IntroBuilder& builder) {
+  explicit IntroRun(const formats::IntroBuilder& builder) {
     machine = std::make_unique<pc::Pc>(pc::Pc::Config{}, seam);
     program = std::make_unique<intro::Intro>(*machine);
     const auto error = intro::LoadIntro(*program, builder.Build());
@@ -44,8 +44,8 @@ struct IntroRun {
 
 // A builder whose effects are plain (entry 1, exit 1) and whose picture and palette carry
 // distinct values, so that copies show where they went.
-inline tools::IntroBuilder PlainIntro() {
-  tools::IntroBuilder builder;
+inline formats::IntroBuilder PlainIntro() {
+  formats::IntroBuilder builder;
   builder.SetByte(intro::field::kEntryEffect, 1);
   builder.SetByte(intro::field::kExitEffect, 1);
   auto palette = builder.Bytes(intro::field::kPicturePalette);

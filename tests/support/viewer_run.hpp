@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "formats/showpic/showpic_builder.hpp"
 #include "showpic/viewer.hpp"
 #include "showpic/viewer_loader.hpp"
 #include "tests/support/recording_seam.hpp"
-#include "tools/showpic_builder.hpp"
 
 namespace testing_support {
 
@@ -22,7 +22,7 @@ struct ViewerRun {
   std::optional<int> exit_code;
 
   ViewerRun(std::string_view tail, std::string_view machine_name = "vga",
-            const tools::ShowpicBuilder& builder = tools::ShowpicBuilder()) {
+            const formats::ShowpicBuilder& builder = formats::ShowpicBuilder()) {
     pc::Pc::Config config;
     config.machine = pc::FindMachineProfile(machine_name);
     machine = std::make_unique<pc::Pc>(config, seam);

@@ -2,7 +2,7 @@
 // named WindowDisplay* need an X display (DISPLAY set, e.g. under xvfb-run -a) and skip
 // without one. They look at the window from outside: xwd grabs it, xdotool types and resizes.
 
-#include "host/window.hpp"
+#include "host/window/window.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window_keymap.hpp"
+#include "host/window/window_keymap.hpp"
 
 namespace host {
 namespace {

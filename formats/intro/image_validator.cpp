@@ -1,0 +1,250 @@
+#include "formats/intro/image_validator.hpp"
+
+#include <algorithm>
+
+#include "formats/intro/intro_layout.hpp"
+
+namespace intro {
+
+namespace f = field;
+
+namespace {
+
+class ModuleView {
+ public:
+  explicit ModuleView(std::span<const uint8_t> module) : module_(module) {}
+  uint8_t Byte(const Field& fld, uint32_t index = 0) const {
+    const uint32_t at = ModuleOffset(fld, index);
+    return at < module_.size() ? module_[at] : 0;
+  }
+  uint16_t Word(const Field& fld, uint32_t index = 0) const {
+    return static_cast<uint16_t>(Byte(fld, 2 * index) | (Byte(fld, 2 * index + 1) << 8));
+  }
+  int16_t SignedWord(const Field& fld, uint32_t index = 0) const {
+    return static_cast<int16_t>(Word(fld, index));
+  }
+
+ private:
+  std::span<const uint8_t> module_;
+};
+
+constexpr uint8_t kRestart = 0xE7, kSpeedUp = 0xF2, kSpeedDown = 0xF3, kDefineRange = 0xFA;
+constexpr uint8_t kRemoveRangeRestore = 0xFB, kRemoveRange = 0xFC, kCopyPalette = 0xFD;
+constexpr int kMaxRanges = 20;
+
+bool IsGlyphByte(uint8_t b) {
+  return b <= 0x4F || !(b == kRestart || b == kSpeedUp || b == kSpeedDown || b == kDefineRange ||
+                        b == kRemoveRangeRestore || b == kRemoveRange || b == kCopyPalette);
+}
+
+std::string N(long value) {
+  return std::to_string(value);
+}
+
+class Checker {
+ public:
+  explicit Checker(std::span<const uint8_t> module) : image_(module) {}
+
+  std::vector<ImageProblem> Run() {
+    CheckGeometry();
+    CheckScript();
+    CheckEffects();
+    CheckEndOfRun();
+    return std::move(problems_);
+  }
+
+ private:
+  void Problem(const Field& fld, std::string message) {
+    problems_.push_back({std::string(fld.name), std::move(message)});
+  }
+
+  void InRange(const Field& fld, long value, long low, long high) {
+    if (value < low || value > high)
+      Problem(fld, std::string(fld.name) + " is " + N(value) + "; it must lie in " + N(low) + ".." +
+                       N(high));
+  }
+
+  void CheckGeometry() {
+    rows_ = image_.Word(f::kScrollRows);
+    width_ = image_.Word(f::kGlyphWidth);
+    columns_ = image_.Word(f::kScrollColumns);
+    InRange(f::kScrollRows, rows_, 1, 50);
+    InRange(f::kGlyphWidth, width_, 1, 255);
+    InRange(f::kScrollColumns, columns_, 1, 8001);
+    buffer_bytes_ = (columns_ + width_) * rows_;
+    if (buffer_bytes_ > 32000)
+      Problem(f::kScrollBuffer, "the scroller needs (scrollColumns + glyphWidth) x scrollRows = " +
+                                    N(buffer_bytes_) + " bytes of scrollBuffer; it has 32000");
+  }
+
+  void CheckGlyph(uint8_t glyph, uint32_t at) {
+    if (glyph_checked_[glyph]) return;
+    glyph_checked_[glyph] = true;
+    const long last = image_.Word(f::kGlyphOffsets, glyph) + 320L * (std::max(rows_, 1L) - 1) +
+                      std::max(width_, 1L) - 1;
+    const long sheet = AreaOf(Area::kGlyphSheet).size_bytes;
+    if (last >= sheet)
+      Problem(f::kGlyphOffsets, "glyph " + N(glyph) + " (script byte " + N(at) +
+                                    ") at glyphOffsets " + N(image_.Word(f::kGlyphOffsets, glyph)) +
+                                    " reaches sheet offset " + N(last) + ", past the sheet's " +
+                                    N(sheet) + " bytes");
+  }
+
+  // One pass from byte 0 to the first Restart, keeping speed and range count as the engine
+  // would.
+  void CheckScript() {
+    long speed = image_.SignedWord(f::kScrollSpeed);
+    long ranges = image_.SignedWord(f::kLastRange) + 1L;
+    InRange(f::kScrollSpeed, speed, 0, buffer_bytes_);
+    InRange(f::kLastRange, ranges - 1, -1, kMaxRanges - 1);
+    const long start_speed = speed, start_ranges = ranges;
+    const uint32_t size = f::kScrollScript.size_bytes();
+    bool glyph_seen = false;
+    uint32_t pos = 0;
+    auto read = [&](uint32_t at, bool& ok) -> uint8_t {
+      if (at >= size) {
+        ok = false;
+        return 0;
+      }
+      return image_.Byte(f::kScrollScript, at);
+    };
+    for (;; ++pos) {
+      bool ok = true;
+      const uint8_t b = read(pos, ok);
+      if (!ok) {
+        Problem(f::kScrollScript,
+                "the scroll script has no Restart (E7h) within its " + N(size) + " bytes");
+        return;
+      }
+      if (IsGlyphByte(b)) {
+        glyph_seen = true;
+        CheckGlyph(b, pos);
+        continue;
+      }
+      const std::string where = " at script byte " + N(pos);
+      switch (b) {
+        case kRestart:
+          if (!glyph_seen)
+            Problem(f::kScrollScript,
+                    "the scroll script has no glyph byte before its first Restart (byte " + N(pos) +
+                        ")");
+          if (speed != start_speed)
+            Problem(f::kScrollSpeed, "one pass of the scroll script changes scrollSpeed from " +
+                                         N(start_speed) + " to " + N(speed) +
+                                         "; later passes leave 0.." + N(buffer_bytes_));
+          if (ranges != start_ranges)
+            Problem(f::kLastRange,
+                    "one pass of the scroll script changes the number of colour ranges from " +
+                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0..20");
+          return;
+        case kSpeedUp:
+        case kSpeedDown: {
+          // Like the player, a change that would leave 0..T is not made.
+          const long changed = speed + (b == kSpeedUp ? 1 : -1);
+          if (speed >= 0 && speed <= buffer_bytes_ && (changed < 0 || changed > buffer_bytes_)) {
+            Problem(f::kScrollSpeed, std::string(b == kSpeedUp ? "SpeedUp" : "SpeedDown") + where +
+                                         " takes scrollSpeed to " + N(changed) + ", outside 0.." +
+                                         N(buffer_bytes_));
+          } else {
+            speed = changed;
+          }
+          break;
+        }
+        case kRemoveRangeRestore:
+        case kRemoveRange:
+          if (ranges == 0) {
+            Problem(f::kLastRange, "a colour range is removed" + where + " while none is defined");
+          } else {
+            --ranges;
+          }
+          break;
+        case kDefineRange:
+        case kCopyPalette: {
+          const uint8_t a = read(pos + 1, ok), e = read(pos + 2, ok), c = read(pos + 3, ok);
+          if (!ok) {
+            Problem(f::kScrollScript,
+                    "the command" + where + " runs past the script's " + N(size) + " bytes");
+            return;
+          }
+          pos += 3;
+          const std::string entries = " from entry " + N(a) + " to " + N(e);
+          if (b == kDefineRange) {
+            if (ranges == kMaxRanges)
+              Problem(f::kLastRange,
+                      "a 21st colour range is defined" + where + "; at most 20 exist at once");
+            else
+              ++ranges;
+            if (a >= e)
+              Problem(f::kRangeDacStart, "the colour range" + where + entries + " covers no entry");
+          } else {
+            if (a >= e)
+              Problem(f::kCopyDest, "the palette copy" + where + entries + " copies no entry");
+            else if (c + (e - a) > 256)
+              Problem(f::kCopyDest, "the palette copy" + where + " puts " + N(e - a) +
+                                        " entries at entry " + N(c) + ", past entry 255");
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  // The effects' data matter only where the selectors choose the effect.
+  void CheckEffects() {
+    const uint8_t entry = image_.Byte(f::kEntryEffect), exit = image_.Byte(f::kExitEffect);
+    if (entry == 3) CheckTileOrder(f::kEntryTileOrder);
+    if (exit == 3) CheckTileOrder(f::kExitTileOrder);
+    if (entry == 4) {
+      const long speed = image_.Word(f::kEntrySlideSpeed);
+      if (speed < 1 || speed > 400 || 400 % speed != 0)
+        Problem(f::kEntrySlideSpeed, "entrySlideSpeed is " + N(speed) +
+                                         "; the slide ends only on a divisor of 400 (the player " +
+                                         (speed == 0    ? "moves it as 1)"
+                                          : speed > 400 ? "moves it as 400)"
+                                                        : "sets 0 last)"));
+    }
+    if (exit == 4) {
+      const long speed = image_.SignedWord(f::kExitSlideSpeed);
+      if (speed < 1)
+        Problem(f::kExitSlideSpeed,
+                "exitSlideSpeed is " + N(speed) +
+                    "; the slide only ends with a speed of at least 1 (the player moves it as 1)");
+    }
+  }
+
+  void CheckTileOrder(const Field& table) {
+    int outside = 0, first = -1;
+    for (uint32_t i = 0; i < table.size_bytes(); ++i)
+      if ((image_.Byte(table, i) >> 4) >= 10) {
+        ++outside;
+        if (first < 0) first = static_cast<int>(i);
+      }
+    if (outside > 0)
+      Problem(table, std::string(table.name) + " names " + N(outside) + " tile" +
+                         (outside == 1 ? "" : "s") + " below the screen (first at byte " +
+                         N(first) + ", row nibble 10-15); they are not drawn");
+  }
+
+  void CheckEndOfRun() {
+    bool dollar = false;
+    for (uint32_t i = 0; i < f::kExitText.size_bytes(); ++i)
+      dollar |= image_.Byte(f::kExitText, i) == '$';
+    if (!dollar) Problem(f::kExitText, "exitText has no \"$\" in its 50 bytes");
+    const long count = image_.Word(f::kEndScreenBytes);
+    if (count > 4000)
+      Problem(f::kEndScreenBytes, "endScreenBytes is " + N(count) + "; a text screen has 4000");
+  }
+
+  ModuleView image_;
+  std::vector<ImageProblem> problems_;
+  long rows_ = 0, width_ = 0, columns_ = 0, buffer_bytes_ = 0;
+  bool glyph_checked_[256] = {};
+};
+
+}  // namespace
+
+std::vector<ImageProblem> ValidateIntroImage(std::span<const uint8_t> load_module) {
+  return Checker(load_module).Run();
+}
+
+}  // namespace intro

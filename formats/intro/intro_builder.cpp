@@ -1,0 +1,218 @@
+#include "formats/intro/intro_builder.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "formats/mz_writer.hpp"
+
+namespace formats {
+
+namespace f = intro::field;
+
+namespace {
+
+constexpr uint32_t kFirstPictureSegment = 0x1EB9;
+
+struct GlyphRun {
+  uint8_t first_index;
+  std::vector<uint16_t> offsets;
+};
+
+// Sheet offsets (320 x row + column) of the standard font's glyphs.
+const std::array<GlyphRun, 7> kStandardGlyphOffsets = {{
+    {0x41, {1, 17, 35, 52, 69, 86, 103, 120, 137, 154, 171, 188, 205, 222, 239, 256, 273, 290}},
+    {0x53, {5441, 5778, 5475, 5492, 5509, 5526, 5543, 5560}},
+    {0x31, {5679, 5696, 5713, 5730}},
+    {0x35, {10881, 10898, 10915, 10932, 10949}},
+    {0x30, {10966}},
+    {0x2D, {10983}},
+    {0x27, {10999}},
+}};
+// Punctuation that is not in index order: ':' '!' ',' '(' ')' '.' and the blank.
+constexpr std::array<std::pair<uint8_t, uint16_t>, 7> kStandardPunctuation = {{
+    {0x3A, 5577},
+    {0x21, 5594},
+    {0x2C, 5611},
+    {0x28, 5628},
+    {0x29, 5646},
+    {0x2E, 5982},
+    {0x20, 11973},
+}};
+
+constexpr std::string_view kBanner = "INTRO BUILDER VERSION ONE BY US ";
+static_assert(kBanner.size() == 32);
+
+constexpr std::string_view kStubMessage =
+    "This file is an intro: play it with the intro player.\r\n$";
+
+// The standard end screen: a single-line frame at rows 0-3, columns 20-53, around two lines
+// of credits; every other cell a blank in bright white.
+void WriteStandardEndScreen(std::span<uint8_t> screen) {
+  for (std::size_t cell = 0; cell < 2000; ++cell) {
+    screen[2 * cell] = ' ';
+    screen[2 * cell + 1] = 0x0F;
+  }
+  auto put = [&](int row, int column, uint8_t character, uint8_t attribute) {
+    const std::size_t at = static_cast<std::size_t>(row * 80 + column) * 2;
+    screen[at] = character;
+    screen[at + 1] = attribute;
+  };
+  constexpr int kLeft = 20, kRight = 53;
+  constexpr uint8_t kFrame = 0x08;
+  put(0, kLeft, 0xDA, kFrame);
+  put(0, kRight, 0xBF, kFrame);
+  put(3, kLeft, 0xC0, kFrame);
+  put(3, kRight, 0xD9, kFrame);
+  for (int c = kLeft + 1; c < kRight; ++c) {
+    put(0, c, 0xC4, kFrame);
+    put(3, c, 0xC4, kFrame);
+  }
+  const std::array<std::pair<std::string_view, uint8_t>, 4> lines = {
+      {{"  made with the ", 0x07},
+       {"intro builder", 0x0F},
+       {"    thanks for watching", 0x05},
+       {" !", 0x0D}}};
+  int column = kLeft + 1, row = 1;
+  for (const auto& [text, attribute] : lines) {
+    if (column + static_cast<int>(text.size()) > kRight) {
+      column = kLeft + 1;
+      ++row;
+    }
+    for (char c : text) put(row, column++, static_cast<uint8_t>(c), attribute);
+  }
+  for (int r = 1; r <= 2; ++r) {
+    put(r, kLeft, 0xB3, kFrame);
+    put(r, kRight, 0xB3, kFrame);
+  }
+}
+
+}  // namespace
+
+IntroBuilder::IntroBuilder() : module_(intro::kLoadModuleBytes, 0) {
+  // Code area: a jump over savedKeyboardVector (bytes 3-6, zero), our DOS stub, and the
+  // segment words that the relocation entries point at.
+  module_[0] = 0xEB;  // jmp short 0007h
+  module_[1] = 0x05;
+  module_[2] = 0x90;
+  const auto stub = DosMessageStub(
+      0x0007, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
+  std::copy(stub.begin(), stub.end(), module_.begin() + 7);
+  constexpr std::array<uint16_t, 3> kAreaSegments = {0x0077, 0x1017, kFirstPictureSegment};
+  for (int i = 0; i < kRelocationCount; ++i) {
+    const uint16_t segment = kAreaSegments[static_cast<std::size_t>(i) % kAreaSegments.size()];
+    module_[kSegmentTableOffset + 2 * i] = static_cast<uint8_t>(segment);
+    module_[kSegmentTableOffset + 2 * i + 1] = static_cast<uint8_t>(segment >> 8);
+  }
+
+  SetBytes(f::kBanner, {reinterpret_cast<const uint8_t*>(kBanner.data()), kBanner.size()});
+  SetWord(f::kScriptPos, 0xFFFF);
+  SetWord(f::kReserved31, 0xFFFF);
+  SetByte(f::kFadeOutSteps, 0x40);
+  SetByte(f::kFadeInSteps, 0x40);
+  SetByte(f::kReserved636, 0x03);
+  SetWord(f::kReserved863A, 0xFFFE);
+  SetWord(f::kSplitPos, 400);
+  std::fill_n(Bytes(f::kReserved8670).begin(), 312, 0x0C);
+  SetBytes(f::kReserved8670, std::array<uint8_t, 3>{'C', 'U', 'T'}, 312);
+  for (uint32_t i = 0; i < 23; ++i) {
+    SetByte(f::kExitText, 0x0A, 2 * i);
+    SetByte(f::kExitText, 0x0D, 2 * i + 1);
+  }
+  for (uint32_t i = 46; i < 50; ++i) SetByte(f::kExitText, '$', i);
+  SetByte(f::kPreEffect, 1);
+  SetByte(f::kEntryEffect, 2);
+  SetByte(f::kExitEffect, 2);
+  SetWord(f::kEntrySlideSpeed, 1);
+  SetWord(f::kExitSlideSpeed, 1);
+  SetWord(f::kLastRange, 0xFFFF);
+  SetWord(f::kScrollRows, 17);
+  SetWord(f::kGlyphWidth, 18);
+  for (const GlyphRun& run : kStandardGlyphOffsets) {
+    uint32_t index = run.first_index;
+    for (uint16_t offset : run.offsets) {
+      SetWord(f::kGlyphOffsets, offset, index);
+      SetWord(f::kGlyphOffsets, offset, index | 0x20 * (index >= 0x41));  // lower case too
+      ++index;
+    }
+  }
+  for (const auto& [index, offset] : kStandardPunctuation) SetWord(f::kGlyphOffsets, offset, index);
+  SetWord(f::kScrollSpeed, 1);
+  std::fill_n(Bytes(f::kScrollScript).begin(), 126, ' ');
+  SetBytes(f::kScrollScript, std::array<uint8_t, 3>{0x2E, 0x1A, 0xE7}, 126);
+  SetWord(f::kEndScreenBytes, 4000);
+  WriteStandardEndScreen(Bytes(f::kEndScreen));
+  for (uint32_t i = 1; i < 50; ++i) SetWord(f::kRowSteps, 320, i);
+  SetWord(f::kScrollColumns, 1);
+  SetWord(f::kColumnOffsets, 0xE4C0);
+}
+
+std::span<uint8_t> IntroBuilder::Bytes(const intro::Field& fld) {
+  return std::span<uint8_t>(module_).subspan(intro::ModuleOffset(fld), fld.size_bytes());
+}
+
+std::span<uint8_t> IntroBuilder::GlyphSheet() {
+  const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
+  return std::span<uint8_t>(module_).subspan(sheet.module_offset(), sheet.size_bytes);
+}
+
+void IntroBuilder::SetByte(const intro::Field& fld, uint8_t value, uint32_t index) {
+  Bytes(fld)[index * fld.element_bytes] = value;
+}
+
+void IntroBuilder::SetWord(const intro::Field& fld, uint16_t value, uint32_t index) {
+  auto bytes = Bytes(fld);
+  bytes[2 * index] = static_cast<uint8_t>(value);
+  bytes[2 * index + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void IntroBuilder::SetBytes(const intro::Field& fld, std::span<const uint8_t> bytes,
+                            uint32_t first) {
+  auto target = Bytes(fld).subspan(first, bytes.size());
+  std::copy(bytes.begin(), bytes.end(), target.begin());
+}
+
+uint8_t IntroBuilder::Byte(const intro::Field& fld, uint32_t index) const {
+  return module_[intro::ModuleOffset(fld, index * fld.element_bytes)];
+}
+
+uint16_t IntroBuilder::Word(const intro::Field& fld, uint32_t index) const {
+  const uint32_t at = intro::ModuleOffset(fld, 2 * index);
+  return static_cast<uint16_t>(module_[at] | (module_[at + 1] << 8));
+}
+
+std::optional<std::string> IntroBuilder::Set(std::string_view name, uint32_t index,
+                                             uint32_t value) {
+  const intro::Field* fld = intro::FindField(name);
+  if (fld == nullptr) return "no field is called " + std::string(name);
+  if (index >= fld->count)
+    return std::string(name) + " has " + std::to_string(fld->count) + " elements; index " +
+           std::to_string(index) + " is past its end";
+  const uint32_t limit = fld->element_bytes == 1 ? 0xFF : 0xFFFF;
+  if (value > limit)
+    return std::string(name) + " holds values up to " + std::to_string(limit) + "; " +
+           std::to_string(value) + " is too wide";
+  if (fld->element_bytes == 1) {
+    SetByte(*fld, static_cast<uint8_t>(value), index);
+  } else {
+    SetWord(*fld, static_cast<uint16_t>(value), index);
+  }
+  return std::nullopt;
+}
+
+std::vector<uint8_t> IntroBuilder::Build() const {
+  MzLayout layout;
+  layout.header_paragraphs = kHeaderParagraphs;
+  for (int i = 0; i < kRelocationCount; ++i)
+    layout.relocations.push_back({static_cast<uint16_t>(kSegmentTableOffset + 2 * i), 0});
+  layout.min_extra_paragraphs = 1;
+  layout.max_extra_paragraphs = 0xFFFF;
+  layout.initial_ss = intro::kStackSegment;
+  layout.initial_sp = intro::kStackPointer;
+  layout.initial_cs = 0;
+  layout.initial_ip = 0;
+  return WriteMzExecutable(layout, module_);
+}
+
+}  // namespace formats

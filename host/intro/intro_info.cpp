@@ -1,0 +1,76 @@
+#include "host/intro/intro_info.hpp"
+
+#include <cstdio>
+
+#include "formats/intro/intro_layout.hpp"
+
+namespace host {
+
+namespace {
+
+std::string Printf(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+// A text field as readable ASCII, other bytes as \xNN.
+std::string Quoted(std::span<const uint8_t> bytes) {
+  std::string out = "\"";
+  for (uint8_t b : bytes)
+    out += (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') ? std::string(1, char(b))
+                                                            : Printf("\\x%02X", b);
+  return out + "\"";
+}
+
+std::string Value(std::span<const uint8_t> module, const intro::Field& f) {
+  const auto bytes = module.subspan(intro::ModuleOffset(f), f.size_bytes());
+  auto word = [&](uint32_t i) {
+    return static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+  };
+  if (f.count == 1) {
+    const uint32_t v = f.element_bytes == 1 ? bytes[0] : word(0);
+    if (f.is_signed) return Printf("%d (%04Xh)", static_cast<int16_t>(v), v);
+    return Printf(f.element_bytes == 1 ? "%u (%02Xh)" : "%u (%04Xh)", v, v);
+  }
+  if (f.name == "banner" || f.name == "exitText") return Quoted(bytes);
+  std::string out;
+  const uint32_t shown = std::min<uint32_t>(f.count, 8);
+  for (uint32_t i = 0; i < shown; ++i)
+    out += (i ? " " : "") +
+           (f.element_bytes == 1 ? Printf("%02X", bytes[i]) : Printf("%04X", word(i)));
+  if (shown < f.count) out += Printf(" ... (%u in all)", f.count);
+  return out;
+}
+
+}  // namespace
+
+std::string DescribeIntroImage(std::span<const uint8_t> module,
+                               const std::vector<intro::ImageProblem>& problems) {
+  std::string out = "areas (segment from the load module, bytes):\n";
+  for (const auto& area : intro::kAreas)
+    out += Printf("  %-15s %04Xh:%04Xh  %u bytes\n", std::string(area.name).c_str(), area.segment,
+                  area.first_offset, area.size_bytes);
+  out += "fields:\n";
+  for (const intro::Field* f : intro::kDataFields) {
+    if (f->is_reserved()) continue;
+    const auto& area = intro::AreaOf(f->area);
+    out += Printf("  %-16s %04Xh:%04Xh  ", std::string(f->name).c_str(), area.segment, f->offset) +
+           Value(module, *f) + "\n";
+  }
+  if (problems.empty()) return out + "problems: none\n";
+  out += Printf("problems: %zu\n", problems.size());
+  for (const auto& p : problems) out += "  " + p.message + "\n";
+  return out;
+}
+
+std::string SummariseProblems(const std::vector<intro::ImageProblem>& problems) {
+  if (problems.empty()) return "";
+  std::string line = problems.front().message;
+  if (problems.size() > 1)
+    line += Printf(" (and %zu more problem%s; --info lists them)", problems.size() - 1,
+                   problems.size() == 2 ? "" : "s");
+  return line;
+}
+
+}  // namespace host

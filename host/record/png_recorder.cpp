@@ -1,0 +1,48 @@
+#include "host/record/png_recorder.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "host/record/output_error.hpp"
+#include "host/record/png_writer.hpp"
+
+namespace host {
+
+PngSequenceRecorder::PngSequenceRecorder(std::filesystem::path directory, OutputScale scale)
+    : directory_(std::move(directory)), scale_(scale) {
+  std::error_code error;
+  std::filesystem::create_directories(directory_, error);
+  if (error)
+    throw OutputError(directory_.string() + ": cannot create the directory: " + error.message());
+  if (!std::filesystem::is_directory(directory_, error))
+    throw OutputError(directory_.string() + ": not a directory");
+}
+
+std::filesystem::path PngSequenceRecorder::PathFor(uint64_t refresh_index) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(refresh_index));
+  return directory_ / name;
+}
+
+void PngSequenceRecorder::Consume(const pc::Frame& frame) {
+  Write(frame);
+}
+
+void PngSequenceRecorder::Finish(const pc::Frame& final_frame) {
+  Write(final_frame);
+}
+
+void PngSequenceRecorder::Write(const pc::Frame& frame) {
+  const IndexedImage image = ScaleFrame(frame, scale_);
+  // Whole factors keep the pixel's shape, so the native aspect still holds; a picture
+  // stretched to 4:3 has square pixels and needs no pHYs.
+  std::optional<pc::Frame::PixelAspect> aspect;
+  if (!scale_.aspect && image.width > 0) aspect = frame.NativePixelAspect();
+  std::string error;
+  if (!WritePng(PathFor(frame.refresh_index), image, aspect, error)) throw OutputError(error);
+}
+
+}  // namespace host

@@ -1,0 +1,215 @@
+#include "host/showpic/picture_extract.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include "formats/showpic/viewer_layout.hpp"
+
+namespace host {
+
+namespace {
+
+namespace f = showpic::field;
+
+// A line or plane line whose codes reach no end stops after this many code bytes, as in the
+// viewer.
+constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
+
+uint16_t WordAt(std::span<const uint8_t> image, const showpic::Field& field) {
+  return static_cast<uint16_t>(image[field.offset] | image[field.offset + 1] << 8);
+}
+
+// The picture data as the viewer's source pointer sees them: a byte at a 16-bit offset of a
+// segment, the segment given as its distance from the image start. Past the image end every
+// byte reads as zero, and that is remembered.
+class Source {
+ public:
+  explicit Source(std::span<const uint8_t> image) : image_(image) {}
+
+  uint8_t At(uint64_t segment_base, uint16_t offset) {
+    const uint64_t address = segment_base + offset;
+    if (address >= image_.size()) {
+      if (!past_end_) first_line_past_end_ = line_;
+      past_end_ = true;
+      return 0;
+    }
+    return image_[address];
+  }
+
+  void SetLine(int line) { line_ = line; }
+  bool past_end() const { return past_end_; }
+  int first_line_past_end() const { return first_line_past_end_; }
+
+ private:
+  std::span<const uint8_t> image_;
+  bool past_end_ = false;
+  int line_ = 0;
+  int first_line_past_end_ = 0;
+};
+
+struct Layout {
+  int planes;           // plane lines a line: 1 for depth 1 and above 4
+  uint16_t line_bytes;  // bytes of a line or plane line (lineBytes)
+  uint16_t stored_advance;
+  bool coded;
+};
+
+// One coded line or plane line into `piece`, with the viewer's 16-bit position: bytes at
+// positions 0 to line_bytes - 1 are kept, a run's excess is dropped. Returns false when the
+// codes ran on for kMaxCodeBytesPerLine bytes without filling it. (A run that passes
+// position 32,767 of a line of over 32,704 bytes turns the position negative, as in the viewer,
+// which then writes outside the line; the extract keeps to the line.)
+bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16_t& advance,
+                 std::span<uint8_t> piece) {
+  const auto line_bytes = static_cast<int16_t>(piece.size());
+  int16_t position = 0;
+  uint32_t consumed = 0;
+  auto put = [&](uint8_t value) {
+    if (position >= 0 && position < line_bytes) piece[static_cast<std::size_t>(position)] = value;
+    position = static_cast<int16_t>(position + 1);
+  };
+  auto next = [&] {
+    ++consumed;
+    ++advance;
+    return source.At(segment_base, cursor++);
+  };
+  for (;;) {
+    const uint8_t code = next();
+    if ((code & 0xC0) == 0xC0) {
+      const uint8_t value = next();
+      for (int i = 0; i < (code & 0x3F); ++i) put(value);
+    } else {
+      put(code);
+    }
+    if (position >= line_bytes) return true;
+    if (consumed >= kMaxCodeBytesPerLine) return false;
+  }
+}
+
+void PutRow(const Layout& layout, int16_t depth, std::span<const uint8_t> line,
+            std::span<uint8_t> row) {
+  const std::size_t width = row.size();
+  const std::size_t line_bytes = layout.line_bytes;
+  if (depth > 4) {
+    const std::size_t n = std::min(width, line_bytes);
+    std::copy_n(line.begin(), n, row.begin());
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    if (x / 8 >= line_bytes) break;
+    const int bit = 7 - static_cast<int>(x % 8);
+    uint8_t pixel = 0;
+    for (int k = 0; k < layout.planes; ++k)
+      pixel |= static_cast<uint8_t>(((line[k * line_bytes + x / 8] >> bit) & 1) << k);
+    row[x] = pixel;
+  }
+}
+
+void AddNote(std::string& note, const std::string& text) {
+  note += (note.empty() ? "" : "; ") + text;
+}
+
+}  // namespace
+
+std::variant<ExtractResult, std::string> ExtractPicture(std::span<const uint8_t> load_module) {
+  const std::span<const uint8_t> image = load_module;
+  if (image.size() < showpic::kPictureDataOffset)
+    return "the image has " + std::to_string(image.size()) +
+           " bytes, too few to hold the area before its picture data (" +
+           std::to_string(showpic::kPictureDataOffset) + " bytes)";
+  const uint16_t width = WordAt(image, f::kWidth);
+  const uint16_t height = WordAt(image, f::kHeight);
+  const auto bytes_per_line = static_cast<int16_t>(WordAt(image, f::kBytesPerLine));
+  const auto depth = static_cast<int16_t>(WordAt(image, f::kDepth));
+  const bool coded = WordAt(image, f::kCompression) == showpic::kCompressionRle;
+
+  if (width == 0) return std::string("width is 0: the picture has no columns");
+  if (height == 0) return std::string("height is 0: the picture has no lines");
+  if (width > kMaxExtractSide)
+    return "width is " + std::to_string(width) + ", more than the " +
+           std::to_string(kMaxExtractSide) + " pixels an extract allows";
+  if (height > kMaxExtractSide)
+    return "height is " + std::to_string(height) + ", more than the " +
+           std::to_string(kMaxExtractSide) + " lines an extract allows";
+  // The viewer would take such a depth as four planes that advance by `depth` plane lines;
+  // that picture is not one the file describes.
+  if (depth < 1)
+    return "depth is " + std::to_string(depth) +
+           ", below 1: the picture has no form (1 bit, 2 to 4 planes or a byte a pixel)";
+  const bool planar = depth >= 2 && depth <= 4;
+  if (!planar && bytes_per_line < 0)
+    return "bytesPerLine is " + std::to_string(bytes_per_line) + ", below 0, for depth " +
+           std::to_string(depth) + ": its lines hold no bytes the viewer would draw";
+
+  Layout layout{1, static_cast<uint16_t>(bytes_per_line), static_cast<uint16_t>(bytes_per_line),
+                coded};
+  if (planar) {
+    layout.planes = depth;
+    layout.line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(width + 7) >> 3);
+    layout.stored_advance = static_cast<uint16_t>(depth * layout.line_bytes);
+  }
+
+  ExtractResult result;
+  IndexedImage& out = result.image;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(std::size_t{width} * height, 0);
+  if (depth == 1) {
+    out.colours[1] = {0xFF, 0xFF, 0xFF};
+  } else {
+    const int entries = planar ? 16 : 256;
+    for (int i = 0; i < entries; ++i) {
+      const std::size_t at = f::kPalette.offset + 3 * static_cast<std::size_t>(i);
+      out.colours[static_cast<std::size_t>(i)] = {image[at], image[at + 1], image[at + 2]};
+    }
+  }
+
+  Source source(image);
+  std::vector<uint8_t> line(std::size_t{layout.line_bytes} *
+                            static_cast<std::size_t>(layout.planes));
+  uint64_t segment_base = 0;  // the source segment, as bytes from the image start
+  uint16_t offset = showpic::kPictureDataOffset;
+  int first_cut_line = -1, cut_lines = 0;
+  for (int y = 0; y < height; ++y) {
+    source.SetLine(y);
+    std::fill(line.begin(), line.end(), 0);
+    uint16_t cursor = offset;
+    uint16_t advance = layout.coded ? 0 : layout.stored_advance;
+    bool cut = false;
+    for (int k = 0; k < layout.planes; ++k) {
+      const auto piece = std::span<uint8_t>(line).subspan(
+          std::size_t{layout.line_bytes} * static_cast<std::size_t>(k), layout.line_bytes);
+      if (layout.coded) {
+        cut |= !DecodePiece(source, segment_base, cursor, advance, piece);
+      } else {
+        for (uint8_t& b : piece) b = source.At(segment_base, cursor++);
+      }
+    }
+    if (cut) {
+      if (first_cut_line < 0) first_cut_line = y;
+      ++cut_lines;
+    }
+    PutRow(layout, depth, line,
+           std::span<uint8_t>(out.pixels)
+               .subspan(std::size_t{width} * static_cast<std::size_t>(y), width));
+    // The viewer's normalisation: the segment takes the offset's paragraphs, the offset keeps
+    // its low four bits plus the advance.
+    segment_base += static_cast<uint64_t>(offset >> 4) * 16;
+    offset = static_cast<uint16_t>((offset & 0x0F) + advance);
+  }
+
+  if (source.past_end()) {
+    result.data_ended_early = true;
+    AddNote(result.note, "the picture data end in line " +
+                             std::to_string(source.first_line_past_end() + 1) + " of " +
+                             std::to_string(height) + "; the rest reads as zero bytes");
+  }
+  if (cut_lines > 0)
+    AddNote(result.note,
+            std::to_string(cut_lines) + (cut_lines == 1 ? " line's" : " lines'") +
+                " codes run on for 64 KiB without reaching the line's end (first: line " +
+                std::to_string(first_cut_line + 1) + "); such a line is cut there");
+  return result;
+}
+
+}  // namespace host

@@ -1,0 +1,539 @@
+#include "host/window/window.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "host/record/output_image.hpp"
+#include "host/record/png_writer.hpp"
+#include "host/window/window_keymap.hpp"
+
+namespace host {
+namespace {
+
+constexpr int kFitWidth = 960, kFitHeight = 720;
+constexpr int kScaledBaseWidth = 720, kScaledBaseHeight = 400;  // the widest mode, text 03h
+
+bool FrameDrawable(const pc::Frame& frame) {
+  return frame.width > 0 && frame.height > 0 && frame.scan_lines > 0 &&
+         frame.pixels.size() >=
+             static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
+}
+
+uint32_t Xrgb(const pc::Rgb& colour) {
+  return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
+}
+
+}  // namespace
+
+ContentRect PlaceContent(int window_width, int window_height, int frame_width, int frame_height,
+                         int integer_scale) {
+  if (window_width <= 0 || window_height <= 0 || frame_width <= 0 || frame_height <= 0) return {};
+  if (integer_scale > 0) {
+    const int factor = std::min(window_width / frame_width, window_height / frame_height);
+    if (factor >= 1) {
+      const int width = frame_width * factor, height = frame_height * factor;
+      return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+    }
+  }
+  int width = window_width, height = window_height;
+  if (int64_t{window_width} * 3 <= int64_t{window_height} * 4)
+    height = static_cast<int>(int64_t{window_width} * 3 / 4);
+  else
+    width = static_cast<int>(int64_t{window_height} * 4 / 3);
+  return {(window_width - width) / 2, (window_height - height) / 2, width, height};
+}
+
+std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = std::string("screenshot-") + stamp;
+  std::filesystem::path path = folder / (base + ".png");
+  std::error_code ignored;
+  for (int n = 1; std::filesystem::exists(path, ignored); ++n)
+    path = folder / (base + "-" + std::to_string(n) + ".png");
+  return path;
+}
+
+struct Window::State {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;  // only with vsync
+  SDL_Texture* texture = nullptr;
+
+  bool close_requested = false;
+  KeyTranslator keys;
+  std::vector<uint8_t> scan_codes;
+  uint64_t presses = 0;
+  std::optional<uint64_t> hold_baseline;
+
+  // Integer scale: the window follows the frame's size until the user resizes it.
+  bool follow_frame_size = false;
+  int requested_width = 0, requested_height = 0;
+
+  // The frame on screen, to compare the next one with.
+  bool have_shown = false;
+  pc::Frame shown;
+  bool full_redraw_needed = true;
+  int rows_drawn_last = 0;
+
+  // Where drawing goes: the window surface, or `buffer` (XRGB8888) when the surface is not
+  // 32 bits a pixel or a renderer presents.
+  SDL_Surface* surface = nullptr;
+  uint32_t surface_format = 0;
+  int canvas_width = 0, canvas_height = 0;
+  std::vector<uint32_t> buffer;
+  bool draw_into_buffer = false;
+
+  // Lookup tables for the current canvas and frame geometry.
+  int table_frame_width = 0, table_frame_height = 0, table_scan_lines = 0;
+  ContentRect content;
+  int column_factor = 0;           // output pixels each source column becomes, 0 when not whole
+  std::vector<int> source_column;  // for each output column otherwise
+  std::vector<uint32_t> line_colours;
+  std::vector<int> line_first_row, line_row_count;  // output rows a scan line becomes
+  std::array<uint32_t, 256> mapped{};
+  uint32_t black = 0;
+
+  std::vector<SDL_Rect> bands;
+  std::vector<uint8_t> line_changed;
+
+  ~State() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Sets up the canvas for this presentation; false when there is nothing to draw into.
+  bool AcquireCanvas() {
+    int width = 0, height = 0;
+    uint32_t format = SDL_PIXELFORMAT_XRGB8888;
+    SDL_Surface* new_surface = nullptr;
+    if (renderer) {
+      if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
+      if (width <= 0 || height <= 0) return false;
+      if (!texture || width != canvas_width || height != canvas_height) {
+        if (texture) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    width, height);
+        if (!texture) return false;
+        full_redraw_needed = true;
+      }
+    } else {
+      new_surface = SDL_GetWindowSurface(window);
+      if (!new_surface || new_surface->w <= 0 || new_surface->h <= 0) return false;
+      width = new_surface->w;
+      height = new_surface->h;
+      format = new_surface->format->format;
+    }
+    if (new_surface != surface || width != canvas_width || height != canvas_height ||
+        format != surface_format) {
+      surface = new_surface;
+      canvas_width = width;
+      canvas_height = height;
+      surface_format = format;
+      draw_into_buffer = renderer || surface->format->BytesPerPixel != 4;
+      if (draw_into_buffer)
+        buffer.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+      else
+        buffer.clear();
+      table_frame_width = 0;  // the tables follow the canvas
+      full_redraw_needed = true;
+    }
+    return true;
+  }
+
+  uint32_t Map(const pc::Rgb& colour) const {
+    if (draw_into_buffer) return Xrgb(colour);
+    return SDL_MapRGB(surface->format, colour.red, colour.green, colour.blue);
+  }
+
+  void BuildTables(const pc::Frame& frame) {
+    table_frame_width = frame.width;
+    table_frame_height = frame.height;
+    table_scan_lines = frame.scan_lines;
+    content =
+        PlaceContent(canvas_width, canvas_height, frame.width, frame.height, options.integer_scale);
+    column_factor = content.width % frame.width == 0 ? content.width / frame.width : 0;
+    source_column.resize(static_cast<std::size_t>(content.width));
+    for (int x = 0; x < content.width; ++x)
+      source_column[static_cast<std::size_t>(x)] =
+          static_cast<int>(int64_t{x} * frame.width / content.width);
+    line_colours.resize(static_cast<std::size_t>(frame.width));
+    line_first_row.assign(static_cast<std::size_t>(frame.scan_lines), 0);
+    line_row_count.assign(static_cast<std::size_t>(frame.scan_lines), 0);
+    for (int y = 0; y < content.height; ++y) {
+      const auto line = static_cast<std::size_t>(int64_t{y} * frame.scan_lines / content.height);
+      if (line_row_count[line]++ == 0) line_first_row[line] = y;
+    }
+    full_redraw_needed = true;
+  }
+
+  // One scan line into one output row of content.width pixels.
+  void ExpandLine(const uint8_t* source, int width, uint32_t* out) {
+    switch (column_factor) {
+      case 1:
+        return ExpandBy<1>(source, width, out);
+      case 2:
+        return ExpandBy<2>(source, width, out);
+      case 3:
+        return ExpandBy<3>(source, width, out);
+      case 4:
+        return ExpandBy<4>(source, width, out);
+      default:
+        break;
+    }
+    for (int x = 0; x < width; ++x) line_colours[static_cast<std::size_t>(x)] = mapped[source[x]];
+    for (int x = 0; x < content.width; ++x)
+      out[x] = line_colours[static_cast<std::size_t>(source_column[static_cast<std::size_t>(x)])];
+  }
+  // Two source pixels at a time, stored as 64-bit words of two output pixels each.
+  template <int kFactor>
+  void ExpandBy(const uint8_t* source, int width, uint32_t* out) const {
+    int x = 0;
+    for (; x + 1 < width; x += 2) {
+      const uint64_t a = mapped[source[x]], b = mapped[source[x + 1]];
+      for (int word = 0; word < kFactor; ++word) {
+        const uint64_t low = 2 * word < kFactor ? a : b;
+        const uint64_t high = 2 * word + 1 < kFactor ? a : b;
+        const uint64_t pair = low | (high << 32);
+        std::memcpy(out + 2 * word, &pair, sizeof pair);
+      }
+      out += 2 * kFactor;
+    }
+    for (; x < width; ++x)
+      for (int n = 0; n < kFactor; ++n) *out++ = mapped[source[x]];
+  }
+
+  uint32_t* CanvasRow(void* pixels, int pitch_bytes, int y) const {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                       static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+  }
+
+  // Draws `frame` where it differs from the frame on screen (everything after a change of
+  // geometry or canvas) and sends those rows to the display.
+  void Show(const pc::Frame& frame) {
+    if (!FrameDrawable(frame) || !AcquireCanvas()) return;
+    if (frame.width != table_frame_width || frame.height != table_frame_height ||
+        frame.scan_lines != table_scan_lines)
+      BuildTables(frame);
+    const bool full = full_redraw_needed || !have_shown;
+
+    // Which colours and scan lines differ from the picture on screen.
+    std::array<bool, 256> colour_changed{};
+    bool any_colour_changed = false;
+    for (int i = 0; i < 256; ++i) {
+      if (full || frame.colours[i] != shown.colours[i]) {
+        colour_changed[i] = true;
+        any_colour_changed = true;
+        mapped[i] = Map(frame.colours[i]);
+      }
+    }
+    line_changed.assign(static_cast<std::size_t>(frame.scan_lines), full ? 1 : 0);
+    if (!full) {
+      for (int line = 0; line < frame.scan_lines; ++line) {
+        if (line_row_count[line] == 0) continue;
+        const auto now = frame.ScanLine(line), before = shown.ScanLine(line);
+        bool changed = std::memcmp(now.data(), before.data(), now.size()) != 0;
+        if (!changed && any_colour_changed)
+          changed =
+              std::any_of(now.begin(), now.end(), [&](uint8_t i) { return colour_changed[i]; });
+        line_changed[static_cast<std::size_t>(line)] = changed ? 1 : 0;
+      }
+    }
+
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (draw_into_buffer) {
+      pixels = buffer.data();
+      pitch = canvas_width * 4;
+    } else {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      pixels = surface->pixels;
+      pitch = surface->pitch;
+    }
+    if (full) {
+      black = Map(pc::Rgb{});
+      for (int y = 0; y < canvas_height; ++y)
+        std::fill_n(CanvasRow(pixels, pitch, y), canvas_width, black);
+    }
+
+    bands.clear();
+    int rows = 0;
+    const std::size_t row_bytes = static_cast<std::size_t>(content.width) * 4;
+    for (int line = 0; line < frame.scan_lines; ++line) {
+      const int count = line_row_count[static_cast<std::size_t>(line)];
+      if (!line_changed[static_cast<std::size_t>(line)] || count == 0) continue;
+      const int first_y = content.y + line_first_row[static_cast<std::size_t>(line)];
+      uint32_t* first = CanvasRow(pixels, pitch, first_y) + content.x;
+      ExpandLine(frame.ScanLine(line).data(), frame.width, first);
+      for (int k = 1; k < count; ++k)
+        std::memcpy(CanvasRow(pixels, pitch, first_y + k) + content.x, first, row_bytes);
+      rows += count;
+      if (!bands.empty() && bands.back().y + bands.back().h == first_y)
+        bands.back().h += count;
+      else
+        bands.push_back(SDL_Rect{content.x, first_y, content.width, count});
+    }
+    if (full) bands.assign(1, SDL_Rect{0, 0, canvas_width, canvas_height});
+    if (!draw_into_buffer && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    rows_drawn_last = rows;
+    Flush();
+
+    if (&frame != &shown) {
+      shown.mode = frame.mode;
+      shown.width = frame.width;
+      shown.height = frame.height;
+      shown.scan_lines = frame.scan_lines;
+      shown.refresh_index = frame.refresh_index;
+      shown.time_ns = frame.time_ns;
+      if (full || shown.pixels.size() != frame.pixels.size()) {
+        shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+      } else {
+        for (int line = 0; line < frame.scan_lines; ++line)
+          if (line_changed[static_cast<std::size_t>(line)] ||
+              line_row_count[static_cast<std::size_t>(line)] == 0)
+            std::memcpy(shown.pixels.data() + static_cast<std::size_t>(line) * frame.width,
+                        frame.ScanLine(line).data(), static_cast<std::size_t>(frame.width));
+      }
+      shown.colours = frame.colours;
+    }
+    have_shown = true;
+  }
+
+  void Flush() {
+    if (bands.empty()) return;
+    bool ok = true;
+    if (renderer) {
+      for (const SDL_Rect& band : bands) {
+        const uint32_t* first = buffer.data() + static_cast<std::size_t>(band.y) * canvas_width +
+                                static_cast<std::size_t>(band.x);
+        ok = ok && SDL_UpdateTexture(texture, &band, first, canvas_width * 4) == 0;
+      }
+      ok = ok && SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0;
+      SDL_RenderPresent(renderer);
+    } else {
+      if (draw_into_buffer) {
+        for (const SDL_Rect& band : bands) {
+          const uint32_t* first = buffer.data() + static_cast<std::size_t>(band.y) * canvas_width +
+                                  static_cast<std::size_t>(band.x);
+          auto* target = static_cast<uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(band.y) * surface->pitch +
+                         band.x * surface->format->BytesPerPixel;
+          ok = ok &&
+               SDL_ConvertPixels(band.w, band.h, SDL_PIXELFORMAT_XRGB8888, first, canvas_width * 4,
+                                 surface_format, target, surface->pitch) == 0;
+        }
+      }
+      ok = ok &&
+           SDL_UpdateWindowSurfaceRects(window, bands.data(), static_cast<int>(bands.size())) == 0;
+    }
+    // A failed update (a surface gone stale with a resize, say) is redrawn whole next time.
+    full_redraw_needed = !ok;
+  }
+
+  void RedrawIfNeeded() {
+    if (full_redraw_needed && have_shown) Show(shown);
+  }
+
+  void ToggleFullscreen() {
+    const bool is_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                               SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      std::cerr << "cannot toggle fullscreen: " << SDL_GetError() << "\n";
+    full_redraw_needed = true;
+  }
+
+  void SaveScreenshot() {
+    if (!have_shown) {
+      std::cerr << "no screenshot: nothing has been shown yet\n";
+      return;
+    }
+    std::error_code code;
+    std::filesystem::path folder = std::filesystem::current_path(code);
+    if (code) folder = ".";
+    const std::filesystem::path path = ScreenshotPath(folder, std::time(nullptr));
+    std::string error;
+    if (WritePng(path, ScaleFrame(shown, OutputScale{1, false}), shown.NativePixelAspect(), error))
+      std::cerr << "screenshot saved to " << path.string() << "\n";
+    else
+      std::cerr << "screenshot failed: " << error << "\n";
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        close_requested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            close_requested = true;
+            break;
+          case SDL_WINDOWEVENT_RESIZED:
+            if (event.window.data1 != requested_width || event.window.data2 != requested_height)
+              follow_frame_size = false;
+            full_redraw_needed = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            full_redraw_needed = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const KeyOutcome outcome =
+            keys.Translate(event.key.keysym.scancode, event.key.state == SDL_PRESSED,
+                           event.key.repeat != 0, event.key.keysym.mod, scan_codes);
+        if (outcome.key_press) ++presses;
+        if (outcome.action == HostAction::kToggleFullscreen) ToggleFullscreen();
+        if (outcome.action == HostAction::kScreenshot) SaveScreenshot();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Handles events until `until`, the window's closing, or (with `stop_after_presses`) a key
+  // press beyond that count; sleeps in the event wait. Leaves no event pending.
+  void WaitUntil(Clock::time_point until, std::optional<uint64_t> stop_after_presses) {
+    SDL_Event event;
+    const auto stop = [&] {
+      return close_requested || (stop_after_presses && presses > *stop_after_presses);
+    };
+    for (;;) {
+      const auto remaining = until - Clock::now();
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
+      if (remaining <= Clock::duration::zero() || stop()) break;
+      if (ms >= 1) {
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms, INT_MAX)))) {
+          Handle(event);
+          RedrawIfNeeded();
+        }
+      } else {
+        std::this_thread::sleep_until(until);
+      }
+    }
+    while (SDL_PollEvent(&event)) Handle(event);
+    RedrawIfNeeded();
+  }
+};
+
+Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  // The window surface, not a renderer-backed one: the scaler already did the work and a
+  // renderer without a GPU would redo it for the whole window every frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!driver_chosen && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; that is no window.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "no display could be reached";
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  state->options = options;
+  const int scale = std::max(0, options.integer_scale);
+  state->options.integer_scale = scale;
+  const int width = scale > 0 ? kScaledBaseWidth * scale : kFitWidth;
+  const int height = scale > 0 ? kScaledBaseHeight * scale : kFitHeight;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!state->window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  state->requested_width = width;
+  state->requested_height = height;
+  state->follow_frame_size = scale > 0 && !options.fullscreen;
+  if (options.vsync) {
+    state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!state->renderer)
+      std::cerr << "no vsync (" << SDL_GetError() << "); frames are shown when due\n";
+  }
+  SDL_StopTextInput();
+  SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
+  return std::make_unique<Window>(std::move(state));
+}
+
+void Window::Present(const pc::Frame& frame, Clock::time_point due) {
+  State& s = *state_;
+  s.WaitUntil(due, std::nullopt);
+  if (s.close_requested) return;
+  if (s.follow_frame_size && frame.width > 0 && frame.height > 0) {
+    const int width = frame.width * s.options.integer_scale;
+    const int height = frame.height * s.options.integer_scale;
+    if (width != s.requested_width || height != s.requested_height) {
+      s.requested_width = width;
+      s.requested_height = height;
+      SDL_SetWindowSize(s.window, width, height);
+      if (!s.have_shown)  // the first frame sets the size the window is really opened at
+        SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+      s.full_redraw_needed = true;
+    }
+  }
+  s.Show(frame);
+}
+
+std::vector<uint8_t> Window::TakeScanCodes() {
+  std::vector<uint8_t> codes;
+  codes.swap(state_->scan_codes);
+  return codes;
+}
+
+bool Window::close_requested() const {
+  return state_->close_requested;
+}
+
+bool Window::PollHoldEnd(Clock::time_point until) {
+  State& s = *state_;
+  if (!s.hold_baseline) s.hold_baseline = s.presses;
+  s.WaitUntil(until, s.hold_baseline);
+  const bool over = s.close_requested || s.presses > *s.hold_baseline;
+  if (over) s.hold_baseline.reset();
+  return over;
+}
+
+bool Window::WaitForKeyOrClose() {
+  while (!PollHoldEnd(Clock::now() + std::chrono::hours(1))) {
+  }
+  return !state_->close_requested;
+}
+
+int Window::rows_drawn_last() const {
+  return state_->rows_drawn_last;
+}
+
+}  // namespace host
