@@ -56,6 +56,8 @@ struct Field {
 
   constexpr uint32_t size_bytes() const { return uint32_t{element_bytes} * count; }
   constexpr bool is_reserved() const { return name.starts_with("reserved"); }
+  // Paragraphs from the start of the load module to the field's segment.
+  constexpr uint16_t segment() const { return AreaOf(area).segment; }
 };
 
 namespace field {

@@ -31,6 +31,8 @@ struct Field {
 
   constexpr uint32_t size_bytes() const { return uint32_t{element_bytes} * count; }
   constexpr uint32_t end() const { return offset + size_bytes(); }
+  // The image is one segment: every offset counts from its first byte.
+  constexpr uint16_t segment() const { return 0; }
 };
 
 namespace field {
