@@ -13,6 +13,7 @@
 // Byte and SetByte take a byte index within the field; Word, SetWord and the element calls
 // take an element index.
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -217,6 +218,23 @@ class FieldView {
       SetWord(f, static_cast<uint16_t>(value), index);
     }
     return {};
+  }
+
+  // The field's bytes in a buffer.
+  template <LayoutField F>
+  auto Bytes(const F& f) {
+    return store_.Bytes(f);
+  }
+  template <LayoutField F>
+  auto Bytes(const F& f) const {
+    return store_.Bytes(f);
+  }
+  // Copies `bytes` from byte `first` of the field on. The copy may run on into the fields
+  // after it, as files that are odd on purpose need; past the store's end it throws.
+  template <LayoutField F>
+  void SetBytes(const F& f, std::span<const uint8_t> bytes, uint32_t first = 0) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      store_.Write8(f, first + static_cast<uint32_t>(i), bytes[i]);
   }
 
   Store& store() { return store_; }

@@ -1,7 +1,8 @@
 #pragma once
 // The intro engine. Its procedures are flat, take no arguments (or a few small ones) and
 // keep all their state in the data image in emulated memory; `Intro` only names where the
-// areas lie and reads and writes fields by their entry in the layout table.
+// areas lie; fields are read and written by their entry in the layout table through the
+// typed view (formats/field_view.hpp).
 //
 //   RunIntro: pre-effect (text mode) -> mode 13h -> keyboard filter -> palette copy ->
 //   entry effect -> frame loop (ScrollerFrame, CycleColours, KeyReady) -> key read ->
@@ -9,43 +10,31 @@
 
 #include <cstdint>
 
+#include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "platform/pc.hpp"
 
 namespace intro {
 
-class Intro {
+class Intro : public formats::FieldView<formats::LoadedImage> {
  public:
   explicit Intro(pc::Pc& pc, uint16_t load_segment = pc::Pc::kLoadSegment)
-      : pc_(pc), load_segment_(load_segment) {}
+      : FieldView(formats::LoadedImage(pc.memory(), load_segment)), pc_(pc) {}
 
   pc::Pc& pc() { return pc_; }
   pc::Memory& memory() { return pc_.memory(); }
 
   uint16_t Segment(Area area) const {
-    return static_cast<uint16_t>(load_segment_ + AreaOf(area).segment);
+    return static_cast<uint16_t>(store().load_segment() + AreaOf(area).segment);
   }
   // Address of byte `byte_in_field` of a field (16-bit offset wrap within its segment).
   pc::FarPtr At(const Field& f, uint32_t byte_in_field = 0) const {
-    return {Segment(f.area), static_cast<uint16_t>(f.offset + byte_in_field)};
+    return store().At(f, byte_in_field);
   }
   pc::FarPtr GlyphSheetOrigin() const { return {Segment(Area::kGlyphSheet), kGlyphSheetOrigin}; }
 
-  uint8_t Byte(const Field& f, uint32_t index = 0) { return memory().Read8(At(f, index)); }
-  void SetByte(const Field& f, uint8_t value, uint32_t index = 0) {
-    memory().Write8(At(f, index), value);
-  }
-  uint16_t Word(const Field& f, uint32_t index = 0) { return memory().Read16(At(f, 2 * index)); }
-  void SetWord(const Field& f, uint16_t value, uint32_t index = 0) {
-    memory().Write16(At(f, 2 * index), value);
-  }
-  int16_t SignedWord(const Field& f, uint32_t index = 0) {
-    return static_cast<int16_t>(Word(f, index));
-  }
-
  private:
   pc::Pc& pc_;
-  uint16_t load_segment_;
 };
 
 // Lifecycle and keyboard filter.

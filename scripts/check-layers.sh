@@ -21,8 +21,9 @@ check() {
 
 check platform 'platform'
 check formats 'platform|formats'
-check intro 'platform|formats/intro|intro'
-check showpic 'platform|formats/showpic|showpic'
+# The engines read their layout tables, and fields through the header-only typed view.
+check intro 'platform|formats/intro|formats/field_view\.hpp|intro'
+check showpic 'platform|formats/showpic|formats/field_view\.hpp|showpic'
 check host 'platform|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
 check host/record 'platform|host/record|host/[a-z_]+\.hpp'
 check host/window 'platform|host/record|host/window|host/[a-z_]+\.hpp'

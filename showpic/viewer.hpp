@@ -1,13 +1,15 @@
 #pragma once
 // The picture viewer engine. Like the intro engine, its procedures are flat and keep their
-// state in the ViewerImage in emulated memory; `Viewer` only names the image's segment and
-// reads and writes fields by their entry in the layout table.
+// state in the ViewerImage in emulated memory; `Viewer` only names the image's segment;
+// fields are read and written by their layout entry through the typed view
+// (formats/field_view.hpp).
 //
 //   ViewerMain: NormaliseDataOffset -> ParseCommandLine (or DetectAdapter) -> activeAdapter
 //   -> SetDisplayMode -> RenderPicture -> ReadKey -> RestoreTextMode -> exit 0
 
 #include <cstdint>
 
+#include "formats/field_view.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "platform/pc.hpp"
 
@@ -22,31 +24,22 @@ enum AdapterCode : int16_t {
   kAdapterVga = 9,
 };
 
-class Viewer {
+class Viewer : public formats::FieldView<formats::LoadedImage> {
  public:
   explicit Viewer(pc::Pc& pc, uint16_t image_segment = pc::Pc::kLoadSegment)
-      : pc_(pc), segment_(image_segment) {}
+      : FieldView(formats::LoadedImage(pc.memory(), image_segment)), pc_(pc) {}
 
   pc::Pc& pc() { return pc_; }
   pc::Memory& memory() { return pc_.memory(); }
-  uint16_t segment() const { return segment_; }
+  uint16_t segment() const { return store().load_segment(); }
 
   pc::FarPtr At(const Field& f, uint32_t byte_in_field = 0) const {
-    return {segment_, static_cast<uint16_t>(f.offset + byte_in_field)};
-  }
-  uint8_t Byte(const Field& f, uint32_t index = 0) { return memory().Read8(At(f, index)); }
-  uint16_t Word(const Field& f, uint32_t index = 0) { return memory().Read16(At(f, 2 * index)); }
-  int16_t SignedWord(const Field& f, uint32_t index = 0) {
-    return static_cast<int16_t>(Word(f, index));
-  }
-  void SetWord(const Field& f, uint16_t value, uint32_t index = 0) {
-    memory().Write16(At(f, 2 * index), value);
+    return store().At(f, byte_in_field);
   }
   void Print(const Field& text) { pc_.PrintText(At(text), text.size_bytes()); }
 
  private:
   pc::Pc& pc_;
-  uint16_t segment_;
 };
 
 void NormaliseDataOffset(Viewer& viewer);

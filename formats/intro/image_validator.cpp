@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
 
 namespace intro {
@@ -9,24 +10,6 @@ namespace intro {
 namespace f = field;
 
 namespace {
-
-class ModuleView {
- public:
-  explicit ModuleView(std::span<const uint8_t> module) : module_(module) {}
-  uint8_t Byte(const Field& fld, uint32_t index = 0) const {
-    const uint32_t at = ModuleOffset(fld, index);
-    return at < module_.size() ? module_[at] : 0;
-  }
-  uint16_t Word(const Field& fld, uint32_t index = 0) const {
-    return static_cast<uint16_t>(Byte(fld, 2 * index) | (Byte(fld, 2 * index + 1) << 8));
-  }
-  int16_t SignedWord(const Field& fld, uint32_t index = 0) const {
-    return static_cast<int16_t>(Word(fld, index));
-  }
-
- private:
-  std::span<const uint8_t> module_;
-};
 
 constexpr uint8_t kRestart = 0xE7, kSpeedUp = 0xF2, kSpeedDown = 0xF3, kDefineRange = 0xFA;
 constexpr uint8_t kRemoveRangeRestore = 0xFB, kRemoveRange = 0xFC, kCopyPalette = 0xFD;
@@ -43,7 +26,8 @@ std::string N(long value) {
 
 class Checker {
  public:
-  explicit Checker(std::span<const uint8_t> module) : image_(module) {}
+  explicit Checker(std::span<const uint8_t> module)
+      : image_(formats::ModuleBytes<const uint8_t>(module)) {}
 
   std::vector<ImageProblem> Run() {
     CheckGeometry();
@@ -235,7 +219,7 @@ class Checker {
       Problem(f::kEndScreenBytes, "endScreenBytes is " + N(count) + "; a text screen has 4000");
   }
 
-  ModuleView image_;
+  formats::ModuleView image_;
   std::vector<ImageProblem> problems_;
   long rows_ = 0, width_ = 0, columns_ = 0, buffer_bytes_ = 0;
   bool glyph_checked_[256] = {};

@@ -90,20 +90,21 @@ void WriteStandardEndScreen(std::span<uint8_t> screen) {
 
 }  // namespace
 
-IntroBuilder::IntroBuilder() : module_(intro::kLoadModuleBytes, 0) {
+IntroBuilder::IntroBuilder() : FieldView(ModuleBuffer(intro::kLoadModuleBytes)) {
+  std::vector<uint8_t>& module = store().bytes();
   // Code area: a jump over savedKeyboardVector (bytes 3-6, zero), our DOS stub, and the
   // segment words that the relocation entries point at.
-  module_[0] = 0xEB;  // jmp short 0007h
-  module_[1] = 0x05;
-  module_[2] = 0x90;
+  module[0] = 0xEB;  // jmp short 0007h
+  module[1] = 0x05;
+  module[2] = 0x90;
   const auto stub = DosMessageStub(
       0x0007, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
-  std::copy(stub.begin(), stub.end(), module_.begin() + 7);
+  std::copy(stub.begin(), stub.end(), module.begin() + 7);
   constexpr std::array<uint16_t, 3> kAreaSegments = {0x0077, 0x1017, kFirstPictureSegment};
   for (int i = 0; i < kRelocationCount; ++i) {
     const uint16_t segment = kAreaSegments[static_cast<std::size_t>(i) % kAreaSegments.size()];
-    module_[kSegmentTableOffset + 2 * i] = static_cast<uint8_t>(segment);
-    module_[kSegmentTableOffset + 2 * i + 1] = static_cast<uint8_t>(segment >> 8);
+    module[kSegmentTableOffset + 2 * i] = static_cast<uint8_t>(segment);
+    module[kSegmentTableOffset + 2 * i + 1] = static_cast<uint8_t>(segment >> 8);
   }
 
   SetBytes(f::kBanner, {reinterpret_cast<const uint8_t*>(kBanner.data()), kBanner.size()});
@@ -148,57 +149,15 @@ IntroBuilder::IntroBuilder() : module_(intro::kLoadModuleBytes, 0) {
   SetWord(f::kColumnOffsets, 0xE4C0);
 }
 
-std::span<uint8_t> IntroBuilder::Bytes(const intro::Field& fld) {
-  return std::span<uint8_t>(module_).subspan(intro::ModuleOffset(fld), fld.size_bytes());
-}
-
 std::span<uint8_t> IntroBuilder::GlyphSheet() {
   const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
-  return std::span<uint8_t>(module_).subspan(sheet.module_offset(), sheet.size_bytes);
+  return std::span<uint8_t>(store().bytes()).subspan(sheet.module_offset(), sheet.size_bytes);
 }
 
-void IntroBuilder::SetByte(const intro::Field& fld, uint8_t value, uint32_t index) {
-  Bytes(fld)[index * fld.element_bytes] = value;
-}
-
-void IntroBuilder::SetWord(const intro::Field& fld, uint16_t value, uint32_t index) {
-  auto bytes = Bytes(fld);
-  bytes[2 * index] = static_cast<uint8_t>(value);
-  bytes[2 * index + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void IntroBuilder::SetBytes(const intro::Field& fld, std::span<const uint8_t> bytes,
-                            uint32_t first) {
-  auto target = Bytes(fld).subspan(first, bytes.size());
-  std::copy(bytes.begin(), bytes.end(), target.begin());
-}
-
-uint8_t IntroBuilder::Byte(const intro::Field& fld, uint32_t index) const {
-  return module_[intro::ModuleOffset(fld, index * fld.element_bytes)];
-}
-
-uint16_t IntroBuilder::Word(const intro::Field& fld, uint32_t index) const {
-  const uint32_t at = intro::ModuleOffset(fld, 2 * index);
-  return static_cast<uint16_t>(module_[at] | (module_[at + 1] << 8));
-}
-
-std::optional<std::string> IntroBuilder::Set(std::string_view name, uint32_t index,
-                                             uint32_t value) {
+pc::Expected<void> IntroBuilder::Set(std::string_view name, uint32_t index, uint32_t value) {
   const intro::Field* fld = intro::FindField(name);
-  if (fld == nullptr) return "no field is called " + std::string(name);
-  if (index >= fld->count)
-    return std::string(name) + " has " + std::to_string(fld->count) + " elements; index " +
-           std::to_string(index) + " is past its end";
-  const uint32_t limit = fld->element_bytes == 1 ? 0xFF : 0xFFFF;
-  if (value > limit)
-    return std::string(name) + " holds values up to " + std::to_string(limit) + "; " +
-           std::to_string(value) + " is too wide";
-  if (fld->element_bytes == 1) {
-    SetByte(*fld, static_cast<uint8_t>(value), index);
-  } else {
-    SetWord(*fld, static_cast<uint16_t>(value), index);
-  }
-  return std::nullopt;
+  if (fld == nullptr) return pc::Fail("no field is called " + std::string(name));
+  return SetElement(*fld, index, value);
 }
 
 std::vector<uint8_t> IntroBuilder::Build() const {
@@ -212,7 +171,7 @@ std::vector<uint8_t> IntroBuilder::Build() const {
   layout.initial_sp = intro::kStackPointer;
   layout.initial_cs = 0;
   layout.initial_ip = 0;
-  return WriteMzExecutable(layout, module_);
+  return WriteMzExecutable(layout, load_module());
 }
 
 }  // namespace formats

@@ -5,17 +5,19 @@
 // intro image (see the .cpp for the list).
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "platform/error.hpp"
 
 namespace formats {
 
-class IntroBuilder {
+// Fields are read and written through the typed view (formats/field_view.hpp).
+class IntroBuilder : public FieldView<ModuleBuffer> {
  public:
   static constexpr uint16_t kHeaderParagraphs = 14;
   static constexpr int kRelocationCount = 37;
@@ -24,24 +26,15 @@ class IntroBuilder {
 
   IntroBuilder();
 
-  void SetByte(const intro::Field& f, uint8_t value, uint32_t index = 0);
-  void SetWord(const intro::Field& f, uint16_t value, uint32_t index = 0);
-  void SetBytes(const intro::Field& f, std::span<const uint8_t> bytes, uint32_t first = 0);
-  uint8_t Byte(const intro::Field& f, uint32_t index = 0) const;
-  uint16_t Word(const intro::Field& f, uint32_t index = 0) const;
-  std::span<uint8_t> Bytes(const intro::Field& f);
   // The sheet's pixels from its origin: 63,989 bytes, 320 a row.
   std::span<uint8_t> GlyphSheet();
 
   // By name, for tools and tests: "glyphWidth", "rowSteps" with an element index ...
-  // Returns an error text for an unknown name, an index past the field or a value too wide.
-  std::optional<std::string> Set(std::string_view name, uint32_t index, uint32_t value);
+  // Fails for an unknown name, an index past the field or a value too wide.
+  pc::Expected<void> Set(std::string_view name, uint32_t index, uint32_t value);
 
-  std::span<const uint8_t> load_module() const { return module_; }
+  std::span<const uint8_t> load_module() const { return store().bytes(); }
   std::vector<uint8_t> Build() const;
-
- private:
-  std::vector<uint8_t> module_;
 };
 
 }  // namespace formats

@@ -149,9 +149,4 @@ constexpr const Field* FindField(std::string_view name) {
   return nullptr;
 }
 
-// Byte offset of a field element within the load module.
-constexpr uint32_t ModuleOffset(const Field& f, uint32_t byte_in_field = 0) {
-  return uint32_t{AreaOf(f.area).segment} * 16 + f.offset + byte_in_field;
-}
-
 }  // namespace intro

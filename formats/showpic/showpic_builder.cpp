@@ -50,7 +50,7 @@ LineShape LineShapeOf(int16_t depth, uint16_t width, int16_t bytes_per_line) {
   return {static_cast<std::size_t>(std::max<int16_t>(bytes_per_line, 0)), 1};
 }
 
-ShowpicBuilder::ShowpicBuilder() : fixed_(showpic::kPictureDataOffset, 0) {
+ShowpicBuilder::ShowpicBuilder() : FieldView(ModuleBuffer(showpic::kPictureDataOffset)) {
   SetBytes(f::kEntryJump, showpic::kEntryJumpBytes);
   SetWord(f::kSignature, showpic::kStandardSignature);
   SetWord(f::kVersion, showpic::kStandardVersion[0], 0);
@@ -129,60 +129,14 @@ void ShowpicBuilder::SetPostalAddress(std::string_view address) {
   SetBytes(f::kVersionText, AsBytes(showpic::VersionTextFor(address)));
 }
 
-std::span<uint8_t> ShowpicBuilder::Bytes(const showpic::Field& fld) {
-  return std::span<uint8_t>(fixed_).subspan(fld.offset, fld.size_bytes());
-}
-
-std::span<const uint8_t> ShowpicBuilder::Bytes(const showpic::Field& fld) const {
-  return std::span<const uint8_t>(fixed_).subspan(fld.offset, fld.size_bytes());
-}
-
-void ShowpicBuilder::SetByte(const showpic::Field& fld, uint8_t value, uint32_t index) {
-  Bytes(fld)[index * fld.element_bytes] = value;
-}
-
-void ShowpicBuilder::SetWord(const showpic::Field& fld, uint16_t value, uint32_t index) {
-  auto bytes = Bytes(fld);
-  bytes[2 * index] = static_cast<uint8_t>(value);
-  bytes[2 * index + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void ShowpicBuilder::SetBytes(const showpic::Field& fld, std::span<const uint8_t> bytes,
-                              uint32_t first) {
-  auto target = Bytes(fld).subspan(first, bytes.size());
-  std::copy(bytes.begin(), bytes.end(), target.begin());
-}
-
-uint8_t ShowpicBuilder::Byte(const showpic::Field& fld, uint32_t index) const {
-  return Bytes(fld)[index * fld.element_bytes];
-}
-
-uint16_t ShowpicBuilder::Word(const showpic::Field& fld, uint32_t index) const {
-  const auto bytes = Bytes(fld);
-  return static_cast<uint16_t>(bytes[2 * index] | (bytes[2 * index + 1] << 8));
-}
-
-std::optional<std::string> ShowpicBuilder::Set(std::string_view name, uint32_t index,
-                                               uint32_t value) {
+pc::Expected<void> ShowpicBuilder::Set(std::string_view name, uint32_t index, uint32_t value) {
   const showpic::Field* fld = showpic::FindField(name);
-  if (fld == nullptr) return "no field is called " + std::string(name);
-  if (index >= fld->count)
-    return std::string(name) + " has " + std::to_string(fld->count) + " elements; index " +
-           std::to_string(index) + " is past its end";
-  const uint32_t limit = fld->element_bytes == 1 ? 0xFF : 0xFFFF;
-  if (value > limit)
-    return std::string(name) + " holds values up to " + std::to_string(limit) + "; " +
-           std::to_string(value) + " is too wide";
-  if (fld->element_bytes == 1) {
-    SetByte(*fld, static_cast<uint8_t>(value), index);
-  } else {
-    SetWord(*fld, static_cast<uint16_t>(value), index);
-  }
-  return std::nullopt;
+  if (fld == nullptr) return pc::Fail("no field is called " + std::string(name));
+  return SetElement(*fld, index, value);
 }
 
 std::vector<uint8_t> ShowpicBuilder::Image() const {
-  std::vector<uint8_t> image = fixed_;
+  std::vector<uint8_t> image = store().bytes();
   image.insert(image.end(), picture_data_.begin(), picture_data_.end());
   return image;
 }

@@ -23,7 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "formats/field_view.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "platform/error.hpp"
 
 namespace formats {
 
@@ -68,7 +70,9 @@ struct PictureFormat {
   uint16_t compression = showpic::kCompressionRle;
 };
 
-class ShowpicBuilder {
+// The fixed area 000h-12AFh is read and written through the typed view
+// (formats/field_view.hpp); PictureData is kept apart.
+class ShowpicBuilder : public FieldView<ModuleBuffer> {
  public:
   static constexpr std::string_view kStubMessage =
       "This picture needs its viewer: show it with showpic.\r\n$";
@@ -99,18 +103,10 @@ class ShowpicBuilder {
   void SetPostalAddress(std::string_view address);
   void SetHeaderForm(MzHeaderForm form) { header_form_ = form; }
 
-  void SetByte(const showpic::Field& f, uint8_t value, uint32_t index = 0);
-  void SetWord(const showpic::Field& f, uint16_t value, uint32_t index = 0);
-  void SetBytes(const showpic::Field& f, std::span<const uint8_t> bytes, uint32_t first = 0);
-  uint8_t Byte(const showpic::Field& f, uint32_t index = 0) const;
-  uint16_t Word(const showpic::Field& f, uint32_t index = 0) const;
-  std::span<uint8_t> Bytes(const showpic::Field& f);
-  std::span<const uint8_t> Bytes(const showpic::Field& f) const;
-
   // By name, for tools and tests: "width", "version" with an element index, "creator" with a
-  // byte index ... Returns an error text for an unknown name, an index past the field or a
-  // value too wide for an element.
-  std::optional<std::string> Set(std::string_view name, uint32_t index, uint32_t value);
+  // byte index ... Fails for an unknown name, an index past the field or a value too wide
+  // for an element.
+  pc::Expected<void> Set(std::string_view name, uint32_t index, uint32_t value);
 
   // The ViewerImage: the fixed area 000h-12AFh, then PictureData.
   std::vector<uint8_t> Image() const;
@@ -118,7 +114,6 @@ class ShowpicBuilder {
   std::vector<uint8_t> Build() const;
 
  private:
-  std::vector<uint8_t> fixed_;  // 000h to 12AFh
   std::vector<uint8_t> picture_data_;
   MzHeaderForm header_form_ = MzHeaderForm::kShort;
 };

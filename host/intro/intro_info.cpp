@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
 
 namespace host {
@@ -23,22 +24,20 @@ std::string Quoted(std::span<const uint8_t> bytes) {
   return out + "\"";
 }
 
-std::string Value(std::span<const uint8_t> module, const intro::Field& f) {
-  const auto bytes = module.subspan(intro::ModuleOffset(f), f.size_bytes());
-  auto word = [&](uint32_t i) {
-    return static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+std::string Value(const formats::ModuleView& module, const intro::Field& f) {
+  auto element = [&](uint32_t i) -> uint32_t {
+    return f.element_bytes == 1 ? module.Byte(f, i) : module.Word(f, i);
   };
   if (f.count == 1) {
-    const uint32_t v = f.element_bytes == 1 ? bytes[0] : word(0);
+    const uint32_t v = element(0);
     if (f.is_signed) return Printf("%d (%04Xh)", static_cast<int16_t>(v), v);
     return Printf(f.element_bytes == 1 ? "%u (%02Xh)" : "%u (%04Xh)", v, v);
   }
-  if (f.name == "banner" || f.name == "exitText") return Quoted(bytes);
+  if (f.name == "banner" || f.name == "exitText") return Quoted(module.Bytes(f));
   std::string out;
   const uint32_t shown = std::min<uint32_t>(f.count, 8);
   for (uint32_t i = 0; i < shown; ++i)
-    out += (i ? " " : "") +
-           (f.element_bytes == 1 ? Printf("%02X", bytes[i]) : Printf("%04X", word(i)));
+    out += (i ? " " : "") + Printf(f.element_bytes == 1 ? "%02X" : "%04X", element(i));
   if (shown < f.count) out += Printf(" ... (%u in all)", f.count);
   return out;
 }
@@ -47,6 +46,7 @@ std::string Value(std::span<const uint8_t> module, const intro::Field& f) {
 
 std::string DescribeIntroImage(std::span<const uint8_t> module,
                                const std::vector<intro::ImageProblem>& problems) {
+  const formats::ModuleView view{formats::ModuleBytes<const uint8_t>(module)};
   std::string out = "areas (segment from the load module, bytes):\n";
   for (const auto& area : intro::kAreas)
     out += Printf("  %-15s %04Xh:%04Xh  %u bytes\n", std::string(area.name).c_str(), area.segment,
@@ -56,7 +56,7 @@ std::string DescribeIntroImage(std::span<const uint8_t> module,
     if (f->is_reserved()) continue;
     const auto& area = intro::AreaOf(f->area);
     out += Printf("  %-16s %04Xh:%04Xh  ", std::string(f->name).c_str(), area.segment, f->offset) +
-           Value(module, *f) + "\n";
+           Value(view, *f) + "\n";
   }
   if (problems.empty()) return out + "problems: none\n";
   out += Printf("problems: %zu\n", problems.size());

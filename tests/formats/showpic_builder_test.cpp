@@ -231,7 +231,7 @@ TEST(ShowpicBuilderByName, WritesEachFieldWhereTheLayoutPutsIt) {
   for (const Case& c : cases) {
     formats::ShowpicBuilder builder;
     const Bytes before = builder.Image();
-    ASSERT_FALSE(builder.Set(c.name, c.index, c.value).has_value()) << c.name;
+    ASSERT_TRUE(builder.Set(c.name, c.index, c.value).has_value()) << c.name;
     const Bytes after = builder.Image();
     EXPECT_EQ(Slice(after, c.offset, c.bytes.size()), c.bytes) << c.name;
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -244,11 +244,11 @@ TEST(ShowpicBuilderByName, WritesEachFieldWhereTheLayoutPutsIt) {
 
 TEST(ShowpicBuilderByName, RefusesWhatTheFieldCannotHold) {
   formats::ShowpicBuilder builder;
-  EXPECT_TRUE(builder.Set("noSuchField", 0, 1).has_value());
-  EXPECT_TRUE(builder.Set("version", 2, 1).has_value());
-  EXPECT_TRUE(builder.Set("PictureData", 0, 1).has_value());
-  EXPECT_TRUE(builder.Set("width", 0, 0x10000).has_value());
-  EXPECT_TRUE(builder.Set("creator", 0, 0x100).has_value());
+  EXPECT_FALSE(builder.Set("noSuchField", 0, 1).has_value());
+  EXPECT_FALSE(builder.Set("version", 2, 1).has_value());
+  EXPECT_FALSE(builder.Set("PictureData", 0, 1).has_value());
+  EXPECT_FALSE(builder.Set("width", 0, 0x10000).has_value());
+  EXPECT_FALSE(builder.Set("creator", 0, 0x100).has_value());
   EXPECT_EQ(builder.Image(), formats::ShowpicBuilder().Image());
 }
 

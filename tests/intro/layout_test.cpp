@@ -73,9 +73,10 @@ TEST_P(StandardImage, HoldsItsValue) {
   const formats::IntroBuilder builder;
   const auto file = builder.Build();
   const Standard& s = GetParam();
-  const std::size_t at = 224 + intro::ModuleOffset(*s.fld, s.index * s.fld->element_bytes);
+  const formats::ModuleView image{formats::ModuleBytes<const uint8_t>(
+      std::span(file).subspan(formats::IntroBuilder::kHeaderParagraphs * 16))};
   const uint32_t value =
-      s.fld->element_bytes == 1 ? file[at] : uint32_t(file[at] | file[at + 1] << 8);
+      s.fld->element_bytes == 1 ? image.Byte(*s.fld, s.index) : image.Word(*s.fld, s.index);
   EXPECT_EQ(value, s.value) << s.fld->name << "[" << s.index << "]";
 }
 
@@ -114,11 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IntroBuilderByName, RefusesWhatTheFieldCannotHold) {
   formats::IntroBuilder builder;
-  EXPECT_FALSE(builder.Set("glyphWidth", 0, 20).has_value());
+  EXPECT_TRUE(builder.Set("glyphWidth", 0, 20).has_value());
   EXPECT_EQ(builder.Word(f::kGlyphWidth), 20);
-  EXPECT_TRUE(builder.Set("noSuchField", 0, 1).has_value());
-  EXPECT_TRUE(builder.Set("rowSteps", 50, 1).has_value());
-  EXPECT_TRUE(builder.Set("preEffect", 0, 256).has_value());
+  EXPECT_EQ(builder.Set("noSuchField", 0, 1).error().message, "no field is called noSuchField");
+  EXPECT_EQ(builder.Set("rowSteps", 50, 1).error().message,
+            "rowSteps has 50 elements; index 50 is past its end");
+  EXPECT_EQ(builder.Set("preEffect", 0, 256).error().message,
+            "preEffect holds values up to 255; 256 is too wide");
 }
 
 }  // namespace
