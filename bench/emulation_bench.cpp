@@ -24,7 +24,7 @@ void BM_HeadlessIntro(benchmark::State& state) {
     StopAfter seam(refreshes);
     pc::Pc machine({}, seam);
     intro::Intro program(machine);
-    if (intro::LoadIntro(program, file)) state.SkipWithError("load failed");
+    if (!intro::LoadIntro(program, file)) state.SkipWithError("load failed");
     try {
       intro::RunIntro(program);
     } catch (const pc::RunStopped&) {

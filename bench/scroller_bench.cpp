@@ -34,7 +34,9 @@ struct LoadedIntro {
   pc::Pc machine{{}, host};
   intro::Intro program{machine};
 
-  bool Load(const std::vector<uint8_t>& file) { return !intro::LoadIntro(program, file); }
+  bool Load(const std::vector<uint8_t>& file) {
+    return intro::LoadIntro(program, file).has_value();
+  }
 };
 
 // Columns laid out in strips of 320 along the screen, each strip `rows` lines below the
@@ -142,10 +144,9 @@ struct StopAfter : pc::HostSeam {
 };
 
 void BM_HeadlessDemoWithFont(benchmark::State& state) {
-  std::string error;
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, error);
+  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
   if (!font) {
-    state.SkipWithError(("console font: " + error).c_str());
+    state.SkipWithError(("console font: " + font.error().message).c_str());
     return;
   }
   const auto file = formats::BuildDemoIntro(&*font);
@@ -154,7 +155,7 @@ void BM_HeadlessDemoWithFont(benchmark::State& state) {
     StopAfter seam(refreshes);
     pc::Pc machine({}, seam);
     intro::Intro program(machine);
-    if (intro::LoadIntro(program, file)) {
+    if (!intro::LoadIntro(program, file)) {
       state.SkipWithError("load failed");
       break;
     }

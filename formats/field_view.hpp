@@ -247,4 +247,8 @@ class FieldView {
 // A read-only view of a load module in a buffer, for checks and extraction.
 using ModuleView = FieldView<ModuleBytes<const uint8_t>>;
 
+inline ModuleView ViewModule(std::span<const uint8_t> module) {
+  return ModuleView(ModuleBytes<const uint8_t>(module));
+}
+
 }  // namespace formats

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parsed = pc::ParseMzExecutable({data, size});
-  const auto* exe = std::get_if<pc::MzExecutable>(&parsed);
+  const auto* exe = parsed ? &*parsed : nullptr;
   if (exe == nullptr) return 0;
   const auto extracted = host::ExtractPicture(exe->load_module);
   if (const auto* result = std::get_if<host::ExtractResult>(&extracted)) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "formats/intro/image_validator.hpp"
 #include "fuzz/harness.hpp"
@@ -22,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the player does before it runs anything: the validator's look at the data image.
   const auto parsed = pc::ParseMzExecutable(file);
-  const auto* exe = std::get_if<pc::MzExecutable>(&parsed);
+  const auto* exe = parsed ? &*parsed : nullptr;
   if (exe == nullptr || exe->load_module.size() < intro::kAreasEnd) return 0;
   const auto problems = intro::ValidateIntroImage(exe->load_module);
   if (!problems.empty()) (void)host::SummariseProblems(problems);
@@ -33,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.typed_command = "intro";
   pc::Pc machine(config, seam);
   intro::Intro program(machine);
-  if (const auto error = intro::LoadIntro(program, file)) {
-    fuzz::Trace("intro", "not loaded", machine, error->message);
+  if (const auto loaded = intro::LoadIntro(program, file); !loaded) {
+    fuzz::Trace("intro", "not loaded", machine, loaded.error().message);
     return 0;
   }
   bool exited = false;

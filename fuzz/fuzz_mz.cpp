@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <variant>
 
 #include "fuzz/harness.hpp"
 #include "intro/intro.hpp"
@@ -18,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
 
   const auto parsed = pc::ParseMzExecutable(file);
-  const bool refused = std::holds_alternative<pc::MzError>(parsed);
-  if (const auto* exe = std::get_if<pc::MzExecutable>(&parsed)) {
+  const bool refused = !parsed.has_value();
+  if (const auto* exe = parsed ? &*parsed : nullptr) {
     // The load module is a part of the file that follows the header.
     const auto module = exe->load_module;
     if (!module.empty() && (module.data() < file.data() + exe->header.header_bytes() ||
@@ -31,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::BoundedSeam seam;
   pc::Pc machine(pc::Pc::Config{}, seam);
   intro::Intro program(machine);
-  const auto intro_error = intro::LoadIntro(program, file);
-  if (refused && !intro_error) std::abort();  // what the parser refuses never loads
+  const bool intro_loaded = intro::LoadIntro(program, file).has_value();
+  if (refused && intro_loaded) std::abort();  // what the parser refuses never loads
   showpic::Viewer viewer(machine);
-  const auto viewer_error = showpic::LoadViewer(viewer, file, " /VGA");
-  if (refused && !viewer_error) std::abort();
+  const bool viewer_loaded = showpic::LoadViewer(viewer, file, " /VGA").has_value();
+  if (refused && viewer_loaded) std::abort();
   return 0;
 }

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto input = fuzz::SplitShowpicInput({data, size});
   if (!input) return 0;
 
-  std::string info_error;
-  (void)host::DescribeShowpicHeader(input->file, info_error);
+  (void)host::DescribeShowpicHeader(input->file);
 
   fuzz::ViewerSeam seam(input->press_enter);
   pc::Pc::Config config;
@@ -25,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.typed_command = "showpic" + input->tail;
   pc::Pc machine(config, seam);
   showpic::Viewer viewer(machine);
-  if (const auto error = showpic::LoadViewer(viewer, input->file, input->tail)) {
-    fuzz::Trace("showpic", "not loaded", machine, error->message);
+  if (const auto loaded = showpic::LoadViewer(viewer, input->file, input->tail); !loaded) {
+    fuzz::Trace("showpic", "not loaded", machine, loaded.error().message);
     return 0;
   }
   try {

@@ -3,14 +3,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "platform/error.hpp"
 
 namespace host {
 
-// The file's bytes, or nullopt with `error` set ("no such file", "is a directory" ...).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                  std::string& error);
+// The file's bytes, or what keeps them from being read ("is a directory", "cannot open: ...").
+pc::Expected<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace host

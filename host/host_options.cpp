@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/stop.hpp"
 
 namespace host {
 
@@ -24,7 +25,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << program << ": " << e.what() << " (see --help)\n";
+    PrintLine(program, std::string(e.what()) + " (see --help)");
     return exit_code::kBadOptions;
   }
   return std::nullopt;

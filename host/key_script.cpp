@@ -4,25 +4,26 @@
 
 namespace host {
 
-std::variant<std::vector<ScriptedKey>, std::string> ParseKeyScript(std::string_view text) {
+pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text) {
   std::vector<ScriptedKey> keys;
   for (bool more = !text.empty(); more;) {
     const std::size_t comma = text.find(',');
     const std::string_view entry = text.substr(0, comma);
     more = comma != std::string_view::npos;
     text = more ? text.substr(comma + 1) : std::string_view{};
-    if (entry.empty()) return std::string("an empty key entry (two commas, or one at an end)");
+    if (entry.empty()) return pc::Fail("an empty key entry (two commas, or one at an end)");
     const std::size_t at = entry.find('@');
     if (at == std::string_view::npos)
-      return "key entry \"" + std::string(entry) + "\" needs the form NAME@REFRESH";
+      return pc::Fail("key entry \"" + std::string(entry) + "\" needs the form NAME@REFRESH");
     const std::string_view name = entry.substr(0, at), number = entry.substr(at + 1);
     const pc::KeyInfo* key = pc::FindKeyByName(name);
-    if (key == nullptr) return "no key is called \"" + std::string(name) + "\"";
+    if (key == nullptr) return pc::Fail("no key is called \"" + std::string(name) + "\"");
     uint64_t refresh = 0;
     const auto [end, error] =
         std::from_chars(number.data(), number.data() + number.size(), refresh);
     if (error != std::errc{} || end != number.data() + number.size())
-      return "key entry \"" + std::string(entry) + "\" needs a refresh number after the @";
+      return pc::Fail("key entry \"" + std::string(entry) +
+                      "\" needs a refresh number after the @");
     keys.push_back({key, refresh});
   }
   return keys;

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/bios/keys.hpp"
+#include "platform/error.hpp"
 #include "platform/pc.hpp"
 
 namespace host {
@@ -19,7 +19,7 @@ struct ScriptedKey {
 };
 
 // The keys, or a message naming the entry that is wrong.
-std::variant<std::vector<ScriptedKey>, std::string> ParseKeyScript(std::string_view text);
+pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text);
 
 // Pushes a key's set-1 bytes into the PC (E0h first for extended keys).
 void PressKey(pc::Pc& pc, const pc::KeyInfo& key, bool released);

@@ -8,6 +8,7 @@
 #include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/stop.hpp"
 #include "host/window/window.hpp"
 
 namespace host {
@@ -40,7 +41,7 @@ Session::Session(SessionSetup setup, const pc::TextFont* font)
 Session::~Session() = default;
 
 void Session::Report(const std::string& message) const {
-  std::cerr << setup_.program_name << ": " << setup_.file_label << ": " << message << '\n';
+  PrintLine(setup_.program_name, setup_.file_label + ": " + message);
 }
 
 std::optional<int> Session::OpenOutputs() {
@@ -55,7 +56,7 @@ std::optional<int> Session::OpenOutputs() {
       }
     }
   } catch (const OutputError& e) {
-    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
   return std::nullopt;
@@ -115,10 +116,10 @@ void Session::OnWaitForKey(pc::Pc& pc) {
     screenshot_taken_ = true;
     pc::Frame frame;
     display_.Render(pc.video(), pc.refreshes_taken(), frame);
-    std::string error;
-    if (!WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect(),
-                  error))
-      throw OutputError(error);
+    if (auto written =
+            WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
+        !written)
+      throw OutputError(written.error().message);
   }
   if (setup_.enter_when_waiting) {
     const pc::KeyInfo* enter = pc::FindKeyByName("enter");
@@ -149,7 +150,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     code = stop.exit_code;
     stopped = true;
   } catch (const OutputError& e) {
-    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
 
@@ -167,7 +168,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
       }
     }
   } catch (const OutputError& e) {
-    std::cerr << setup_.program_name << ": " << e.what() << '\n';
+    PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
   if (window_ && !stopped) {

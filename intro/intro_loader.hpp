@@ -4,19 +4,15 @@
 // code, the keyboard filter, is put at its address.
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 
 #include "intro/intro.hpp"
+#include "platform/error.hpp"
 
 namespace intro {
 
-struct IntroLoadError {
-  std::string message;  // what is wrong with the file, without the file name
-};
-
-// Places the file in the PC's memory; `intro` names the areas afterwards.
-std::optional<IntroLoadError> LoadIntro(Intro& intro, std::span<const uint8_t> file);
+// Places the file in the PC's memory; `intro` names the areas afterwards. An error says
+// what is wrong with the file, without the file's name.
+pc::Expected<void> LoadIntro(Intro& intro, std::span<const uint8_t> file);
 
 }  // namespace intro

@@ -24,7 +24,7 @@ check formats 'platform|formats'
 # The engines read their layout tables, and fields through the header-only typed view.
 check intro 'platform|formats/intro|formats/field_view\.hpp|intro'
 check showpic 'platform|formats/showpic|formats/field_view\.hpp|showpic'
-check host 'platform|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
+check host 'platform|formats|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
 check host/record 'platform|host/record|host/[a-z_]+\.hpp'
 check host/window 'platform|host/record|host/window|host/[a-z_]+\.hpp'
 check host/intro 'platform|formats|intro|host/record|host/window|host/intro|host/[a-z_]+\.hpp'

@@ -31,10 +31,12 @@ void Fail(const std::string& file, const std::string& message) {
 
 // The input's bytes, or nullopt after reporting why not.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string& path) {
-  std::string error;
-  auto bytes = host::ReadWholeFile(path, error);
-  if (!bytes) Fail(path, error);
-  return bytes;
+  auto bytes = host::ReadWholeFile(path);
+  if (!bytes) {
+    Fail(path, bytes.error().message);
+    return std::nullopt;
+  }
+  return std::move(*bytes);
 }
 
 bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {

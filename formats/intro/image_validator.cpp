@@ -26,8 +26,7 @@ std::string N(long value) {
 
 class Checker {
  public:
-  explicit Checker(std::span<const uint8_t> module)
-      : image_(formats::ModuleBytes<const uint8_t>(module)) {}
+  explicit Checker(std::span<const uint8_t> module) : image_(formats::ViewModule(module)) {}
 
   std::vector<ImageProblem> Run() {
     CheckGeometry();

@@ -4,7 +4,6 @@
 #include <array>
 #include <stdexcept>
 #include <string>
-#include <variant>
 
 #include "formats/showpic/line_coding.hpp"
 #include "platform/dos/mz_executable.hpp"
@@ -58,9 +57,8 @@ struct ShowpicLines {
 
 ShowpicLines ReadShowpicLines(std::span<const uint8_t> file) {
   auto parsed = pc::ParseMzExecutable(file);
-  if (const auto* error = std::get_if<pc::MzError>(&parsed))
-    throw std::invalid_argument("not a showpic file: " + error->message);
-  const std::span<const uint8_t> image = std::get<pc::MzExecutable>(parsed).load_module;
+  if (!parsed) throw std::invalid_argument("not a showpic file: " + parsed.error().message);
+  const std::span<const uint8_t> image = parsed->load_module;
   if (image.size() < showpic::kPictureDataOffset)
     throw std::invalid_argument("not a showpic file: its image has " +
                                 std::to_string(image.size()) +

@@ -46,7 +46,7 @@ std::string Value(const formats::ModuleView& module, const intro::Field& f) {
 
 std::string DescribeIntroImage(std::span<const uint8_t> module,
                                const std::vector<intro::ImageProblem>& problems) {
-  const formats::ModuleView view{formats::ModuleBytes<const uint8_t>(module)};
+  const auto view = formats::ViewModule(module);
   std::string out = "areas (segment from the load module, bytes):\n";
   for (const auto& area : intro::kAreas)
     out += Printf("  %-15s %04Xh:%04Xh  %u bytes\n", std::string(area.name).c_str(), area.segment,

@@ -41,8 +41,8 @@ void PngSequenceRecorder::Write(const pc::Frame& frame) {
   // stretched to 4:3 has square pixels and needs no pHYs.
   std::optional<pc::Frame::PixelAspect> aspect;
   if (!scale_.aspect && image.width > 0) aspect = frame.NativePixelAspect();
-  std::string error;
-  if (!WritePng(PathFor(frame.refresh_index), image, aspect, error)) throw OutputError(error);
+  if (auto written = WritePng(PathFor(frame.refresh_index), image, aspect); !written)
+    throw OutputError(written.error().message);
 }
 
 }  // namespace host

@@ -73,20 +73,16 @@ bool EncodePng(PngJob& job) {
 
 }  // namespace
 
-bool WritePng(const std::filesystem::path& path, const IndexedImage& image,
-              std::optional<pc::Frame::PixelAspect> pixel_aspect, std::string& error) {
+pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
+                            std::optional<pc::Frame::PixelAspect> pixel_aspect) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() !=
-          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    error = path.string() + ": no picture to write (" + std::to_string(image.width) + "x" +
-            std::to_string(image.height) + ")";
-    return false;
-  }
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    return pc::Fail(path.string() + ": no picture to write (" + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + ")");
   if (pixel_aspect &&
-      (pixel_aspect->x_pixels_per_unit <= 0 || pixel_aspect->y_pixels_per_unit <= 0)) {
-    error = path.string() + ": pixel aspect must be positive";
-    return false;
-  }
+      (pixel_aspect->x_pixels_per_unit <= 0 || pixel_aspect->y_pixels_per_unit <= 0))
+    return pc::Fail(path.string() + ": pixel aspect must be positive");
 
   PngJob job{};
   job.pixels = image.pixels.data();
@@ -105,13 +101,13 @@ bool WritePng(const std::filesystem::path& path, const IndexedImage& image,
   }
 
   AtomicFile file;
-  if (!file.Open(path, error)) return false;
+  std::string error;
+  if (!file.Open(path, error)) return pc::Fail(error);
   job.stream = file.stream();
-  if (!EncodePng(job)) {
-    error = path.string() + ": " + job.error;
-    return false;  // the temporary goes with `file`
-  }
-  return file.Commit(error);
+  // On failure the temporary goes with `file`.
+  if (!EncodePng(job)) return pc::Fail(path.string() + ": " + job.error);
+  if (!file.Commit(error)) return pc::Fail(error);
+  return {};
 }
 
 }  // namespace host

@@ -1,8 +1,8 @@
 #include "host/showpic/showpic_info.hpp"
 
 #include <cstdio>
-#include <variant>
 
+#include "formats/field_view.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "platform/dos/mz_executable.hpp"
 
@@ -16,30 +16,21 @@ std::string Line(const char* format, auto... values) {
 }
 }  // namespace
 
-std::optional<std::string> DescribeShowpicHeader(std::span<const uint8_t> file,
-                                                 std::string& error) {
+pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file) {
   const auto parsed = pc::ParseMzExecutable(file);
-  if (const auto* e = std::get_if<pc::MzError>(&parsed)) {
-    error = e->message;
-    return std::nullopt;
-  }
-  const pc::MzExecutable& exe = std::get<pc::MzExecutable>(parsed);
+  if (!parsed) return tl::unexpected(parsed.error());
+  const pc::MzExecutable& exe = *parsed;
   const auto image = exe.load_module;
-  if (image.size() < showpic::kPictureDataOffset) {
-    error = "the load module has " + std::to_string(image.size()) +
-            " bytes, too few for a picture header";
-    return std::nullopt;
-  }
-  auto word = [&](const showpic::Field& f) {
-    return static_cast<uint16_t>(image[f.offset] | (image[f.offset + 1] << 8));
-  };
+  if (image.size() < showpic::kPictureDataOffset)
+    return pc::Fail("the load module has " + std::to_string(image.size()) +
+                    " bytes, too few for a picture header");
+  const auto view = formats::ViewModule(image);
+  auto word = [&](const showpic::Field& f) { return view.Word(f); };
   namespace f = showpic::field;
   std::string out = Line("MZ header: %u bytes, load module %zu bytes%s", exe.header.header_bytes(),
                          image.size(), exe.module_truncated ? " (the file ends early)" : "");
   out += Line("signature    %04Xh", word(f::kSignature));
-  out += Line(
-      "version      %u.%u", word(f::kVersion),
-      static_cast<uint16_t>(image[f::kVersion.offset + 2] | (image[f::kVersion.offset + 3] << 8)));
+  out += Line("version      %u.%u", view.Word(f::kVersion, 0), view.Word(f::kVersion, 1));
   out += Line("dataOffset   %04Xh (as stored; the viewer uses %04Xh)", word(f::kDataOffset),
               showpic::kPictureDataOffset);
   out += Line("width        %u", word(f::kWidth));
@@ -50,8 +41,10 @@ std::optional<std::string> DescribeShowpicHeader(std::span<const uint8_t> file,
               word(f::kCompression) == showpic::kCompressionRle ? "run-length coded lines"
                                                                 : "stored lines");
   std::string creator;
-  for (uint32_t i = 0; i < f::kCreator.size_bytes() && image[f::kCreator.offset + i] != 0; ++i)
-    creator += static_cast<char>(image[f::kCreator.offset + i]);
+  for (uint8_t c : view.Bytes(f::kCreator)) {
+    if (c == 0) break;
+    creator += static_cast<char>(c);
+  }
   out += Line("creator      \"%s\"", creator.c_str());
   out += Line("picture data at image offset %04Xh, file offset %u: %zu bytes",
               showpic::kPictureDataOffset, exe.header.header_bytes() + showpic::kPictureDataOffset,

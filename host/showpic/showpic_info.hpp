@@ -3,13 +3,14 @@
 // data begin.
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "platform/error.hpp"
+
 namespace host {
 
-// Nullopt with `error` set when the file is no showpic executable it can describe.
-std::optional<std::string> DescribeShowpicHeader(std::span<const uint8_t> file, std::string& error);
+// The description, or what keeps the file from being a showpic executable it can describe.
+pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file);
 
 }  // namespace host

@@ -364,11 +364,11 @@ struct Window::State {
     std::filesystem::path folder = std::filesystem::current_path(code);
     if (code) folder = ".";
     const std::filesystem::path path = ScreenshotPath(folder, std::time(nullptr));
-    std::string error;
-    if (WritePng(path, ScaleFrame(shown, OutputScale{1, false}), shown.NativePixelAspect(), error))
+    if (auto written =
+            WritePng(path, ScaleFrame(shown, OutputScale{1, false}), shown.NativePixelAspect()))
       std::cerr << "screenshot saved to " << path.string() << "\n";
     else
-      std::cerr << "screenshot failed: " << error << "\n";
+      std::cerr << "screenshot failed: " << written.error().message << "\n";
   }
 
   void Handle(const SDL_Event& event) {

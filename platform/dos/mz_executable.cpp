@@ -1,6 +1,7 @@
 #include "platform/dos/mz_executable.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace pc {
 
@@ -11,13 +12,13 @@ uint16_t Word(std::span<const uint8_t> b, std::size_t offset) {
 constexpr std::size_t kFixedHeaderBytes = 0x1C;
 }  // namespace
 
-std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> file) {
-  if (file.empty()) return MzError{"the file is empty"};
+Expected<MzExecutable> ParseMzExecutable(std::span<const uint8_t> file) {
+  if (file.empty()) return Fail("the file is empty");
   if (file.size() < 2 ||
       !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M')))
-    return MzError{"not a DOS executable (no MZ signature)"};
+    return Fail("not a DOS executable (no MZ signature)");
   if (file.size() < kFixedHeaderBytes)
-    return MzError{"the MZ header is cut off after " + std::to_string(file.size()) + " bytes"};
+    return Fail("the MZ header is cut off after " + std::to_string(file.size()) + " bytes");
 
   MzHeader h{};
   h.bytes_in_last_page = Word(file, 0x02);
@@ -35,15 +36,15 @@ std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> f
   h.overlay_number = Word(file, 0x1A);
 
   if (h.bytes_in_last_page > 512)
-    return MzError{"the MZ header's last-page byte count is " +
-                   std::to_string(h.bytes_in_last_page) + ", above 512"};
+    return Fail("the MZ header's last-page byte count is " + std::to_string(h.bytes_in_last_page) +
+                ", above 512");
   if (h.header_bytes() > file.size())
-    return MzError{"the MZ header claims " + std::to_string(h.header_bytes()) +
-                   " bytes, but the file has only " + std::to_string(file.size())};
+    return Fail("the MZ header claims " + std::to_string(h.header_bytes()) +
+                " bytes, but the file has only " + std::to_string(file.size()));
   if (h.image_bytes() < h.header_bytes())
-    return MzError{"the MZ header's page counts (" + std::to_string(h.image_bytes()) +
-                   " bytes) leave no room for its own " + std::to_string(h.header_bytes()) +
-                   "-byte header"};
+    return Fail("the MZ header's page counts (" + std::to_string(h.image_bytes()) +
+                " bytes) leave no room for its own " + std::to_string(h.header_bytes()) +
+                "-byte header");
 
   const std::size_t image_end = std::min<std::size_t>(h.image_bytes(), file.size());
   return MzExecutable{h, file.subspan(h.header_bytes(), image_end - h.header_bytes()),

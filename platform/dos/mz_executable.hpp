@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
-#include <variant>
+
+#include "platform/error.hpp"
 
 namespace pc {
 
@@ -37,10 +37,6 @@ struct MzExecutable {
 };
 
 // A failure names the problem in words a user can act on.
-struct MzError {
-  std::string message;
-};
-
-std::variant<MzExecutable, MzError> ParseMzExecutable(std::span<const uint8_t> file);
+Expected<MzExecutable> ParseMzExecutable(std::span<const uint8_t> file);
 
 }  // namespace pc

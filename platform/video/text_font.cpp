@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/video/cp437.hpp"
@@ -30,23 +31,15 @@ constexpr uint8_t kPsf1Mode512 = 0x01, kPsf1ModeHasTable = 0x02, kPsf1ModeSeq = 
 
 }  // namespace
 
-std::optional<TextFont> TextFont::Load(const std::filesystem::path& path, std::string& error) {
+Expected<TextFont> TextFont::Load(const std::filesystem::path& path) {
   const auto bytes = ReadGzipOrPlain(path);
-  if (!bytes) {
-    error = "cannot read the text font " + path.string();
-    return std::nullopt;
-  }
+  if (!bytes) return Fail("cannot read the text font " + path.string());
   const std::vector<uint8_t>& b = *bytes;
-  if (b.size() < 4 || b[0] != kPsf1Magic0 || b[1] != kPsf1Magic1 || b[3] != kCellRows) {
-    error = path.string() + " is not an 8x16 PSF font";
-    return std::nullopt;
-  }
+  if (b.size() < 4 || b[0] != kPsf1Magic0 || b[1] != kPsf1Magic1 || b[3] != kCellRows)
+    return Fail(path.string() + " is not an 8x16 PSF font");
   const int glyph_count = (b[2] & kPsf1Mode512) ? 512 : 256;
   const std::size_t glyph_bytes = static_cast<std::size_t>(glyph_count) * kCellRows;
-  if (b.size() < 4 + glyph_bytes) {
-    error = path.string() + " is truncated";
-    return std::nullopt;
-  }
+  if (b.size() < 4 + glyph_bytes) return Fail(path.string() + " is truncated");
 
   // With a Unicode table, pick for every code page 437 character the glyph that claims its
   // shape; otherwise take the font as being in code page 437 order.

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "platform/error.hpp"
 
 namespace pc {
 
@@ -18,8 +18,8 @@ class TextFont {
   // The font of Debian's console-data package.
   static constexpr const char* kDefaultPath = "/usr/share/consolefonts/default8x16.psf.gz";
 
-  // nullopt with `error` set when the file is missing or not an 8x16 PSF font.
-  static std::optional<TextFont> Load(const std::filesystem::path& path, std::string& error);
+  // Fails when the file is missing or not an 8x16 PSF font.
+  static Expected<TextFont> Load(const std::filesystem::path& path);
 
   const Glyph& glyph(uint8_t code) const { return glyphs_[code]; }
 

@@ -16,7 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "formats/showpic/line_coding.hpp"
@@ -316,8 +315,8 @@ TEST_P(ShowpicHeader, IsByteExactAndCarriesTheImage) {
 
   // The platform's loader reads the same load module back.
   const auto parsed = pc::ParseMzExecutable(file);
-  ASSERT_TRUE(std::holds_alternative<pc::MzExecutable>(parsed));
-  const auto& exe = std::get<pc::MzExecutable>(parsed);
+  ASSERT_TRUE(parsed.has_value());
+  const auto& exe = parsed.value();
   EXPECT_FALSE(exe.module_truncated);
   EXPECT_EQ(Bytes(exe.load_module.begin(), exe.load_module.end()), image);
 }

@@ -8,8 +8,8 @@ namespace {
 
 TEST(KeyScript, ParsesNamesAndRefreshes) {
   const auto parsed = host::ParseKeyScript("esc@300,a@10,kp-plus@5,up@0");
-  ASSERT_TRUE(std::holds_alternative<std::vector<host::ScriptedKey>>(parsed));
-  const auto& keys = std::get<std::vector<host::ScriptedKey>>(parsed);
+  ASSERT_TRUE(parsed.has_value());
+  const auto& keys = parsed.value();
   ASSERT_EQ(keys.size(), 4u);
   EXPECT_EQ(keys[0].key->make_code, 0x01);
   EXPECT_EQ(keys[0].refresh, 300u);
@@ -20,7 +20,7 @@ TEST(KeyScript, ParsesNamesAndRefreshes) {
 TEST(KeyScript, NamesTheBadEntry) {
   for (const char* bad : {"esc", "esc@", "esc@-1", "nokey@3", "esc@3,", "esc@3x"}) {
     const auto parsed = host::ParseKeyScript(bad);
-    EXPECT_TRUE(std::holds_alternative<std::string>(parsed)) << bad;
+    EXPECT_TRUE(!parsed.has_value()) << bad;
   }
 }
 
@@ -33,7 +33,7 @@ TEST(KeyScript, MakeAfterTheFrameThenBreakTwoRefreshesLater) {
     machine.Out(0x20, 0x20);
   });
   machine.memory().WriteFarPtr({0, 0x24}, {0x3000, 0});
-  const auto keys = std::get<std::vector<host::ScriptedKey>>(host::ParseKeyScript("up@1"));
+  const auto keys = host::ParseKeyScript("up@1").value();
   const host::KeyScript script(keys);
   std::vector<std::size_t> seen_at_refresh;
   seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {

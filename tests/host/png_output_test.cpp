@@ -316,8 +316,8 @@ TEST_P(WritePngTest, ReadsBackAsTheSameIndexedPicture) {
   TempDir dir;
   const IndexedImage image = SmallImage(c.highest_index);
   const fs::path path = dir.path() / "picture.png";
-  std::string error;
-  ASSERT_TRUE(WritePng(path, image, c.aspect, error)) << error;
+  const auto written = WritePng(path, image, c.aspect);
+  ASSERT_TRUE(written) << written.error().message;
 
   const DecodedPng png = ReadPng(path);
   EXPECT_EQ(png.width, 7u);
@@ -349,8 +349,8 @@ TEST(WritePng, PngtopnmSeesTheColours) {
   TempDir dir;
   const IndexedImage image = SmallImage(200);
   const fs::path path = dir.path() / "picture.png";
-  std::string error;
-  ASSERT_TRUE(WritePng(path, image, std::nullopt, error)) << error;
+  const auto written = WritePng(path, image, std::nullopt);
+  ASSERT_TRUE(written) << written.error().message;
   const Ppm ppm = Pngtopnm(path, dir.path() / "picture.ppm");
   ASSERT_EQ(ppm.width, 7);
   ASSERT_EQ(ppm.height, 5);
@@ -361,9 +361,10 @@ TEST(WritePng, PngtopnmSeesTheColours) {
 TEST(WritePng, UnwritablePlaceFailsNamingThePath) {
   TempDir dir;
   const fs::path path = dir.path() / "missing" / "picture.png";
-  std::string error;
-  EXPECT_FALSE(WritePng(path, SmallImage(3), std::nullopt, error));
-  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  const auto written = WritePng(path, SmallImage(3), std::nullopt);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().message.find(path.string()), std::string::npos)
+      << written.error().message;
 }
 
 TEST(WritePng, FailedWriteLeavesTheOldFileAlone) {
@@ -372,9 +373,10 @@ TEST(WritePng, FailedWriteLeavesTheOldFileAlone) {
   WriteText(path, "old contents");
   IndexedImage broken = SmallImage(3);
   broken.pixels.pop_back();
-  std::string error;
-  EXPECT_FALSE(WritePng(path, broken, std::nullopt, error));
-  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  const auto written = WritePng(path, broken, std::nullopt);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().message.find(path.string()), std::string::npos)
+      << written.error().message;
   EXPECT_EQ(Contents(path), "old contents");
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"picture.png"});
 }

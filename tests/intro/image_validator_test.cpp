@@ -279,9 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST(ImageValidator, BuiltInIntroHasNoProblem) {
-  std::string error;
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, error);
-  ASSERT_TRUE(font.has_value()) << error;
+  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
+  ASSERT_TRUE(font.has_value()) << font.error().message;
   const auto problems = Problems(formats::DemoIntroBuilder(&*font));
   EXPECT_TRUE(problems.empty()) << Describe(problems);
 }

@@ -39,8 +39,8 @@ TEST(IntroLayout, AreasLieAtTheirPlacesInTheLoadModule) {
 TEST(IntroBuilderFile, HasTheExecutableLayout) {
   const auto file = formats::IntroBuilder().Build();
   const auto parsed = pc::ParseMzExecutable(file);
-  ASSERT_TRUE(std::holds_alternative<pc::MzExecutable>(parsed));
-  const pc::MzExecutable& exe = std::get<pc::MzExecutable>(parsed);
+  ASSERT_TRUE(parsed.has_value());
+  const pc::MzExecutable& exe = parsed.value();
   EXPECT_EQ(exe.header.header_bytes(), 224u);
   EXPECT_EQ(exe.header.relocation_count, 37);
   EXPECT_EQ(exe.load_module.size(), 191'134u);
@@ -73,8 +73,8 @@ TEST_P(StandardImage, HoldsItsValue) {
   const formats::IntroBuilder builder;
   const auto file = builder.Build();
   const Standard& s = GetParam();
-  const formats::ModuleView image{formats::ModuleBytes<const uint8_t>(
-      std::span(file).subspan(formats::IntroBuilder::kHeaderParagraphs * 16))};
+  const auto image =
+      formats::ViewModule(std::span(file).subspan(formats::IntroBuilder::kHeaderParagraphs * 16));
   const uint32_t value =
       s.fld->element_bytes == 1 ? image.Byte(*s.fld, s.index) : image.Word(*s.fld, s.index);
   EXPECT_EQ(value, s.value) << s.fld->name << "[" << s.index << "]";

@@ -9,8 +9,9 @@
 namespace {
 
 std::optional<pc::TextFont> LoadFont() {
-  std::string error;
-  return pc::TextFont::Load(pc::TextFont::kDefaultPath, error);
+  auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
+  if (!font) return std::nullopt;
+  return std::move(*font);
 }
 
 TEST(DisplayModel, DacLevelsSpreadOverEightBits) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "platform/dos/mz_executable.hpp"
 #include "platform/pc.hpp"
 #include "tests/support/recording_seam.hpp"
@@ -98,8 +96,8 @@ std::vector<uint8_t> MzFile(uint16_t last_page, uint16_t pages, uint16_t header_
 TEST(MzExecutable, LoadModuleFollowsThePageCounts) {
   const auto file = MzFile(100, 3, 2, 2000);  // 2*512 + 100 = 1124 bytes, header 32
   const auto parsed = pc::ParseMzExecutable(file);
-  ASSERT_TRUE(std::holds_alternative<pc::MzExecutable>(parsed));
-  const auto& exe = std::get<pc::MzExecutable>(parsed);
+  ASSERT_TRUE(parsed.has_value());
+  const auto& exe = parsed.value();
   EXPECT_EQ(exe.load_module.size(), 1124u - 32u);
   EXPECT_EQ(exe.load_module.data(), file.data() + 32);
   EXPECT_FALSE(exe.module_truncated);
@@ -108,14 +106,14 @@ TEST(MzExecutable, LoadModuleFollowsThePageCounts) {
 TEST(MzExecutable, LastPageCountZeroMeansAWholePage) {
   const auto file = MzFile(0, 2, 2, 1024);
   const auto parsed = pc::ParseMzExecutable(file);
-  const auto& exe = std::get<pc::MzExecutable>(parsed);
+  const auto& exe = parsed.value();
   EXPECT_EQ(exe.load_module.size(), 1024u - 32u);
 }
 
 TEST(MzExecutable, ATruncatedFileGivesWhatItHas) {
   const auto file = MzFile(0, 4, 2, 1000);
   const auto parsed = pc::ParseMzExecutable(file);
-  const auto& exe = std::get<pc::MzExecutable>(parsed);
+  const auto& exe = parsed.value();
   EXPECT_EQ(exe.load_module.size(), 1000u - 32u);
   EXPECT_TRUE(exe.module_truncated);
 }
@@ -129,9 +127,9 @@ class MzErrors : public ::testing::TestWithParam<BadMz> {};
 
 TEST_P(MzErrors, NameTheProblem) {
   const auto parsed = pc::ParseMzExecutable(GetParam().file);
-  ASSERT_TRUE(std::holds_alternative<pc::MzError>(parsed));
-  EXPECT_NE(std::get<pc::MzError>(parsed).message.find(GetParam().says), std::string::npos)
-      << std::get<pc::MzError>(parsed).message;
+  ASSERT_TRUE(!parsed.has_value());
+  EXPECT_NE(parsed.error().message.find(GetParam().says), std::string::npos)
+      << parsed.error().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MzErrors,

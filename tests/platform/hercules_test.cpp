@@ -190,9 +190,8 @@ struct AttributeCase {
 class MonoAttributes : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(MonoAttributes, ShowInTwoIntensities) {
-  std::string error;
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath, error);
-  ASSERT_TRUE(font.has_value()) << error;
+  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
+  ASSERT_TRUE(font.has_value()) << font.error().message;
   RecordingSeam seam;
   pc::Pc machine({}, seam);
   machine.SetVideoMode(0x07);

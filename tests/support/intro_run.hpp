@@ -24,8 +24,8 @@ struct IntroRun {
   explicit IntroRun(const formats::IntroBuilder& builder) {
     machine = std::make_unique<pc::Pc>(pc::Pc::Config{}, seam);
     program = std::make_unique<intro::Intro>(*machine);
-    const auto error = intro::LoadIntro(*program, builder.Build());
-    EXPECT_FALSE(error.has_value()) << error->message;
+    const auto loaded = intro::LoadIntro(*program, builder.Build());
+    EXPECT_TRUE(loaded.has_value()) << loaded.error().message;
   }
 
   // Runs to the end (ProgramExit) or until the seam stops it.

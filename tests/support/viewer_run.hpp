@@ -27,7 +27,7 @@ struct ViewerRun {
     config.machine = pc::FindMachineProfile(machine_name);
     machine = std::make_unique<pc::Pc>(config, seam);
     viewer = std::make_unique<showpic::Viewer>(*machine);
-    EXPECT_FALSE(showpic::LoadViewer(*viewer, builder.Build(), tail).has_value());
+    EXPECT_TRUE(showpic::LoadViewer(*viewer, builder.Build(), tail).has_value());
   }
 
   // Runs `step`, catching the program's exit.

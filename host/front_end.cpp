@@ -1,0 +1,81 @@
+#include "host/front_end.hpp"
+
+#include <filesystem>
+
+#include "host/exit_codes.hpp"
+#include "host/file_input.hpp"
+#include "platform/video/mono_tint.hpp"
+
+namespace host {
+
+namespace {
+
+// What a user who gave a file to the wrong program reads, by what the file is.
+struct OtherProgram {
+  formats::ProgramKind kind;
+  std::string_view message;
+};
+constexpr OtherProgram kOtherPrograms[] = {
+    {formats::ProgramKind::kIntro, "this is an intro, not a picture: play it with intro"},
+    {formats::ProgramKind::kShowpic,
+     "this is a self-displaying picture, not an intro: show it with showpic"},
+};
+
+}  // namespace
+
+Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
+                                            std::vector<ScriptedKey> keys_by_default) {
+  if (!options.keys_given()) return keys_by_default;
+  auto keys = ParseKeyScript(options.keys);
+  if (!keys) return StopAt(exit_code::kBadOptions, "--keys", keys.error());
+  return std::move(*keys);
+}
+
+std::optional<pc::TextFont> LoadConsoleFont(std::string_view program) {
+  auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
+  if (!font) {
+    PrintLine(program, "warning: " + font.error().message + "; text shows without characters");
+    return std::nullopt;
+  }
+  return std::move(*font);
+}
+
+Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view built_in_label,
+                                  const std::function<std::vector<uint8_t>()>& build_built_in) {
+  if (path.empty()) return ProgramFile{{}, std::string(built_in_label), build_built_in()};
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return StopAt(exit_code::kNoInput, path, bytes.error());
+  return ProgramFile{path, path, std::move(*bytes)};
+}
+
+Step<pc::MzExecutable> ParseProgram(const ProgramFile& file) {
+  auto exe = pc::ParseMzExecutable(file.bytes);
+  if (!exe) return StopAt(exit_code::kBadData, file.label, exe.error());
+  return *exe;
+}
+
+Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected) {
+  const auto exe = pc::ParseMzExecutable(file.bytes);
+  if (!exe) return {};
+  const formats::ProgramKind kind = formats::GuessProgramKind(*exe);
+  for (const OtherProgram& other : kOtherPrograms)
+    if (kind == other.kind && kind != expected)
+      return StopAt(exit_code::kBadData, file.label, other.message);
+  return {};
+}
+
+std::string TypedCommand(const ProgramFile& file, std::string_view program, std::string_view tail) {
+  const std::string name =
+      file.built_in() ? std::string(program) : std::filesystem::path(file.path).stem().string();
+  return name + std::string(tail);
+}
+
+pc::Pc::Config MachineConfig(const HostOptions& options, std::string typed_command) {
+  pc::Pc::Config config;
+  config.speed = options.speed;
+  config.mono_tint = pc::FindMonoTint(options.mono_tint)->tint;
+  config.typed_command = std::move(typed_command);
+  return config;
+}
+
+}  // namespace host
