@@ -138,7 +138,7 @@ BENCHMARK(BM_CycleColours)->Unit(benchmark::kMicrosecond);
 struct StopAfter : pc::HostSeam {
   uint64_t refreshes;
   explicit StopAfter(uint64_t n) : refreshes(n) {}
-  void OnRetrace(pc::Pc&, uint64_t index) override {
+  void OnRetrace(pc::PcAccess, uint64_t index) override {
     if (index + 1 >= refreshes) throw pc::RunStopped{0, ""};
   }
 };

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pc::RunStopped& stop) {
     fuzz::Trace("intro", "stopped " + std::to_string(stop.exit_code), machine, stop.message);
   }
-  seam.TakeFrame(machine, machine.refreshes_taken());
+  seam.TakeFrame(machine.video(), machine.refreshes_taken());
   // After its exit the player draws the end screen on the terminal.
   if (exited) {
     if (const auto screen = host::SnapshotTextScreen(machine.video()))

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::string(input->machine->name) + ", mode " +
                     std::to_string(machine.video().mode().number) + ", " + stop.message);
   }
-  seam.TakeFrame(machine, machine.refreshes_taken());
+  seam.TakeFrame(machine.video(), machine.refreshes_taken());
   return 0;
 }

@@ -39,9 +39,9 @@ inline constexpr uint8_t kEnterMake = 0x1C, kEnterBreak = 0x9C;
 // The run's refreshes, frames and outputs; a subclass decides what happens at a key wait.
 class BoundedSeam : public pc::HostSeam {
  public:
-  void OnRetrace(pc::Pc& pc, uint64_t refresh_index) override {
+  void OnRetrace(pc::PcAccess pc, uint64_t refresh_index) override {
     if (refresh_index >= kStopRefresh) throw pc::RunStopped{75, "fuzz refresh limit"};
-    if (refresh_index % kFrameEvery == 0) TakeFrame(pc, refresh_index);
+    if (refresh_index % kFrameEvery == 0) TakeFrame(pc.video(), refresh_index);
   }
   void OnStandardOutput(std::span<const uint8_t> bytes) override {
     output_.append(bytes.begin(), bytes.end());
@@ -49,8 +49,8 @@ class BoundedSeam : public pc::HostSeam {
   void OnWarning(std::string_view message) override { warning_bytes_ += message.size(); }
 
   // Renders the display as it stands (also the final frame, after the run).
-  void TakeFrame(pc::Pc& pc, uint64_t refresh_index) {
-    display_.Render(pc.video(), refresh_index, frame_);
+  void TakeFrame(const pc::VideoAdapter& video, uint64_t refresh_index) {
+    display_.Render(video, refresh_index, frame_);
   }
   const pc::Frame& frame() const { return frame_; }
   const std::string& output() const { return output_; }
@@ -66,7 +66,7 @@ class BoundedSeam : public pc::HostSeam {
 // The intro's seam: Esc at refresh 250, stop at 300.
 class IntroSeam : public BoundedSeam {
  public:
-  void OnRetrace(pc::Pc& pc, uint64_t refresh_index) override {
+  void OnRetrace(pc::PcAccess pc, uint64_t refresh_index) override {
     BoundedSeam::OnRetrace(pc, refresh_index);
     if (refresh_index == kIntroEscRefresh) pc.PressScanCode(kEscMake);
     if (refresh_index == kIntroEscRefresh + 2) pc.PressScanCode(kEscBreak);
@@ -79,8 +79,8 @@ class ViewerSeam : public BoundedSeam {
  public:
   explicit ViewerSeam(bool press_enter) : press_enter_(press_enter) {}
 
-  void OnWaitForKey(pc::Pc& pc) override {
-    TakeFrame(pc, pc.refreshes_taken());
+  void OnWaitForKey(pc::PcAccess pc) override {
+    TakeFrame(pc.video(), pc.refreshes_taken());
     if (!press_enter_ || pressed_) throw pc::RunStopped{0, "fuzz key wait"};
     pressed_ = true;
     pc.PressScanCode(kEnterMake);

@@ -29,12 +29,12 @@ pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text) {
   return keys;
 }
 
-void PressKey(pc::Pc& pc, const pc::KeyInfo& key, bool released) {
+void PressKey(pc::PcAccess pc, const pc::KeyInfo& key, bool released) {
   if (key.extended) pc.PressScanCode(pc::kExtendedPrefix);
   pc.PressScanCode(static_cast<uint8_t>(key.make_code | (released ? pc::kBreakBit : 0)));
 }
 
-void KeyScript::AfterFrame(pc::Pc& pc, uint64_t refresh) const {
+void KeyScript::AfterFrame(pc::PcAccess pc, uint64_t refresh) const {
   for (const ScriptedKey& k : keys_) {
     if (k.refresh == refresh) PressKey(pc, *k.key, false);
     if (k.refresh + 2 == refresh) PressKey(pc, *k.key, true);

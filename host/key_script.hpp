@@ -22,13 +22,13 @@ struct ScriptedKey {
 pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text);
 
 // Pushes a key's set-1 bytes into the PC (E0h first for extended keys).
-void PressKey(pc::Pc& pc, const pc::KeyInfo& key, bool released);
+void PressKey(pc::PcAccess pc, const pc::KeyInfo& key, bool released);
 
 class KeyScript {
  public:
   explicit KeyScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
   // Called right after the frame of `refresh` was taken.
-  void AfterFrame(pc::Pc& pc, uint64_t refresh) const;
+  void AfterFrame(pc::PcAccess pc, uint64_t refresh) const;
 
  private:
   std::vector<ScriptedKey> keys_;

@@ -88,7 +88,7 @@ void Session::PresentInWindow(const pc::Frame& frame) {
   window_->Present(frame, DueTime(frame.time_ns));
 }
 
-void Session::OnRetrace(pc::Pc& pc, uint64_t refresh_index) {
+void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
   if (interrupt_requested) throw pc::RunStopped{exit_code::kInterrupted, "interrupted"};
   if (refresh_index >= setup_.options.max_frames)
     throw pc::RunStopped{
@@ -111,7 +111,7 @@ void Session::OnRetrace(pc::Pc& pc, uint64_t refresh_index) {
   key_script_.AfterFrame(pc, refresh_index);
 }
 
-void Session::OnWaitForKey(pc::Pc& pc) {
+void Session::OnWaitForKey(pc::PcAccess pc) {
   if (!setup_.screenshot.empty() && !screenshot_taken_) {
     screenshot_taken_ = true;
     pc::Frame frame;

@@ -57,8 +57,8 @@ class Session : public pc::HostSeam {
   void Report(const std::string& message) const;
 
   // pc::HostSeam
-  void OnRetrace(pc::Pc& pc, uint64_t refresh_index) override;
-  void OnWaitForKey(pc::Pc& pc) override;
+  void OnRetrace(pc::PcAccess pc, uint64_t refresh_index) override;
+  void OnWaitForKey(pc::PcAccess pc) override;
   void OnStandardOutput(std::span<const uint8_t> bytes) override;
   void OnWarning(std::string_view message) override;
 

@@ -17,6 +17,19 @@ constexpr uint16_t kCrtcDataPort = 0x3D5;
 constexpr uint8_t kKeyboardVector = 9;
 }  // namespace
 
+const VideoAdapter& PcAccess::video() const {
+  return pc_->video();
+}
+int64_t PcAccess::now_ns() const {
+  return pc_->now_ns();
+}
+uint64_t PcAccess::refreshes_taken() const {
+  return pc_->refreshes_taken();
+}
+void PcAccess::PressScanCode(uint8_t code) const {
+  pc_->PressScanCode(code);
+}
+
 Pc::Pc(Config config, HostSeam& host)
     : config_(std::move(config)), costs_(ScaledCosts(config_.speed)), host_(host) {
   video_.SetEgaColours(config_.machine->ega_colours);
@@ -65,7 +78,7 @@ void Pc::AdvanceTo(int64_t target_ns) {
     // changes the rate from the retrace after the next one it would have had.
     next_retrace_ns_ += video_.mode().refresh_period_ns;
     const uint64_t index = refreshes_taken_++;
-    host_.OnRetrace(*this, index);
+    host_.OnRetrace(PcAccess(*this), index);
   }
   now_ns_ = target_ns;
 }

@@ -101,7 +101,7 @@ uint16_t Pc::ReadKey() {
   while (memory_.Read16(head_ptr) == memory_.Read16(tail_ptr)) {
     if (!told_host) {
       told_host = true;
-      host_.OnWaitForKey(*this);
+      host_.OnWaitForKey(PcAccess(*this));
       DeliverPendingKeys();
       continue;
     }

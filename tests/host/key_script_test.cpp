@@ -36,7 +36,7 @@ TEST(KeyScript, MakeAfterTheFrameThenBreakTwoRefreshesLater) {
   const auto keys = host::ParseKeyScript("up@1").value();
   const host::KeyScript script(keys);
   std::vector<std::size_t> seen_at_refresh;
-  seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
+  seam.on_retrace = [&](pc::PcAccess pc, uint64_t index) {
     seen_at_refresh.push_back(seen.size());
     script.AfterFrame(pc, index);
   };

@@ -23,7 +23,7 @@ using Rgb = std::array<uint8_t, 3>;
 // Runs frames 0 to frames - 1; `look(k)` runs at frame k's retrace wait, after frame k read
 // the script and before it streams the ranges.
 void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t)>& look) {
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t k) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t k) {
     if (k >= frames) return;
     look(k);
     if (k + 1 == frames) pc.PressScanCode(0x01);

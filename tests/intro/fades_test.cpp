@@ -89,7 +89,7 @@ TEST(FadeOutToBlack, FramesDuringTheFadeShowItStepByStep) {
   builder.SetByte(f::kExitEffect, 2);
   IntroRun run(builder);
   std::vector<uint8_t> red_of_entry_63;
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t index) {
     if (index == 2) pc.PressScanCode(0x01);
     if (pc.video().mode().number == 0x13) red_of_entry_63.push_back(pc.video().dac(63).red);
   };

@@ -25,7 +25,7 @@ TEST_P(HostileImage, PlaysItsFramesWithOneWarning) {
   GetParam().change(builder);
   IntroRun run(builder);
   run.seam.stop_after = 40;
-  run.seam.on_retrace = [](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [](pc::PcAccess pc, uint64_t index) {
     if (index == 30) pc.PressScanCode(0x01);
   };
   run.Run();

@@ -18,7 +18,7 @@ struct Press {
 
 // Plays `presses` (codes pushed right after the frame of their refresh).
 void Script(IntroRun& run, std::vector<Press> presses) {
-  run.seam.on_retrace = [presses](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [presses](pc::PcAccess pc, uint64_t index) {
     for (const Press& p : presses)
       if (p.refresh == index)
         for (uint8_t c : p.codes) pc.PressScanCode(c);

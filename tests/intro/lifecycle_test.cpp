@@ -13,7 +13,7 @@ using testing_support::PlainIntro;
 constexpr pc::FarPtr kBiosKeyboardHandler{0xF000, 0xE987};
 
 void EscAt(IntroRun& run, uint64_t refresh) {
-  run.seam.on_retrace = [refresh](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [refresh](pc::PcAccess pc, uint64_t index) {
     if (index == refresh) pc.PressScanCode(0x01);
   };
 }
@@ -38,13 +38,13 @@ TEST(Lifecycle, FrameLoopRunsWithFilterPalettePixelCountInPlace) {
   builder.SetWord(f::kGlyphWidth, 0x0134);
   IntroRun run(builder);
   bool checked = false;
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t index) {
     if (index != 0) return;
     checked = true;
     EXPECT_EQ(pc.video().mode().number, 0x13);
-    EXPECT_EQ(pc.memory().ReadFarPtr({0, 0x24}),
+    EXPECT_EQ(run.machine->memory().ReadFarPtr({0, 0x24}),
               (pc::FarPtr{run.program->Segment(intro::Area::kCode), intro::kKeyboardFilterOffset}));
-    EXPECT_EQ(pc.memory().ReadFarPtr(run.program->At(f::kSavedKeyboardVector)),
+    EXPECT_EQ(run.machine->memory().ReadFarPtr(run.program->At(f::kSavedKeyboardVector)),
               kBiosKeyboardHandler);
     for (uint32_t i = 0; i < 768; ++i)
       ASSERT_EQ(run.program->Byte(f::kCurrentPalette, i), run.program->Byte(f::kPicturePalette, i));
@@ -62,7 +62,7 @@ TEST(Lifecycle, FrameLoopRunsWithFilterPalettePixelCountInPlace) {
 
 TEST(Lifecycle, EntryEffectOneShowsPictureAndPalette) {
   IntroRun run(PlainIntro());
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t index) {
     if (index != 0) return;
     for (uint32_t e = 0; e < 256; e += 51) {
       const pc::DacEntry d = pc.video().dac(static_cast<int>(e));
@@ -82,7 +82,7 @@ TEST(Lifecycle, UnknownEntryEffectLeavesTheClearedScreenAndDefaultPalette) {
     auto builder = PlainIntro();
     builder.SetByte(f::kEntryEffect, selector);
     IntroRun run(builder);
-    run.seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
+    run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t index) {
       if (index != 0) return;
       EXPECT_EQ(pc.video().video_memory()[100], 0) << int(selector);
       EXPECT_EQ(pc.video().dac(1), (pc::DacEntry{0, 0, 0x2A})) << "mode 13h's own blue";

@@ -27,7 +27,7 @@ constexpr int kSlotSheetRow = 100;  // painted glyphs lie in this band of the sh
 // frame k has read the script and shifted the buffer, the screen holds what frame k - 1
 // drew, and the DAC what frame k - 1 streamed and frame k's palette commands wrote.
 void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t)>& look) {
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t k) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t k) {
     if (k >= frames) return;
     look(k);
     if (k + 1 == frames) pc.PressScanCode(0x01);

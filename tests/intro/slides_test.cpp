@@ -115,7 +115,7 @@ TEST(SlidePictureUp, ShowsThePicturesFirstRowOnTheSplitLineAndBlackAbove) {
   pc::DisplayModel display(nullptr);
   pc::Frame frame;
   int split = -1;
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t) {
+  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t) {
     if (pc.video().LineCompare() == 301) {
       display.Render(pc.video(), 0, frame);
       split = 301;

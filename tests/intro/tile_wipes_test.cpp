@@ -76,8 +76,8 @@ TEST(RevealByTiles, FullTableShowsTheWholePictureOneTileAFrame) {
   IntroRun run(builder);
   run.machine->SetVideoMode(0x13);
   std::vector<Box> after_first_frames;
-  run.seam.on_retrace = [&](pc::Pc& pc, uint64_t index) {
-    if (index == 0) after_first_frames.push_back(Drawn(pc));
+  run.seam.on_retrace = [&](pc::PcAccess, uint64_t index) {
+    if (index == 0) after_first_frames.push_back(Drawn(*run.machine));
   };
   intro::RevealByTiles(*run.program);
   ASSERT_EQ(after_first_frames.size(), 1u);

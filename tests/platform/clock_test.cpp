@@ -75,7 +75,9 @@ TEST(Clock, AFrameDuringALongDacLoadShowsItPartDone) {
   RecordingSeam seam;
   pc::Pc machine({}, seam);
   std::vector<pc::DacEntry> seen;
-  seam.on_retrace = [&](pc::Pc& pc, uint64_t) { seen = {pc.video().dac(0), pc.video().dac(255)}; };
+  seam.on_retrace = [&](pc::PcAccess pc, uint64_t) {
+    seen = {pc.video().dac(0), pc.video().dac(255)};
+  };
   machine.SetVideoMode(0x13);
   for (uint32_t i = 0; i < 768; ++i) machine.memory().Write8({0x2000, uint16_t(i)}, 0x3F);
   while (machine.now_ns() < kPeriod13h - 2'000'000) machine.KeyReady();

@@ -83,7 +83,7 @@ TEST_F(KeyboardFixture, AReplacedVectorSeesTheScanCodeAndCanChain) {
 }
 
 TEST_F(KeyboardFixture, ReadKeyWaitsThroughRefreshesUntilAKeyArrives) {
-  seam.on_retrace = [](pc::Pc& pc, uint64_t index) {
+  seam.on_retrace = [](pc::PcAccess pc, uint64_t index) {
     if (index == 3) pc.PressScanCode(0x39);
   };
   EXPECT_EQ(machine.ReadKey(), 0x3920);

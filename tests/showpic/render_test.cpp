@@ -25,7 +25,7 @@ std::unique_ptr<ViewerRun> DrawnUpToTheKey(const formats::ShowpicBuilder& builde
                                            std::string_view machine = "vga") {
   auto run = std::make_unique<ViewerRun>(tail, machine, builder);
   bool waited = false;
-  run->seam.on_wait_for_key = [&](pc::Pc&) {
+  run->seam.on_wait_for_key = [&](pc::PcAccess) {
     waited = true;
     throw pc::RunStopped{0, "at the key"};
   };
@@ -175,7 +175,7 @@ TEST(ViewerMain, AKeyEndsTheShowInTextMode) {
   formats::ShowpicBuilder builder;
   builder.SetIndexedPicture(Picture(8, 8), 1);
   ViewerRun run(" /HER", "hercules", builder);
-  run.seam.on_wait_for_key = [](pc::Pc& pc) { pc.PressScanCode(0x1C); };
+  run.seam.on_wait_for_key = [](pc::PcAccess pc) { pc.PressScanCode(0x1C); };
   run.Catching([&] { showpic::ViewerMain(*run.viewer); });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.machine->GetVideoMode(), 0x07);

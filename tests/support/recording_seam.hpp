@@ -15,16 +15,16 @@ struct RecordingSeam : pc::HostSeam {
   std::string output;
   std::vector<std::string> warnings;
   int key_waits = 0;
-  std::function<void(pc::Pc&, uint64_t)> on_retrace;
-  std::function<void(pc::Pc&)> on_wait_for_key;
+  std::function<void(pc::PcAccess, uint64_t)> on_retrace;
+  std::function<void(pc::PcAccess)> on_wait_for_key;
   uint64_t stop_after = 1'000'000;  // refreshes; a run that goes on is a failing test
 
-  void OnRetrace(pc::Pc& pc, uint64_t index) override {
+  void OnRetrace(pc::PcAccess pc, uint64_t index) override {
     retrace_ns.push_back(pc.now_ns());
     if (index >= stop_after) throw pc::RunStopped{75, "test refresh limit"};
     if (on_retrace) on_retrace(pc, index);
   }
-  void OnWaitForKey(pc::Pc& pc) override {
+  void OnWaitForKey(pc::PcAccess pc) override {
     ++key_waits;
     if (on_wait_for_key) on_wait_for_key(pc);
   }
