@@ -10,6 +10,7 @@
 
 #include "formats/intro/script_writer.hpp"
 #include "tests/support/intro_run.hpp"
+#include "tests/support/palette_phase.hpp"
 
 namespace {
 
@@ -18,7 +19,10 @@ using formats::ScriptWriter;
 using testing_support::IntroRun;
 using testing_support::PlainIntro;
 using Bytes = std::vector<uint8_t>;
-using Rgb = std::array<uint8_t, 3>;
+using testing_support::DacEntry;
+using testing_support::PaletteEntry;
+using testing_support::Phase;
+using testing_support::Rgb;
 
 // Runs frames 0 to frames - 1; `look(k)` runs at frame k's retrace wait, after frame k read
 // the script and before it streams the ranges.
@@ -41,29 +45,6 @@ formats::IntroBuilder OneGlyphAFrame(const Bytes& script) {
   std::fill(area.begin(), area.end(), 0);
   builder.SetBytes(f::kScrollScript, script);
   return builder;
-}
-
-Rgb Entry(intro::Intro& program, const intro::Field& palette, int entry) {
-  const auto at = static_cast<uint32_t>(3 * entry);
-  return {program.Byte(palette, at), program.Byte(palette, at + 1), program.Byte(palette, at + 2)};
-}
-
-Rgb Dac(const pc::Pc& pc, int entry) {
-  const pc::DacEntry d = pc.video().dac(entry);
-  return {d.red, d.green, d.blue};
-}
-
-// How many rotations entries first..end-1 show against the picture palette, or -1 when
-// they hold no rotation of it. (The plain intro's picture colours differ entry by entry.)
-int Phase(intro::Intro& program, const std::function<Rgb(int)>& shown, int first, int end) {
-  const int n = end - first;
-  for (int phase = 0; phase < n; ++phase) {
-    bool same = true;
-    for (int i = 0; i < n && same; ++i)
-      same = shown(first + i) == Entry(program, f::kPicturePalette, first + (i + phase) % n);
-    if (same) return phase;
-  }
-  return -1;
 }
 
 // first, first + step, ... up to last.
@@ -106,13 +87,13 @@ TEST_P(RotationTiming, RotatesInItsFramesAndTheDacFollowsAFrameLater) {
   int outside_changed = 0;
   RunFrames(run, t.frames, [&](uint64_t) {
     palette.push_back(Phase(
-        *run.program, [&](int e) { return Entry(*run.program, f::kCurrentPalette, e); }, t.first,
-        t.end));
+        *run.program, [&](int e) { return PaletteEntry(*run.program, f::kCurrentPalette, e); },
+        t.first, t.end));
     dac.push_back(Phase(
-        *run.program, [&](int e) { return Dac(*run.machine, e); }, t.first, t.end));
+        *run.program, [&](int e) { return DacEntry(*run.machine, e); }, t.first, t.end));
     for (int e = 0; e < 256; ++e)
-      if ((e < t.first || e >= t.end) &&
-          Entry(*run.program, f::kCurrentPalette, e) != Entry(*run.program, f::kPicturePalette, e))
+      if ((e < t.first || e >= t.end) && PaletteEntry(*run.program, f::kCurrentPalette, e) !=
+                                             PaletteEntry(*run.program, f::kPicturePalette, e))
         ++outside_changed;
   });
   std::vector<int> want_palette, want_dac;
@@ -179,12 +160,12 @@ TEST_P(OverlappingRanges, LaterRangeRotatesWhatTheEarlierOneLeft) {
   std::vector<Rgb> palette, dac;
   RunFrames(run, 3, [&](uint64_t k) {
     for (int e = 15; e <= 22; ++e) {
-      if (k == 1) palette.push_back(Entry(*run.program, f::kCurrentPalette, e));
-      if (k == 2) dac.push_back(Dac(*run.machine, e));
+      if (k == 1) palette.push_back(PaletteEntry(*run.program, f::kCurrentPalette, e));
+      if (k == 2) dac.push_back(DacEntry(*run.machine, e));
     }
   });
   std::vector<Rgb> want;
-  for (int e : o.entries15to22) want.push_back(Entry(*run.program, f::kPicturePalette, e));
+  for (int e : o.entries15to22) want.push_back(PaletteEntry(*run.program, f::kPicturePalette, e));
   EXPECT_EQ(palette, want) << "currentPalette after frame 0";
   EXPECT_EQ(dac, want) << "the DAC after frame 1's streaming";
 }

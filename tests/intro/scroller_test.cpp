@@ -10,6 +10,7 @@
 
 #include "formats/intro/script_writer.hpp"
 #include "tests/support/intro_run.hpp"
+#include "tests/support/palette_phase.hpp"
 
 namespace {
 
@@ -84,30 +85,10 @@ Bytes ScrollBuffer(IntroRun& run, uint32_t count) {
   return bytes;
 }
 
-using Rgb = std::array<uint8_t, 3>;
-
-Rgb PaletteEntry(intro::Intro& program, const intro::Field& palette, int entry) {
-  const auto at = static_cast<uint32_t>(3 * entry);
-  return {program.Byte(palette, at), program.Byte(palette, at + 1), program.Byte(palette, at + 2)};
-}
-
-Rgb DacEntry(const pc::Pc& pc, int entry) {
-  const pc::DacEntry d = pc.video().dac(entry);
-  return {d.red, d.green, d.blue};
-}
-
-// How many rotations entries first..end-1 show against the picture palette, or -1 when
-// they hold no rotation of it. (The plain intro's picture colours differ entry by entry.)
-int Phase(intro::Intro& program, const std::function<Rgb(int)>& shown, int first, int end) {
-  const int n = end - first;
-  for (int phase = 0; phase < n; ++phase) {
-    bool same = true;
-    for (int i = 0; i < n && same; ++i)
-      same = shown(first + i) == PaletteEntry(program, f::kPicturePalette, first + (i + phase) % n);
-    if (same) return phase;
-  }
-  return -1;
-}
+using testing_support::DacEntry;
+using testing_support::PaletteEntry;
+using testing_support::Phase;
+using testing_support::Rgb;
 
 // --- Glyph pitch and the bytes between glyphs ---
 
