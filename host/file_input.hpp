@@ -1,6 +1,9 @@
 #pragma once
-// Reading a program file whole, with the errors a user can act on.
+// Reading an input: a file, a FIFO, a pipe or standard input ("-"), never more than the
+// caller can use, and never waiting for ever: a FIFO is opened without waiting for its
+// writer, and an input that sends nothing for kInputPatience is given up.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -9,7 +12,18 @@
 
 namespace host {
 
-// The file's bytes, or what keeps them from being read ("is a directory", "cannot open: ...").
-pc::Expected<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+inline constexpr auto kInputPatience = std::chrono::seconds(30);
+
+struct InputBytes {
+  std::vector<uint8_t> bytes;  // at most the limit the caller gave
+  bool cut = false;            // the input held more than that
+};
+
+// True for "-", which names standard input.
+bool NamesStandardInput(const std::filesystem::path& path);
+
+// The input's first `max_bytes` bytes, or what keeps them from being read ("is a
+// directory", "cannot open: ...", "nothing arrived ...").
+pc::Expected<InputBytes> ReadInput(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace host

@@ -1,9 +1,11 @@
 #include "host/front_end.hpp"
 
 #include <filesystem>
+#include <new>
 
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
+#include "host/process.hpp"
 #include "platform/video/mono_tint.hpp"
 
 namespace host {
@@ -22,6 +24,18 @@ constexpr OtherProgram kOtherPrograms[] = {
 };
 
 }  // namespace
+
+int RunSteps(std::string_view program, const std::function<Step<int>()>& steps) {
+  int code = 0;
+  try {
+    const auto done = steps();
+    code = done ? *done : Report(program, done.error());
+  } catch (const std::bad_alloc&) {
+    PrintLine(program, "out of memory");
+    code = exit_code::kInternalError;
+  }
+  return FinishStandardOutput(program, code);
+}
 
 Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
                                             std::vector<ScriptedKey> keys_by_default) {
@@ -43,9 +57,12 @@ std::optional<pc::TextFont> LoadConsoleFont(std::string_view program) {
 Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view built_in_label,
                                   const std::function<std::vector<uint8_t>()>& build_built_in) {
   if (path.empty()) return ProgramFile{{}, std::string(built_in_label), build_built_in()};
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) return StopAt(exit_code::kNoInput, path, bytes.error());
-  return ProgramFile{path, path, std::move(*bytes)};
+  const std::string label = NamesStandardInput(path) ? "standard input" : path;
+  // No program that loads is longer than its largest header and module: the rest of a
+  // longer input is never read.
+  auto input = ReadInput(path, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);
+  if (!input) return StopAt(exit_code::kNoInput, label, input.error());
+  return ProgramFile{path, label, std::move(input->bytes)};
 }
 
 Step<pc::MzExecutable> ParseProgram(const ProgramFile& file) {
@@ -65,8 +82,9 @@ Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expe
 }
 
 std::string TypedCommand(const ProgramFile& file, std::string_view program, std::string_view tail) {
-  const std::string name =
-      file.built_in() ? std::string(program) : std::filesystem::path(file.path).stem().string();
+  const std::string name = file.built_in() || NamesStandardInput(file.path)
+                               ? std::string(program)
+                               : std::filesystem::path(file.path).stem().string();
   return name + std::string(tail);
 }
 

@@ -23,6 +23,10 @@
 
 namespace host {
 
+// Runs a main's steps: a stop is printed once, running out of memory is one line and exit
+// 70, and a failed standard output is exit 74 (process.hpp).
+int RunSteps(std::string_view program, const std::function<Step<int>()>& steps);
+
 // The keys of --keys, or `keys_by_default` when the option was not given.
 Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
                                             std::vector<ScriptedKey> keys_by_default);

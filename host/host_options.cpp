@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/process.hpp"
 #include "host/stop.hpp"
 
 namespace host {
@@ -21,9 +22,9 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return FinishStandardOutput(program, app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return FinishStandardOutput(program, app.exit(e));
   } catch (const CLI::ParseError& e) {
     PrintLine(program, std::string(e.what()) + " (see --help)");
     return exit_code::kBadOptions;

@@ -1,9 +1,9 @@
 #include "host/session.hpp"
 
-#include <csignal>
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/process.hpp"
 #include "host/record/gif_recorder.hpp"
 #include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
@@ -15,25 +15,11 @@ namespace host {
 
 namespace {
 
-volatile std::sig_atomic_t interrupt_requested = 0;
-
-extern "C" void OnInterrupt(int) {
-  interrupt_requested = 1;
-}
-
 // Falling further behind the wall clock than this (a stalled window, a slow disk) restarts
 // the pacing instead of rushing frames out to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
 }  // namespace
-
-void InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 Session::Session(SessionSetup setup, const pc::TextFont* font)
     : setup_(std::move(setup)), display_(font), key_script_(setup_.keys) {}
@@ -89,7 +75,8 @@ void Session::PresentInWindow(const pc::Frame& frame) {
 }
 
 void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
-  if (interrupt_requested) throw pc::RunStopped{exit_code::kInterrupted, "interrupted"};
+  if (const int signal = PendingStopSignal())
+    throw pc::RunStopped{exit_code::kSignalBase + signal, std::string(DescribeStopSignal(signal))};
   if (refresh_index >= setup_.options.max_frames)
     throw pc::RunStopped{
         exit_code::kStoppedByLimit,
@@ -137,6 +124,7 @@ void Session::OnWarning(std::string_view message) {
 }
 
 int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
+  const RunSignalScope signals_stop_the_run;
   wall_origin_ = std::chrono::steady_clock::now();
   int code = 0;
   bool stopped = false;
@@ -176,6 +164,9 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     if (setup_.hold_end_screen && !setup_.options.no_hold) HoldEndScreen(pc);
   }
   window_.reset();
+  // A signal while the end screen was held ends the run as one during it would.
+  if (const int signal = PendingStopSignal(); signal != 0 && !stopped)
+    return exit_code::kSignalBase + signal;
   return code;
 }
 
@@ -185,7 +176,7 @@ void Session::HoldEndScreen(pc::Pc& pc) {
   uint64_t index = pc.refreshes_taken();
   const int64_t period_ns = pc.video().mode().refresh_period_ns;
   auto next = std::chrono::steady_clock::now();
-  while (!interrupt_requested) {
+  while (PendingStopSignal() == 0) {
     next += std::chrono::nanoseconds(period_ns);
     if (window_->PollHoldEnd(next)) return;
     if (++index % 8 == 0) {

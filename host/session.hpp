@@ -80,7 +80,4 @@ class Session : public pc::HostSeam {
   std::chrono::steady_clock::time_point wall_origin_;
 };
 
-// Ctrl-C handling for a run: the next refresh ends it with exit code 130.
-void InstallInterruptHandler();
-
 }  // namespace host

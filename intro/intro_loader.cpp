@@ -9,6 +9,7 @@ namespace intro {
 pc::Expected<void> LoadIntro(Intro& intro, std::span<const uint8_t> file) {
   const auto exe = pc::ParseMzExecutable(file);
   if (!exe) return tl::unexpected(exe.error());
+  if (auto fits = pc::CheckLoadModuleFits(*exe, pc::Pc::kLargestLoadModule); !fits) return fits;
   if (exe->load_module.size() < kAreasEnd)
     return pc::Fail("the load module has " + std::to_string(exe->load_module.size()) +
                     " bytes, too few to hold the intro's data areas (" + std::to_string(kAreasEnd) +

@@ -38,6 +38,10 @@ class Pc {
   // Where DOS loads a program: its PSP, then the load module 100h bytes (10h paragraphs) on.
   static constexpr uint16_t kProgramSegmentPrefix = 0x0FF0;
   static constexpr uint16_t kLoadSegment = kProgramSegmentPrefix + 0x10;
+  // The most a load module can hold: the memory from the load segment to the display
+  // memory, as DOS would have it free for a program (no code of the file needs more).
+  static constexpr uint32_t kLargestLoadModule =
+      Memory::kVideoWindowStart - uint32_t{kLoadSegment} * 16;
 
   Pc(Config config, HostSeam& host);
   Pc(const Pc&) = delete;

@@ -10,6 +10,7 @@ pc::Expected<void> LoadViewer(Viewer& viewer, std::span<const uint8_t> file,
                               std::string_view command_tail) {
   const auto exe = pc::ParseMzExecutable(file);
   if (!exe) return tl::unexpected(exe.error());
+  if (auto fits = pc::CheckLoadModuleFits(*exe, pc::Pc::kLargestLoadModule); !fits) return fits;
   const auto module = exe->load_module;
   if (module.size() < kPictureDataOffset)
     return pc::Fail("the load module has " + std::to_string(module.size()) +

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr const char* kProgram = "picture-tool";
+constexpr std::size_t kLargestInput = std::size_t{1} << 30;
 
 void Fail(const std::string& file, const std::string& message) {
   std::cerr << kProgram << ": " << file << ": " << message << '\n';
@@ -31,12 +32,12 @@ void Fail(const std::string& file, const std::string& message) {
 
 // The input's bytes, or nullopt after reporting why not.
 std::optional<std::vector<uint8_t>> ReadInput(const std::string& path) {
-  auto bytes = host::ReadWholeFile(path);
-  if (!bytes) {
-    Fail(path, bytes.error().message);
+  auto input = host::ReadInput(path, kLargestInput);
+  if (!input) {
+    Fail(path, input.error().message);
     return std::nullopt;
   }
-  return std::move(*bytes);
+  return std::move(input->bytes);
 }
 
 bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {

@@ -15,6 +15,7 @@
 #include "host/host_options.hpp"
 #include "host/intro/intro_info.hpp"
 #include "host/intro/terminal_end_screen.hpp"
+#include "host/process.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
@@ -49,11 +50,6 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
 }
 
-void WriteStandardOutput(const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-}
-
 bool ShouldDrawEndScreen(const std::string& mode) {
   if (mode == "none") return false;
   if (mode == "ansi") return true;
@@ -65,10 +61,10 @@ void ShowWhatTheProgramLeft(const pc::Pc& machine, const host::Session& session,
                             const std::string& end_screen_mode) {
   if (ShouldDrawEndScreen(end_screen_mode)) {
     if (auto screen = host::SnapshotTextScreen(machine.video()))
-      WriteStandardOutput(host::DrawEndScreen(
+      host::WriteStandardOutput(host::DrawEndScreen(
           *screen, host::ChooseTerminalColours(std::getenv("COLORTERM"), std::getenv("NO_COLOR"))));
   }
-  WriteStandardOutput(session.standard_output());
+  host::WriteStandardOutput(session.standard_output());
 }
 
 host::Step<int> Play(const CommandLine& line) {
@@ -92,7 +88,7 @@ host::Step<int> Play(const CommandLine& line) {
   const auto problems =
       holds_areas ? intro::ValidateIntroImage(module) : std::vector<intro::ImageProblem>{};
   if (line.info && holds_areas) {
-    WriteStandardOutput(host::DescribeIntroImage(module, problems));
+    host::WriteStandardOutput(host::DescribeIntroImage(module, problems));
     return 0;
   }
   if (!problems.empty() && line.strict)
@@ -117,7 +113,6 @@ host::Step<int> Play(const CommandLine& line) {
   if (line.exit_effect) program.SetByte(intro::field::kExitEffect, *line.exit_effect);
 
   if (auto failed = session.OpenOutputs()) return *failed;
-  host::InstallInterruptHandler();
   const int code = session.Run(machine, [&] { intro::RunIntro(program); });
   if (session.program_exited()) ShowWhatTheProgramLeft(machine, session, line.options.end_screen);
   return code;
@@ -130,9 +125,9 @@ int main(int argc, char** argv) {
       "Plays an intro executable: its picture, scroller and effects, then its end screen.\n"
       "Without FILE the built-in intro plays.",
       kProgram};
+  host::PrepareProcess();
   CommandLine line;
   AddOptions(app, line);
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
-  const auto played = Play(line);
-  return played ? *played : host::Report(kProgram, played.error());
+  return host::RunSteps(kProgram, [&] { return Play(line); });
 }

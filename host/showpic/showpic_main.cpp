@@ -8,6 +8,7 @@
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
 #include "host/host_options.hpp"
+#include "host/process.hpp"
 #include "host/record/png_writer.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
@@ -112,7 +113,7 @@ host::Step<int> Show(const CommandLine& line) {
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
     if (!text) return host::StopAt(host::exit_code::kBadData, input->label, text.error());
-    std::fwrite(text->data(), 1, text->size(), stdout);
+    host::WriteStandardOutput(*text);
     return 0;
   }
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
@@ -138,10 +139,8 @@ host::Step<int> Show(const CommandLine& line) {
   if (auto loaded = showpic::LoadViewer(viewer, input->bytes, tail); !loaded)
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
   if (auto failed = session.OpenOutputs()) return *failed;
-  host::InstallInterruptHandler();
   const int code = session.Run(pc, [&] { showpic::ViewerMain(viewer); });
-  const std::string& out = session.standard_output();
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  host::WriteStandardOutput(session.standard_output());
   return code;
 }
 
@@ -153,10 +152,10 @@ int main(int argc, char** argv) {
       "Without FILE the built-in picture is shown. The words after FILE form the DOS\n"
       "command tail (/CGA, /EGA, /VGA, /HER, /VER, ?).",
       kProgram};
+  host::PrepareProcess();
   CommandLine line;
   AddOptions(app, line);
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
   TakeFileAndWords(line, app.remaining());
-  const auto shown = Show(line);
-  return shown ? *shown : host::Report(kProgram, shown.error());
+  return host::RunSteps(kProgram, [&] { return Show(line); });
 }

@@ -30,6 +30,9 @@ struct MzHeader {
   }
 };
 
+// The most header an MZ file can have: its paragraph count is a word.
+inline constexpr uint32_t kLargestMzHeaderBytes = 0xFFFFu * 16;
+
 struct MzExecutable {
   MzHeader header;
   std::span<const uint8_t> load_module;  // into the file's bytes
@@ -38,5 +41,9 @@ struct MzExecutable {
 
 // A failure names the problem in words a user can act on.
 Expected<MzExecutable> ParseMzExecutable(std::span<const uint8_t> file);
+
+// DOS refuses a program whose load module, as its header gives it, does not fit in the
+// memory it has free: `free_bytes` from the load segment on.
+Expected<void> CheckLoadModuleFits(const MzExecutable& exe, uint32_t free_bytes);
 
 }  // namespace pc

@@ -1,0 +1,41 @@
+#pragma once
+// The process around a run: what every main does first, how signals end it, and how its
+// standard output is checked at the end.
+//
+// Signals: INT, TERM, HUP and QUIT during a run stop it at the next refresh, so that a
+// recording is finished and valid, and the exit code is 128 + the signal's number; outside
+// a run, or when a second one comes, the temporaries are removed and the signal ends the
+// process as it would have. PIPE and XFSZ are ignored: the write that meets them fails, and
+// the program reports that failure.
+
+#include <string_view>
+
+namespace host {
+
+// Makes descriptors 0-2 valid (a closed one is opened on /dev/null the wrong way round, so
+// that nothing lands on it and a write to a closed standard output still fails) and sets
+// the signal handlers.
+void PrepareProcess();
+
+// While one lives, the stop signals stop the run instead of the process.
+class RunSignalScope {
+ public:
+  RunSignalScope();
+  ~RunSignalScope();
+  RunSignalScope(const RunSignalScope&) = delete;
+  RunSignalScope& operator=(const RunSignalScope&) = delete;
+};
+
+// The stop signal that has come during the run, or 0.
+int PendingStopSignal();
+// The words a stopped run ends with, for the signal: "interrupted", "terminated" ...
+std::string_view DescribeStopSignal(int signal);
+
+// Writes to standard output, keeping the first failure for FinishStandardOutput.
+void WriteStandardOutput(std::string_view bytes);
+
+// Flushes standard output; when that or an earlier write failed, prints one line and gives
+// exit code 74, otherwise `code`.
+int FinishStandardOutput(std::string_view program, int code);
+
+}  // namespace host

@@ -1,0 +1,78 @@
+#include "host/record/temporary_files.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <utility>
+
+namespace host {
+namespace {
+
+// More than any run holds at once: a recording, a screenshot, a converted file.
+constexpr int kSlots = 16;
+constexpr std::size_t kSlotChars = 4096;
+
+enum SlotState : int { kFree, kFilling, kHeld };
+
+struct Slot {
+  std::atomic<int> state{kFree};
+  char path[kSlotChars];
+};
+
+std::array<Slot, kSlots> slots;
+
+int Claim(const std::filesystem::path& path) {
+  const std::string& text = path.native();
+  if (text.size() >= kSlotChars) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = kFree;
+    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slots[i].path, text.c_str(), text.size() + 1);
+    slots[i].state.store(kHeld);
+    return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+TemporaryFileName::TemporaryFileName(TemporaryFileName&& other) noexcept
+    : path_(std::move(other.path_)), slot_(std::exchange(other.slot_, -1)) {
+  other.path_.clear();
+}
+
+TemporaryFileName& TemporaryFileName::operator=(TemporaryFileName&& other) noexcept {
+  if (this != &other) {
+    Forget();
+    path_ = std::move(other.path_);
+    other.path_.clear();
+    slot_ = std::exchange(other.slot_, -1);
+  }
+  return *this;
+}
+
+void TemporaryFileName::Hold(std::filesystem::path path) {
+  Forget();
+  path_ = std::move(path);
+  slot_ = Claim(path_);
+}
+
+void TemporaryFileName::Remove() noexcept {
+  if (!path_.empty()) ::unlink(path_.c_str());
+  Forget();
+}
+
+void TemporaryFileName::Forget() noexcept {
+  if (slot_ >= 0) slots[slot_].state.store(kFree);
+  slot_ = -1;
+  path_.clear();
+}
+
+void RemoveTemporariesNow() noexcept {
+  for (Slot& slot : slots)
+    if (slot.state.load() == kHeld) ::unlink(slot.path);
+}
+
+}  // namespace host
