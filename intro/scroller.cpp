@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/intro/script_commands.hpp"
 #include "intro/intro.hpp"
 
 namespace intro {
@@ -16,13 +17,6 @@ namespace f = field;
 
 namespace {
 
-constexpr uint8_t kRestart = 0xE7;
-constexpr uint8_t kSpeedUp = 0xF2;
-constexpr uint8_t kSpeedDown = 0xF3;
-constexpr uint8_t kDefineRange = 0xFA;
-constexpr uint8_t kRemoveRangeRestore = 0xFB;
-constexpr uint8_t kRemoveRange = 0xFC;
-constexpr uint8_t kCopyPalette = 0xFD;
 constexpr uint32_t kMaxReadsForOneGlyph = 65536;
 constexpr int kMaxRanges = 20;
 constexpr pc::FarPtr kScreen{0xA000, 0x0000};
@@ -169,11 +163,12 @@ void CopyPalette(Intro& intro, ScriptReader& script) {
 }  // namespace
 
 uint8_t ReadScript(Intro& intro) {
+  using enum ScriptCommand;
   ScriptReader script(intro);
   for (;;) {
     const uint8_t byte = script.Next();
-    if (byte <= 0x4F) return byte;
-    switch (byte) {
+    if (byte <= kLastPlainGlyph) return byte;
+    switch (static_cast<ScriptCommand>(byte)) {
       case kRestart:
         intro.SetWord(f::kScriptPos, 0xFFFF);
         break;
