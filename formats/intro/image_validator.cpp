@@ -13,8 +13,6 @@ namespace f = field;
 
 namespace {
 
-constexpr int kMaxRanges = 20;
-
 std::string N(long value) {
   return std::to_string(value);
 }
@@ -122,7 +120,8 @@ class Checker {
           if (ranges != start_ranges)
             Problem(f::kLastRange,
                     "one pass of the scroll script changes the number of colour ranges from " +
-                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0..20");
+                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0.." +
+                        N(kMaxRanges));
           return;
         case kSpeedUp:
         case kSpeedDown: {
@@ -150,8 +149,8 @@ class Checker {
           const std::string entries = " from entry " + N(a) + " to " + N(e);
           if (command.command == kDefineRange) {
             if (ranges == kMaxRanges)
-              Problem(f::kLastRange,
-                      "a 21st colour range is defined" + where + "; at most 20 exist at once");
+              Problem(f::kLastRange, "a " + N(kMaxRanges + 1) + "st colour range is defined" +
+                                         where + "; at most " + N(kMaxRanges) + " exist at once");
             else
               ++ranges;
             if (a >= e)
