@@ -22,6 +22,7 @@
 #include "platform/host_seam.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/memory.hpp"
+#include "platform/ports.hpp"
 #include "platform/video/video_adapter.hpp"
 
 namespace pc {
@@ -70,10 +71,10 @@ class Pc {
   void WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes);
   // The same, with the bytes as the program computed them rather than from memory.
   void WriteDacRun(uint8_t first_entry, std::span<const uint8_t> bytes) {
-    Out(0x3C8, first_entry);
+    Out(ports::kDacWriteIndex, first_entry);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (i % 3 == 2) Spend(costs_.dac_entry_ns);
-      Out(0x3C9, bytes[i]);
+      Out(ports::kDacData, bytes[i]);
     }
   }
   void SetPelMask(uint8_t mask);  // port 3C6h
