@@ -122,8 +122,10 @@ class Pc {
   void PressScanCode(uint8_t code) { pending_scan_codes_.push_back(code); }
   // Each kind of warning reaches the host once.
   void Warn(std::string_view kind, const std::string& message);
-  // Ends the run where the program's data leave it no way on (exit code 65, bad data).
-  [[noreturn]] void HaltOnBadData(const std::string& message) { throw RunStopped{65, message}; }
+  // Ends the run, with kBadDataExitCode, where the program's data leave it no way on.
+  [[noreturn]] void HaltOnBadData(const std::string& message) {
+    throw RunStopped{kBadDataExitCode, message};
+  }
   // Sees every port write, for tests and tracing.
   void ObservePortWrites(std::function<void(uint16_t port, uint8_t value)> observer) {
     port_write_observer_ = std::move(observer);
