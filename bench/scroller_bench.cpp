@@ -109,11 +109,10 @@ BENCHMARK(BM_ScrollerFrame)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_CycleColours(benchmark::State& state) {
-  constexpr uint16_t kRanges = 20;
   constexpr uint16_t kFirstEntry = 0, kEndEntry = 255;  // entries 0..254
   formats::IntroBuilder builder;
-  builder.SetWord(f::kLastRange, kRanges - 1);
-  for (uint32_t k = 0; k < kRanges; ++k) {
+  builder.SetWord(f::kLastRange, intro::kMaxRanges - 1);
+  for (uint32_t k = 0; k < intro::kMaxRanges; ++k) {
     builder.SetWord(f::kRangeCountdown, 0, k);
     builder.SetWord(f::kRangeDacStart, kFirstEntry, k);
     builder.SetWord(f::kRangeStart3, 3 * kFirstEntry, k);

@@ -147,8 +147,8 @@ void WriteIntroSeeds(SeedWriter& out) {
     for (uint32_t i = 0; i < 50; ++i) b.SetWord(fi::kRowSteps, static_cast<uint16_t>(i * 331), i);
     for (uint32_t i = 0; i < 256; ++i)
       b.SetWord(fi::kGlyphOffsets, static_cast<uint16_t>(0xFFFF - i * 61), i);
-    b.SetWord(fi::kLastRange, 19);
-    for (uint32_t k = 0; k < 20; ++k) {
+    b.SetWord(fi::kLastRange, intro::kMaxRanges - 1);
+    for (uint32_t k = 0; k < intro::kMaxRanges; ++k) {
       b.SetWord(fi::kRangeDacStart, static_cast<uint16_t>(250 + k), k);
       b.SetWord(fi::kRangeStart3, static_cast<uint16_t>(k * 40), k);
       b.SetWord(fi::kRangeEnd3, static_cast<uint16_t>(k * 40 + (k % 4) * 300), k);

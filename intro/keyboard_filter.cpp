@@ -3,14 +3,13 @@
 // shifts, E0h/E1h prefixes) is acknowledged and dropped, so it is never queued.
 
 #include "intro/intro.hpp"
+#include "platform/ports.hpp"
 
 namespace intro {
 
+namespace ports = pc::ports;
+
 namespace {
-constexpr uint16_t kKeyboardData = 0x60;
-constexpr uint16_t kPortB = 0x61;
-constexpr uint16_t kInterruptController = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr pc::FarPtr kVector9Offset{0x0000, 0x0024};
 constexpr pc::FarPtr kVector9Segment{0x0000, 0x0026};
 
@@ -29,17 +28,17 @@ void PlaceKeyboardFilter(Intro& intro) {
 
 void KeyboardFilter(Intro& intro) {
   pc::Pc& pc = intro.pc();
-  const uint8_t code = pc.In(kKeyboardData);
+  const uint8_t code = pc.In(ports::kKeyboardData);
   if (IsKeptScanCode(code)) {
     // Entered as if directly: the saved handler reads port 60h again, acknowledges and ends
     // the interrupt itself.
     pc.CallFar(intro.memory().ReadFarPtr(intro.At(field::kSavedKeyboardVector)));
     return;
   }
-  const uint8_t port_b = pc.In(kPortB);
-  pc.Out(kPortB, port_b | 0x80);
-  pc.Out(kPortB, port_b);
-  pc.Out(kInterruptController, kEndOfInterrupt);
+  const uint8_t port_b = pc.In(ports::kPortB);
+  pc.Out(ports::kPortB, port_b | ports::kKeyboardAcknowledge);
+  pc.Out(ports::kPortB, port_b);
+  pc.Out(ports::kPicCommand, ports::kEndOfInterrupt);
 }
 
 void InstallKeyboardFilter(Intro& intro) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/intro/script_commands.hpp"
 #include "intro/intro.hpp"
 
 namespace intro {
@@ -16,15 +17,7 @@ namespace f = field;
 
 namespace {
 
-constexpr uint8_t kRestart = 0xE7;
-constexpr uint8_t kSpeedUp = 0xF2;
-constexpr uint8_t kSpeedDown = 0xF3;
-constexpr uint8_t kDefineRange = 0xFA;
-constexpr uint8_t kRemoveRangeRestore = 0xFB;
-constexpr uint8_t kRemoveRange = 0xFC;
-constexpr uint8_t kCopyPalette = 0xFD;
 constexpr uint32_t kMaxReadsForOneGlyph = 65536;
-constexpr int kMaxRanges = 20;
 constexpr pc::FarPtr kScreen{0xA000, 0x0000};
 
 // Every byte the script gives, command, parameter or glyph, counts against the limit.
@@ -95,7 +88,8 @@ void DefineRange(Intro& intro, ScriptReader& script) {
   const uint8_t a = script.Next(), b = script.Next(), c = script.Next();
   const int16_t last = intro.SignedWord(f::kLastRange);
   if (last >= kMaxRanges - 1 && last < kMaxRanges) {
-    intro.pc().Warn("range-count", "the scroll script defines a 21st colour range; it is ignored");
+    intro.pc().Warn("range-count", "the scroll script defines a " + std::to_string(kMaxRanges + 1) +
+                                       "st colour range; it is ignored");
     return;
   }
   const uint16_t k = static_cast<uint16_t>(last + 1);
@@ -169,11 +163,12 @@ void CopyPalette(Intro& intro, ScriptReader& script) {
 }  // namespace
 
 uint8_t ReadScript(Intro& intro) {
+  using enum ScriptCommand;
   ScriptReader script(intro);
   for (;;) {
     const uint8_t byte = script.Next();
-    if (byte <= 0x4F) return byte;
-    switch (byte) {
+    if (byte <= kLastPlainGlyph) return byte;
+    switch (static_cast<ScriptCommand>(byte)) {
       case kRestart:
         intro.SetWord(f::kScriptPos, 0xFFFF);
         break;
@@ -266,10 +261,10 @@ void DrawScroller(Intro& intro) {
 int LastRangeWithinArrays(Intro& intro) {
   const int16_t last = intro.SignedWord(f::kLastRange);
   if (last < kMaxRanges) return last;
-  // The range arrays hold 20; more would read the fields behind them, up to 32,768 times.
-  intro.pc().Warn("range-arrays",
-                  "lastRange is " + std::to_string(last) +
-                      ", past the 20 colour ranges there are; the first 20 are used");
+  // More than the range arrays hold would read the fields behind them, up to 32,768 times.
+  const std::string held = std::to_string(kMaxRanges);
+  intro.pc().Warn("range-arrays", "lastRange is " + std::to_string(last) + ", past the " + held +
+                                      " colour ranges there are; the first " + held + " are used");
   return kMaxRanges - 1;
 }
 

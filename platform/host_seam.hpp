@@ -46,6 +46,10 @@ struct ProgramExit {
   int code;
 };
 
+// The exit code of a run that the program's data leave no way on; the host gives the same
+// code for input it refuses.
+inline constexpr int kBadDataExitCode = 65;
+
 // The run ended before the program did: the host stopped it (window closed, frame limit,
 // interrupt), or the program's data left it no way on. Unwinds out of the engine.
 struct RunStopped {

@@ -2,18 +2,11 @@
 
 #include "platform/bios/bios_data_area.hpp"
 #include "platform/hex.hpp"
+#include "platform/ports.hpp"
 
 namespace pc {
 
 namespace {
-constexpr uint16_t kKeyboardDataPort = 0x60;
-constexpr uint16_t kPortB = 0x61;
-constexpr uint16_t kInterruptControllerCommand = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
-constexpr uint16_t kInputStatusPort = 0x3DA;
-constexpr uint16_t kMonochromeStatusPort = 0x3BA;
-constexpr uint16_t kCrtcIndexPort = 0x3D4;
-constexpr uint16_t kCrtcDataPort = 0x3D5;
 constexpr uint8_t kKeyboardVector = 9;
 }  // namespace
 
@@ -61,7 +54,8 @@ void Pc::Boot() {
   memory_.Write8(bda::At(bda::kVideoMode), config_.machine->start_mode);
   memory_.Write16(bda::At(bda::kTextColumns), 80);
   memory_.Write8(bda::At(bda::kTextRowsMinusOne), 24);
-  memory_.Write16(bda::At(bda::kCrtcPort), config_.machine->start_mode == 0x07 ? 0x3B4 : 0x3D4);
+  memory_.Write16(bda::At(bda::kCrtcPort),
+                  config_.machine->start_mode == 0x07 ? ports::kMonoCrtcIndex : ports::kCrtcIndex);
   next_retrace_ns_ = video_.mode().refresh_period_ns;
   ShowPrompt();
 }
@@ -102,17 +96,17 @@ void Pc::EnableInterrupts() {
 uint8_t Pc::In(uint16_t port) {
   Spend(costs_.port_access_ns);
   switch (port) {
-    case kKeyboardDataPort:
+    case ports::kKeyboardData:
       return keyboard_data_;
-    case kPortB:
+    case ports::kPortB:
       return port_b_;
-    case kInputStatusPort:
+    case ports::kInputStatus:
       // bit 3: vertical retrace; bit 0: display disabled (true during the retrace too)
       return InVerticalRetrace() ? 0x09 : 0x00;
-    case kMonochromeStatusPort:
+    case ports::kMonoStatus:
       // Only a Hercules card sets bit 7, during its vertical retrace.
       if (config_.machine->port_3ba_bit7 == RetraceStatus::kHerculesToggles && InVerticalRetrace())
-        return 0x80;
+        return ports::kHerculesRetrace;
       return 0x00;
     default:
       return video_.In(port);
@@ -123,11 +117,11 @@ void Pc::Out(uint16_t port, uint8_t value) {
   Spend(costs_.port_access_ns);
   if (port_write_observer_) port_write_observer_(port, value);
   switch (port) {
-    case kPortB:
+    case ports::kPortB:
       port_b_ = value;
       break;
-    case kInterruptControllerCommand:
-      if (value == kEndOfInterrupt) keyboard_irq_in_service_ = false;
+    case ports::kPicCommand:
+      if (value == ports::kEndOfInterrupt) keyboard_irq_in_service_ = false;
       break;
     default:
       video_.Out(port, value);
@@ -136,13 +130,13 @@ void Pc::Out(uint16_t port, uint8_t value) {
 }
 
 void Pc::CrtcWrite(uint8_t index, uint8_t value) {
-  Out(kCrtcIndexPort, index);
-  Out(kCrtcDataPort, value);
+  Out(ports::kCrtcIndex, index);
+  Out(ports::kCrtcData, value);
 }
 
 uint8_t Pc::CrtcRead(uint8_t index) {
-  Out(kCrtcIndexPort, index);
-  return In(kCrtcDataPort);
+  Out(ports::kCrtcIndex, index);
+  return In(ports::kCrtcData);
 }
 
 void Pc::RegisterNativeCode(FarPtr entry, std::function<void()> code) {

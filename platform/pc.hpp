@@ -22,6 +22,7 @@
 #include "platform/host_seam.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/memory.hpp"
+#include "platform/ports.hpp"
 #include "platform/video/video_adapter.hpp"
 
 namespace pc {
@@ -74,10 +75,10 @@ class Pc {
   void WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes);
   // The same, with the bytes as the program computed them rather than from memory.
   void WriteDacRun(uint8_t first_entry, std::span<const uint8_t> bytes) {
-    Out(0x3C8, first_entry);
+    Out(ports::kDacWriteIndex, first_entry);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (i % 3 == 2) Spend(costs_.dac_entry_ns);
-      Out(0x3C9, bytes[i]);
+      Out(ports::kDacData, bytes[i]);
     }
   }
   void SetPelMask(uint8_t mask);  // port 3C6h
@@ -125,8 +126,10 @@ class Pc {
   void PressScanCode(uint8_t code) { pending_scan_codes_.push_back(code); }
   // Each kind of warning reaches the host once.
   void Warn(std::string_view kind, const std::string& message);
-  // Ends the run where the program's data leave it no way on (exit code 65, bad data).
-  [[noreturn]] void HaltOnBadData(const std::string& message) { throw RunStopped{65, message}; }
+  // Ends the run, with kBadDataExitCode, where the program's data leave it no way on.
+  [[noreturn]] void HaltOnBadData(const std::string& message) {
+    throw RunStopped{kBadDataExitCode, message};
+  }
   // Sees every port write, for tests and tracing.
   void ObservePortWrites(std::function<void(uint16_t port, uint8_t value)> observer) {
     port_write_observer_ = std::move(observer);

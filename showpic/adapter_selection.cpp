@@ -2,6 +2,7 @@
 // "/EGA", "/VGA", "/HER"), asks for the version ("/VER") or for help ("?"); otherwise the
 // video BIOS and the hardware are asked.
 
+#include "platform/ports.hpp"
 #include "showpic/viewer.hpp"
 
 namespace showpic {
@@ -59,7 +60,7 @@ bool ProbeHercules(Viewer& viewer) {
     const uint32_t ticks = pc.ReadTicks();
     viewer.SetWord(field::kSavedTicks, static_cast<uint16_t>(ticks), 0);
     viewer.SetWord(field::kSavedTicks, static_cast<uint16_t>(ticks >> 16), 1);
-    if (pc.In(0x3BA) & 0x80) return true;
+    if (pc.In(pc::ports::kMonoStatus) & pc::ports::kHerculesRetrace) return true;
     const uint32_t again = pc.ReadTicks();
     if (static_cast<uint16_t>(again) != viewer.Word(field::kSavedTicks, 0) ||
         static_cast<uint16_t>(again >> 16) != viewer.Word(field::kSavedTicks, 1))

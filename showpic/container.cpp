@@ -6,9 +6,9 @@
 namespace showpic {
 
 void NormaliseDataOffset(Viewer& viewer) {
-  constexpr uint16_t kStackAreaStart = 0x10B0, kStackAreaEnd = 0x12B0;
-  uint16_t offset = kStackAreaEnd;
-  const uint16_t misalignment = kStackAreaStart % 16;
+  const Field& stack = field::kStack;
+  auto offset = static_cast<uint16_t>(stack.end());
+  const uint16_t misalignment = stack.offset % 16;
   if (misalignment != 0) offset = static_cast<uint16_t>(offset + 16 - misalignment);
   viewer.SetWord(field::kDataOffset, offset);
 }

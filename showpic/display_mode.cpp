@@ -8,16 +8,16 @@
 //   VGA       depth > 4   mode 13h   320x200  320 bytes  A000h  DAC, all 256 entries
 //   Hercules  depth 1     6845 programmed  720x348  90 bytes  B000h  four banks of 2000h
 
+#include "platform/ports.hpp"
 #include "showpic/viewer.hpp"
 
 namespace showpic {
 
 namespace f = field;
+namespace ports = pc::ports;
 
 namespace {
 
-constexpr uint16_t kHerculesConfig = 0x3BF, kHerculesModeControl = 0x3B8;
-constexpr uint16_t kHerculesIndex = 0x3B4, kHerculesData = 0x3B5;
 constexpr uint8_t kVideoEnable = 0x08;
 
 void SetGeometry(Viewer& viewer, uint16_t width, uint16_t lines, uint16_t bytes_per_line,
@@ -52,15 +52,15 @@ uint8_t EgaComponent(uint8_t value, uint8_t low_bit, uint8_t high_bit) {
 void ProgramHercules(Viewer& viewer, uint8_t mode_value, const Field& table, uint16_t fill_word,
                      uint16_t fill_count) {
   pc::Pc& pc = viewer.pc();
-  pc.Out(kHerculesModeControl, mode_value);
+  pc.Out(ports::kHerculesModeControl, mode_value);
   pc.DisableInterrupts();
   for (uint8_t r = 0; r < 12; ++r) {
-    pc.Out(kHerculesIndex, r);
-    pc.Out(kHerculesData, viewer.Byte(table, r));
+    pc.Out(ports::kMonoCrtcIndex, r);
+    pc.Out(ports::kMonoCrtcData, viewer.Byte(table, r));
   }
   for (uint32_t i = 0; i < fill_count; ++i)
     viewer.memory().Write16({0xB000, static_cast<uint16_t>(2 * i)}, fill_word);
-  pc.Out(kHerculesModeControl, static_cast<uint8_t>(mode_value + kVideoEnable));
+  pc.Out(ports::kHerculesModeControl, static_cast<uint8_t>(mode_value + kVideoEnable));
   pc.EnableInterrupts();
 }
 
@@ -129,7 +129,7 @@ bool SetDisplayMode(Viewer& viewer) {
       return true;
     case kAdapterHercules:
       if (depth != 1) return false;
-      pc.Out(kHerculesConfig, 0x01);
+      pc.Out(ports::kHerculesConfig, 0x01);
       ProgramHercules(viewer, 0x02, f::kHerculesGraphicsCrtc, 0x0000, 0x4000);
       FillLineTable(viewer, 348, [](uint16_t y) {
         return static_cast<uint16_t>((y >> 2) * 90 + (y & 3) * 0x2000);
@@ -146,7 +146,7 @@ void RestoreTextMode(Viewer& viewer) {
     viewer.pc().SetVideoMode(0x03);
     return;
   }
-  viewer.pc().Out(kHerculesConfig, 0x00);
+  viewer.pc().Out(ports::kHerculesConfig, 0x00);
   ProgramHercules(viewer, 0x20, f::kHerculesTextCrtc, 0x0720, 0x2000);
   viewer.pc().SetVideoMode(0x07);
 }

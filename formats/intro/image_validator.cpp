@@ -4,21 +4,14 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "formats/intro/script_commands.hpp"
+#include "platform/hex.hpp"
 
 namespace intro {
 
 namespace f = field;
 
 namespace {
-
-constexpr uint8_t kRestart = 0xE7, kSpeedUp = 0xF2, kSpeedDown = 0xF3, kDefineRange = 0xFA;
-constexpr uint8_t kRemoveRangeRestore = 0xFB, kRemoveRange = 0xFC, kCopyPalette = 0xFD;
-constexpr int kMaxRanges = 20;
-
-bool IsGlyphByte(uint8_t b) {
-  return b <= 0x4F || !(b == kRestart || b == kSpeedUp || b == kSpeedDown || b == kDefineRange ||
-                        b == kRemoveRangeRestore || b == kRemoveRange || b == kCopyPalette);
-}
 
 std::string N(long value) {
   return std::to_string(value);
@@ -76,6 +69,7 @@ class Checker {
   // One pass from byte 0 to the first Restart, keeping speed and range count as the engine
   // would.
   void CheckScript() {
+    using enum ScriptCommand;
     long speed = image_.SignedWord(f::kScrollSpeed);
     long ranges = image_.SignedWord(f::kLastRange) + 1L;
     InRange(f::kScrollSpeed, speed, 0, buffer_bytes_);
@@ -95,8 +89,9 @@ class Checker {
       bool ok = true;
       const uint8_t b = read(pos, ok);
       if (!ok) {
-        Problem(f::kScrollScript,
-                "the scroll script has no Restart (E7h) within its " + N(size) + " bytes");
+        Problem(f::kScrollScript, "the scroll script has no Restart (" +
+                                      pc::Hex(Byte(kRestart), 2) + ") within its " + N(size) +
+                                      " bytes");
         return;
       }
       if (IsGlyphByte(b)) {
@@ -104,8 +99,14 @@ class Checker {
         CheckGlyph(b, pos);
         continue;
       }
+      const ScriptCommandInfo& command = *FindScriptCommand(b);
       const std::string where = " at script byte " + N(pos);
-      switch (b) {
+      if (pos + command.operand_bytes >= size) {
+        Problem(f::kScrollScript,
+                "the command" + where + " runs past the script's " + N(size) + " bytes");
+        return;
+      }
+      switch (command.command) {
         case kRestart:
           if (!glyph_seen)
             Problem(f::kScrollScript,
@@ -118,16 +119,16 @@ class Checker {
           if (ranges != start_ranges)
             Problem(f::kLastRange,
                     "one pass of the scroll script changes the number of colour ranges from " +
-                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0..20");
+                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0.." +
+                        N(kMaxRanges));
           return;
         case kSpeedUp:
         case kSpeedDown: {
           // Like the player, a change that would leave 0..T is not made.
-          const long changed = speed + (b == kSpeedUp ? 1 : -1);
+          const long changed = speed + (command.command == kSpeedUp ? 1 : -1);
           if (speed >= 0 && speed <= buffer_bytes_ && (changed < 0 || changed > buffer_bytes_)) {
-            Problem(f::kScrollSpeed, std::string(b == kSpeedUp ? "SpeedUp" : "SpeedDown") + where +
-                                         " takes scrollSpeed to " + N(changed) + ", outside 0.." +
-                                         N(buffer_bytes_));
+            Problem(f::kScrollSpeed, std::string(command.name) + where + " takes scrollSpeed to " +
+                                         N(changed) + ", outside 0.." + N(buffer_bytes_));
           } else {
             speed = changed;
           }
@@ -144,17 +145,11 @@ class Checker {
         case kDefineRange:
         case kCopyPalette: {
           const uint8_t a = read(pos + 1, ok), e = read(pos + 2, ok), c = read(pos + 3, ok);
-          if (!ok) {
-            Problem(f::kScrollScript,
-                    "the command" + where + " runs past the script's " + N(size) + " bytes");
-            return;
-          }
-          pos += 3;
           const std::string entries = " from entry " + N(a) + " to " + N(e);
-          if (b == kDefineRange) {
+          if (command.command == kDefineRange) {
             if (ranges == kMaxRanges)
-              Problem(f::kLastRange,
-                      "a 21st colour range is defined" + where + "; at most 20 exist at once");
+              Problem(f::kLastRange, "a " + N(kMaxRanges + 1) + "st colour range is defined" +
+                                         where + "; at most " + N(kMaxRanges) + " exist at once");
             else
               ++ranges;
             if (a >= e)
@@ -169,6 +164,7 @@ class Checker {
           break;
         }
       }
+      pos += command.operand_bytes;
     }
   }
 

@@ -45,6 +45,8 @@ inline constexpr uint32_t kAreasEnd = 0x2E896;  // the load module must reach th
 inline constexpr uint16_t kStackSegment = 0x2E89;
 inline constexpr uint16_t kStackPointer = 0x020E;
 inline constexpr int kGlyphSheetRowBytes = 320;
+// Colour ranges defined at once: the length of each range array (rangeDacStart ...).
+inline constexpr uint16_t kMaxRanges = 20;
 
 struct Field {
   std::string_view name;
@@ -80,7 +82,7 @@ inline constexpr Field kTileCounter      {"tileCounter",      kImage, 0x0937, 2,
 inline constexpr Field kTileMode         {"tileMode",         kImage, 0x0939, 1, 1, false};
 inline constexpr Field kScrollBuffer     {"scrollBuffer",     kImage, 0x093A, 1, 32000, false};
 inline constexpr Field kReserved863A     {"reserved863Ah",    kImage, 0x863A, 2, 1, false};
-inline constexpr Field kRangeCountdown   {"rangeCountdown",   kImage, 0x863C, 2, 20, false};
+inline constexpr Field kRangeCountdown   {"rangeCountdown",   kImage, 0x863C, 2, kMaxRanges, false};
 inline constexpr Field kCopyStart3       {"copyStart3",       kImage, 0x8664, 2, 1, false};
 inline constexpr Field kCopyEnd3         {"copyEnd3",         kImage, 0x8666, 2, 1, false};
 inline constexpr Field kCopyDest3        {"copyDest3",        kImage, 0x8668, 2, 1, false};
@@ -97,11 +99,11 @@ inline constexpr Field kExitEffect       {"exitEffect",       kImage, 0x891F, 1,
 inline constexpr Field kEntrySlideSpeed  {"entrySlideSpeed",  kImage, 0x8920, 2, 1, false};
 inline constexpr Field kExitSlideSpeed   {"exitSlideSpeed",   kImage, 0x8922, 2, 1, false};
 inline constexpr Field kLastRange        {"lastRange",        kImage, 0x8924, 2, 1, true};
-inline constexpr Field kRangeDacStart    {"rangeDacStart",    kImage, 0x8926, 2, 20, false};
-inline constexpr Field kRangeStart3      {"rangeStart3",      kImage, 0x894E, 2, 20, false};
-inline constexpr Field kRangeEnd3        {"rangeEnd3",        kImage, 0x8976, 2, 20, false};
-inline constexpr Field kRangeBytes       {"rangeBytes",       kImage, 0x899E, 2, 20, false};
-inline constexpr Field kRangeDelay       {"rangeDelay",       kImage, 0x89C6, 2, 20, false};
+inline constexpr Field kRangeDacStart    {"rangeDacStart",    kImage, 0x8926, 2, kMaxRanges, false};
+inline constexpr Field kRangeStart3      {"rangeStart3",      kImage, 0x894E, 2, kMaxRanges, false};
+inline constexpr Field kRangeEnd3        {"rangeEnd3",        kImage, 0x8976, 2, kMaxRanges, false};
+inline constexpr Field kRangeBytes       {"rangeBytes",       kImage, 0x899E, 2, kMaxRanges, false};
+inline constexpr Field kRangeDelay       {"rangeDelay",       kImage, 0x89C6, 2, kMaxRanges, false};
 inline constexpr Field kScrollRows       {"scrollRows",       kImage, 0x89EE, 2, 1, false};
 inline constexpr Field kGlyphWidth       {"glyphWidth",       kImage, 0x89F0, 2, 1, false};
 inline constexpr Field kGlyphOffsets     {"glyphOffsets",     kImage, 0x89F2, 2, 256, false};

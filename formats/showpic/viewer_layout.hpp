@@ -130,9 +130,9 @@ constexpr const Field* FindField(std::string_view name) {
 
 // ---- Fixed places and values ----------------------------------------------------------------
 
-inline constexpr uint16_t kEntryOffset = 0x0952;        // where entryJump lands: the viewer's entry
-inline constexpr uint16_t kPictureDataOffset = 0x12B0;  // first byte after the stack area
-inline constexpr uint16_t kStackSegment = 0x010B;       // paragraphs from the image start
+inline constexpr uint16_t kEntryOffset = 0x0952;  // where entryJump lands: the viewer's entry
+inline constexpr uint16_t kPictureDataOffset = field::kPictureData.offset;  // after the stack
+inline constexpr uint16_t kStackSegment = 0x010B;  // paragraphs from the image start
 inline constexpr uint16_t kStackPointer = 0x0200;
 inline constexpr uint16_t kStandardSignature = 0xA7CE;
 inline constexpr std::array<uint16_t, 2> kStandardVersion = {1, 1};

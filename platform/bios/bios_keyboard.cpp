@@ -4,6 +4,7 @@
 #include "platform/bios/bios_data_area.hpp"
 #include "platform/bios/keys.hpp"
 #include "platform/pc.hpp"
+#include "platform/ports.hpp"
 
 namespace pc {
 
@@ -44,7 +45,7 @@ uint16_t KeyWord(uint8_t make_code, bool extended, uint8_t shift_flags) {
 }  // namespace
 
 void Pc::BiosKeyboardHandler() {
-  const uint8_t code = In(0x60);
+  const uint8_t code = In(ports::kKeyboardData);
   const FarPtr status3 = bda::At(bda::kKeyboardStatus3);
   const FarPtr shift_flags = bda::At(bda::kShiftFlags);
   if (code == kExtendedPrefix) {
@@ -67,10 +68,10 @@ void Pc::BiosKeyboardHandler() {
     }
   }
   // Acknowledge to the keyboard (pulse bit 7 of port 61h), then end the interrupt.
-  const uint8_t port_b = In(0x61);
-  Out(0x61, port_b | 0x80);
-  Out(0x61, port_b);
-  Out(0x20, 0x20);
+  const uint8_t port_b = In(ports::kPortB);
+  Out(ports::kPortB, port_b | ports::kKeyboardAcknowledge);
+  Out(ports::kPortB, port_b);
+  Out(ports::kPicCommand, ports::kEndOfInterrupt);
 }
 
 void Pc::EnqueueKey(uint16_t key_word) {

@@ -3,6 +3,7 @@
 #include "platform/bios/bios_data_area.hpp"
 #include "platform/hex.hpp"
 #include "platform/pc.hpp"
+#include "platform/ports.hpp"
 
 namespace pc {
 
@@ -22,7 +23,8 @@ void Pc::SetVideoMode(uint8_t mode) {
   memory_.Write8(bda::At(bda::kVideoMode), number);
   memory_.Write16(bda::At(bda::kTextColumns), static_cast<uint16_t>(columns));
   memory_.Write8(bda::At(bda::kTextRowsMinusOne), static_cast<uint8_t>(rows - 1));
-  memory_.Write16(bda::At(bda::kCrtcPort), info.kind == ModeKind::kMonoText ? 0x3B4 : 0x3D4);
+  memory_.Write16(bda::At(bda::kCrtcPort),
+                  info.kind == ModeKind::kMonoText ? ports::kMonoCrtcIndex : ports::kCrtcIndex);
   SetCursor(0, 0);
 }
 
@@ -87,19 +89,19 @@ void Pc::SetDacRegister(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue)
 }
 
 void Pc::SetPelMask(uint8_t mask) {
-  Out(0x3C6, mask);
+  Out(ports::kPelMask, mask);
 }
 
 void Pc::SetMapMask(uint8_t mask) {
-  Out(0x3C4, 0x02);
-  Out(0x3C5, mask);
+  Out(ports::kSequencerIndex, ports::kMapMaskRegister);
+  Out(ports::kSequencerData, mask);
 }
 
 void Pc::WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes) {
-  Out(0x3C8, first_entry);
+  Out(ports::kDacWriteIndex, first_entry);
   for (uint16_t i = 0; i < byte_count; ++i) {
     if (i % 3 == 2) Spend(costs_.dac_entry_ns);
-    Out(0x3C9, memory_.Read8(bytes.Plus(i)));
+    Out(ports::kDacData, memory_.Read8(bytes.Plus(i)));
   }
 }
 

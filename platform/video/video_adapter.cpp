@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ports.hpp"
 #include "platform/video/default_palettes.hpp"
 
 namespace pc {
@@ -102,11 +103,11 @@ void VideoAdapter::SetDac(int index, DacEntry entry) {
 
 uint8_t VideoAdapter::In(uint16_t port) {
   switch (port) {
-    case 0x3C6:
+    case ports::kPelMask:
       return pel_mask_;
-    case 0x3C8:
+    case ports::kDacWriteIndex:
       return dac_write_index_;
-    case 0x3C9: {
+    case ports::kDacData: {
       const DacEntry& entry = dac_[dac_read_index_];
       const uint8_t value = dac_read_component_ == 0   ? entry.red
                             : dac_read_component_ == 1 ? entry.green
@@ -117,21 +118,21 @@ uint8_t VideoAdapter::In(uint16_t port) {
       }
       return value;
     }
-    case 0x3C4:
+    case ports::kSequencerIndex:
       return sequencer_index_;
-    case 0x3C5:
-      return sequencer_index_ == 0x02 ? map_mask_ : 0;
-    case 0x3CE:
+    case ports::kSequencerData:
+      return sequencer_index_ == ports::kMapMaskRegister ? map_mask_ : 0;
+    case ports::kGraphicsIndex:
       return graphics_index_;
-    case 0x3CF:
-      return graphics_index_ == 0x04 ? read_map_select_ : 0;
+    case ports::kGraphicsData:
+      return graphics_index_ == ports::kReadMapSelectRegister ? read_map_select_ : 0;
     // note: one CRTC answers at both addresses; the Hercules 6845's registers 0-11 land in
     // the same places as the VGA's (cursor shape, start address, cursor location alike).
-    case 0x3B4:
-    case 0x3D4:
+    case ports::kMonoCrtcIndex:
+    case ports::kCrtcIndex:
       return crtc_index_;
-    case 0x3B5:
-    case 0x3D5:
+    case ports::kMonoCrtcData:
+    case ports::kCrtcData:
       return crtc_index_ < kCrtcRegisters ? crtc_[crtc_index_] : 0xFF;
     default:
       return 0xFF;
@@ -140,18 +141,18 @@ uint8_t VideoAdapter::In(uint16_t port) {
 
 void VideoAdapter::Out(uint16_t port, uint8_t value) {
   switch (port) {
-    case 0x3C6:
+    case ports::kPelMask:
       pel_mask_ = value;
       break;
-    case 0x3C7:
+    case ports::kDacReadIndex:
       dac_read_index_ = value;
       dac_read_component_ = 0;
       break;
-    case 0x3C8:
+    case ports::kDacWriteIndex:
       dac_write_index_ = value;
       dac_write_component_ = 0;
       break;
-    case 0x3C9: {
+    case ports::kDacData: {
       DacEntry& entry = dac_[dac_write_index_];
       const uint8_t level = value & 0x3F;
       (dac_write_component_ == 0   ? entry.red
@@ -163,30 +164,30 @@ void VideoAdapter::Out(uint16_t port, uint8_t value) {
       }
       break;
     }
-    case 0x3C4:
+    case ports::kSequencerIndex:
       sequencer_index_ = value;
       break;
-    case 0x3C5:
-      if (sequencer_index_ == 0x02) map_mask_ = value & 0x0F;
+    case ports::kSequencerData:
+      if (sequencer_index_ == ports::kMapMaskRegister) map_mask_ = value & 0x0F;
       break;
-    case 0x3CE:
+    case ports::kGraphicsIndex:
       graphics_index_ = value;
       break;
-    case 0x3CF:
-      if (graphics_index_ == 0x04) read_map_select_ = value & 0x03;
+    case ports::kGraphicsData:
+      if (graphics_index_ == ports::kReadMapSelectRegister) read_map_select_ = value & 0x03;
       break;
-    case 0x3B4:
-    case 0x3D4:
+    case ports::kMonoCrtcIndex:
+    case ports::kCrtcIndex:
       crtc_index_ = value;
       break;
-    case 0x3B5:
-    case 0x3D5:
+    case ports::kMonoCrtcData:
+    case ports::kCrtcData:
       if (crtc_index_ < kCrtcRegisters) crtc_[crtc_index_] = value;
       break;
-    case 0x3B8:
+    case ports::kHerculesModeControl:
       WriteMonoModeControl(value);
       break;
-    case 0x3BF:
+    case ports::kHerculesConfig:
       hercules_configuration_ = value;
       // unverified: taking the graphics permission away ends Hercules graphics at once (the
       // switch masks mode control bit 1).

@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                  SetScript(b, ScriptWriter().Text(std::string(3997, 'A')).CopyPalette(0, 1, 2));
                },
                "scrollScript", "byte 3997"},
+        Broken{"CommandEndingAtTheScriptsLastByte",  // its operands fit; the Restart does not
+               [](IntroBuilder& b) {
+                 SetScript(b, ScriptWriter().Text(std::string(3996, 'A')).DefineRange(1, 2, 0));
+               },
+               "scrollScript", "no Restart"},
         Broken{"SpeedDownAtZero",
                [](IntroBuilder& b) {
                  b.SetWord(f::kScrollSpeed, 0);
@@ -270,6 +275,22 @@ INSTANTIATE_TEST_SUITE_P(
         Fine{"RestartAtTheScriptsLastByte",
              [](IntroBuilder& b) {
                SetScript(b, ScriptWriter().Text(std::string(3999, 'A')).Restart());
+             }},
+        // The bytes beside and among the command codes are glyphs, as the player takes them.
+        Fine{"BytesBetweenTheCommandCodesAreGlyphs",
+             [](IntroBuilder& b) {
+               SetScript(b, ScriptWriter().Text("\x4F\x50\xE6\xE8\xF1\xF4\xF9\xFE\xFF").Restart());
+             }},
+        // A command's operands are skipped whatever they hold: these would otherwise end the
+        // pass early with a range left defined.
+        Fine{"OperandsThatAreCommandCodes",
+             [](IntroBuilder& b) {
+               SetScript(b, ScriptWriter()
+                                .Text("A")
+                                .DefineRange(0xE7, 0xFA, 0xFB)
+                                .CopyPalette(0xE7, 0xF2, 0xF3)
+                                .RemoveRange()
+                                .Restart());
              }},
         Fine{"GlyphsAfterTheRestartAreNotChecked",
              [](IntroBuilder& b) {

@@ -164,6 +164,34 @@ TEST(HerculesPorts, RetracePeriodFollowsThePortModeChanges) {
   EXPECT_EQ(seam.retrace_ns[5] - seam.retrace_ns[4], pc::PeriodNs(60.0));
 }
 
+struct StatusCase {
+  const char* machine;
+  uint8_t in_retrace;  // 3BAh bit 7 at a retrace start
+};
+
+class MonoStatus : public ::testing::TestWithParam<StatusCase> {};
+
+// The Hercules probe relies on bit 7 of 3BAh: only a Hercules card sets it, and only during
+// its vertical retrace.
+TEST_P(MonoStatus, Bit7ShowsTheRetraceOnlyOnAHerculesCard) {
+  RecordingSeam seam;
+  pc::Pc machine(On(GetParam().machine), seam);
+  EXPECT_EQ(machine.In(0x3BA) & 0x80, 0) << "before the first retrace";
+  machine.WaitRetraceStart();
+  EXPECT_EQ(machine.In(0x3BA) & 0x80, GetParam().in_retrace);
+  for (int i = 0; i < 100; ++i) machine.In(0x3BA);  // 1 us each
+  EXPECT_EQ(machine.In(0x3BA) & 0x80, 0) << "after the retrace";
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, MonoStatus,
+                         ::testing::Values(StatusCase{"hercules", 0x80}, StatusCase{"vga-mono", 0},
+                                           StatusCase{"ega-mono", 0}, StatusCase{"cga", 0}),
+                         [](const auto& test) {
+                           std::string name = test.param.machine;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
 TEST(MonoText, BiosModeSetClearsTheScreenAndShowsIt) {
   RecordingSeam seam;
   pc::Pc machine({}, seam);
