@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "formats/showpic/line_coding.hpp"
@@ -100,18 +101,16 @@ ShowpicLines ReadShowpicLines(std::span<const uint8_t> file) {
     out.data_ended_early = present < needed;
     return out;
   }
-  std::size_t consumed = 0;
+  SpanCodes codes(data);
   for (std::size_t piece = 0; piece < std::size_t{out.height} * out.shape.pieces; ++piece) {
     // Every line or plane line reads at least one code.
-    if (consumed >= data.size()) {
+    if (codes.ended()) {
       out.data_ended_early = true;
       break;
     }
-    const DecodedLine decoded = DecodeRleLine(data.subspan(consumed), out.shape.piece_bytes);
-    std::copy(decoded.bytes.begin(), decoded.bytes.end(),
-              out.lines.begin() + static_cast<std::ptrdiff_t>(piece * out.shape.piece_bytes));
-    consumed += decoded.consumed;
-    if (decoded.bytes.size() < out.shape.piece_bytes) {
+    const RleLineRead read = DecodeRleCodes(
+        codes, std::span(out.lines).subspan(piece * out.shape.piece_bytes, out.shape.piece_bytes));
+    if (read.filled < out.shape.piece_bytes) {
       out.data_ended_early = true;
       break;
     }
@@ -129,30 +128,16 @@ std::string PcxForm(int bits, int planes) {
   return form;
 }
 
-// Decodes `count` bytes of PCX scan lines, one run-length stream (a run that passes the end
-// of a line goes on into the next, as PCX readers allow).
+// Decodes `count` bytes of PCX scan lines: one run-length stream, decoded as one line (a run
+// that passes the end of a scan line goes on into the next, as PCX readers allow).
 std::vector<uint8_t> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
                                    std::size_t scan_line_bytes) {
-  std::vector<uint8_t> out;
-  out.reserve(count);
-  std::size_t at = 0;
-  while (out.size() < count) {
-    if (at >= coded.size()) {
-      throw std::invalid_argument("the PCX data end in line " +
-                                  std::to_string(out.size() / scan_line_bytes + 1) + " of " +
-                                  std::to_string(count / scan_line_bytes));
-    }
-    const uint8_t code = coded[at++];
-    if ((code & 0xC0) != 0xC0) {
-      out.push_back(code);
-      continue;
-    }
-    if (at >= coded.size()) continue;  // reported above, on the next turn
-    const uint8_t value = coded[at++];
-    const std::size_t n = std::min<std::size_t>(code & 0x3F, count - out.size());
-    out.insert(out.end(), n, value);
-  }
-  return out;
+  DecodedLine decoded = DecodeRleLine(coded, count);
+  if (decoded.bytes.size() < count)
+    throw std::invalid_argument("the PCX data end in line " +
+                                std::to_string(decoded.bytes.size() / scan_line_bytes + 1) +
+                                " of " + std::to_string(count / scan_line_bytes));
+  return std::move(decoded.bytes);
 }
 
 int Lightness(std::span<const uint8_t> rgb) {

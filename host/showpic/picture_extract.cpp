@@ -1,8 +1,10 @@
 #include "host/showpic/picture_extract.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 
 namespace host {
@@ -10,10 +12,6 @@ namespace host {
 namespace {
 
 namespace f = showpic::field;
-
-// A line or plane line whose codes reach no end stops after this many code bytes, as in the
-// viewer.
-constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
 
 uint16_t WordAt(std::span<const uint8_t> image, const showpic::Field& field) {
   return static_cast<uint16_t>(image[field.offset] | image[field.offset + 1] << 8);
@@ -54,36 +52,15 @@ struct Layout {
   bool coded;
 };
 
-// One coded line or plane line into `piece`, with the viewer's 16-bit position: bytes at
-// positions 0 to line_bytes - 1 are kept, a run's excess is dropped. Returns false when the
-// codes ran on for kMaxCodeBytesPerLine bytes without filling it. (A run that passes
-// position 32,767 of a line of over 32,704 bytes turns the position negative, as in the viewer,
-// which then writes outside the line; the extract keeps to the line.)
+// One coded line or plane line into `piece`, counting positions in the viewer's signed word
+// and cut, as in the viewer, after a segment of codes. Returns false when it was cut there.
 bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16_t& advance,
                  std::span<uint8_t> piece) {
-  const auto line_bytes = static_cast<int16_t>(piece.size());
-  int16_t position = 0;
-  uint32_t consumed = 0;
-  auto put = [&](uint8_t value) {
-    if (position >= 0 && position < line_bytes) piece[static_cast<std::size_t>(position)] = value;
-    position = static_cast<int16_t>(position + 1);
-  };
-  auto next = [&] {
-    ++consumed;
-    ++advance;
-    return source.At(segment_base, cursor++);
-  };
-  for (;;) {
-    const uint8_t code = next();
-    if ((code & 0xC0) == 0xC0) {
-      const uint8_t value = next();
-      for (int i = 0; i < (code & 0x3F); ++i) put(value);
-    } else {
-      put(code);
-    }
-    if (position >= line_bytes) return true;
-    if (consumed >= kMaxCodeBytesPerLine) return false;
-  }
+  const formats::RleLineRead read = formats::DecodeRleCodes<int16_t>(
+      [&]() -> std::optional<uint8_t> { return source.At(segment_base, cursor++); }, piece,
+      showpic::kMaxCodeBytesPerLine);
+  advance = static_cast<uint16_t>(advance + read.consumed);
+  return read.end == formats::RleLineEnd::kFull;
 }
 
 void PutRow(const Layout& layout, int16_t depth, std::span<const uint8_t> line,
