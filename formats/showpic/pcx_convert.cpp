@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_header.hpp"
 #include "platform/dos/mz_executable.hpp"
 
 namespace formats {
@@ -57,44 +58,48 @@ struct ShowpicLines {
   std::array<uint8_t, kVgaPaletteBytes> palette{};
 };
 
+// The conversion's words for a header it cannot read.
+std::string RefusalText(const PictureRefusal& refusal) {
+  const PictureHeader& h = refusal.header;
+  const std::string size =
+      "the picture is " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels";
+  switch (refusal.fault) {
+    case PictureFault::kImageTooShort:
+      return "not a showpic file: its image has " + std::to_string(refusal.image_bytes) +
+             " bytes, too few for the area before the picture data (" +
+             std::to_string(showpic::kPictureDataOffset) + " bytes)";
+    case PictureFault::kNoColumns:
+    case PictureFault::kNoLines:
+      return size + ": a PCX file needs at least 1 x 1";
+    case PictureFault::kTooWide:
+    case PictureFault::kTooTall:
+      return size + ", more than " + std::to_string(kMaxPcxSide) + " a side";
+    case PictureFault::kNoForm:
+      return "depth is " + std::to_string(h.depth) + ", below 1";
+    case PictureFault::kNegativeBytesPerLine:
+      return "bytesPerLine is " + std::to_string(h.bytes_per_line) + ", below 0, for depth " +
+             std::to_string(h.depth);
+  }
+  return "";
+}
+
 ShowpicLines ReadShowpicLines(std::span<const uint8_t> file) {
   auto parsed = pc::ParseMzExecutable(file);
   if (const auto* error = std::get_if<pc::MzError>(&parsed))
     throw std::invalid_argument("not a showpic file: " + error->message);
   const std::span<const uint8_t> image = std::get<pc::MzExecutable>(parsed).load_module;
-  if (image.size() < showpic::kPictureDataOffset)
-    throw std::invalid_argument("not a showpic file: its image has " +
-                                std::to_string(image.size()) +
-                                " bytes, too few for the area before the picture data (" +
-                                std::to_string(showpic::kPictureDataOffset) + " bytes)");
-  auto word = [&](const showpic::Field& fld) { return GetWord(image, fld.offset); };
+  const auto header = CheckPictureHeader(image, kMaxPcxSide);
+  if (!header) throw std::invalid_argument(RefusalText(header.error()));
   ShowpicLines out;
   std::copy_n(image.begin() + f::kPalette.offset, out.palette.size(), out.palette.begin());
-  out.width = word(f::kWidth);
-  out.height = word(f::kHeight);
-  out.depth = static_cast<int16_t>(word(f::kDepth));
-  const auto bytes_per_line = static_cast<int16_t>(word(f::kBytesPerLine));
-  const bool coded = word(f::kCompression) == showpic::kCompressionRle;
-  const bool planar = out.depth >= 2 && out.depth <= 4;
-  if (out.width == 0 || out.height == 0)
-    throw std::invalid_argument("the picture is " + std::to_string(out.width) + " x " +
-                                std::to_string(out.height) +
-                                " pixels: a PCX file needs at least 1 x 1");
-  if (out.width > kMaxPcxSide || out.height > kMaxPcxSide)
-    throw std::invalid_argument("the picture is " + std::to_string(out.width) + " x " +
-                                std::to_string(out.height) + " pixels, more than " +
-                                std::to_string(kMaxPcxSide) + " a side");
-  if (out.depth < 1)
-    throw std::invalid_argument("depth is " + std::to_string(out.depth) + ", below 1");
-  if (!planar && bytes_per_line < 0)
-    throw std::invalid_argument("bytesPerLine is " + std::to_string(bytes_per_line) +
-                                ", below 0, for depth " + std::to_string(out.depth));
-
-  out.shape = LineShapeOf(out.depth, out.width, bytes_per_line);
+  out.width = header->width;
+  out.height = header->height;
+  out.depth = header->depth;
+  out.shape = LineShapeOf(header->depth, header->width, header->bytes_per_line);
   const std::size_t line_bytes = out.shape.line_bytes();
   const std::span<const uint8_t> data = image.subspan(showpic::kPictureDataOffset);
   out.lines.assign(line_bytes * out.height, 0);
-  if (!coded) {
+  if (!header->coded) {
     const std::size_t needed = line_bytes * out.height;
     const std::size_t present = std::min(needed, data.size());
     std::copy_n(data.begin(), present, out.lines.begin());

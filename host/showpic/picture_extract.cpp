@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_header.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 
 namespace host {
@@ -12,10 +13,6 @@ namespace host {
 namespace {
 
 namespace f = showpic::field;
-
-uint16_t WordAt(std::span<const uint8_t> image, const showpic::Field& field) {
-  return static_cast<uint16_t>(image[field.offset] | image[field.offset + 1] << 8);
-}
 
 // The picture data as the viewer's source pointer sees them: a byte at a 16-bit offset of a
 // segment, the segment given as its distance from the image start. Past the image end every
@@ -86,40 +83,50 @@ void AddNote(std::string& note, const std::string& text) {
   note += (note.empty() ? "" : "; ") + text;
 }
 
+// The extract's words for a header it cannot read.
+std::string RefusalText(const formats::PictureRefusal& refusal) {
+  const formats::PictureHeader& h = refusal.header;
+  switch (refusal.fault) {
+    case formats::PictureFault::kImageTooShort:
+      return "the image has " + std::to_string(refusal.image_bytes) +
+             " bytes, too few to hold the area before its picture data (" +
+             std::to_string(showpic::kPictureDataOffset) + " bytes)";
+    case formats::PictureFault::kNoColumns:
+      return "width is 0: the picture has no columns";
+    case formats::PictureFault::kNoLines:
+      return "height is 0: the picture has no lines";
+    case formats::PictureFault::kTooWide:
+      return "width is " + std::to_string(h.width) + ", more than the " +
+             std::to_string(kMaxExtractSide) + " pixels an extract allows";
+    case formats::PictureFault::kTooTall:
+      return "height is " + std::to_string(h.height) + ", more than the " +
+             std::to_string(kMaxExtractSide) + " lines an extract allows";
+    case formats::PictureFault::kNoForm:
+      // The viewer would take such a depth as four planes that advance by `depth` plane
+      // lines; that picture is not one the file describes.
+      return "depth is " + std::to_string(h.depth) +
+             ", below 1: the picture has no form (1 bit, 2 to 4 planes or a byte a pixel)";
+    case formats::PictureFault::kNegativeBytesPerLine:
+      return "bytesPerLine is " + std::to_string(h.bytes_per_line) + ", below 0, for depth " +
+             std::to_string(h.depth) + ": its lines hold no bytes the viewer would draw";
+  }
+  return "";
+}
+
 }  // namespace
 
 std::variant<ExtractResult, std::string> ExtractPicture(std::span<const uint8_t> load_module) {
   const std::span<const uint8_t> image = load_module;
-  if (image.size() < showpic::kPictureDataOffset)
-    return "the image has " + std::to_string(image.size()) +
-           " bytes, too few to hold the area before its picture data (" +
-           std::to_string(showpic::kPictureDataOffset) + " bytes)";
-  const uint16_t width = WordAt(image, f::kWidth);
-  const uint16_t height = WordAt(image, f::kHeight);
-  const auto bytes_per_line = static_cast<int16_t>(WordAt(image, f::kBytesPerLine));
-  const auto depth = static_cast<int16_t>(WordAt(image, f::kDepth));
-  const bool coded = WordAt(image, f::kCompression) == showpic::kCompressionRle;
-
-  if (width == 0) return std::string("width is 0: the picture has no columns");
-  if (height == 0) return std::string("height is 0: the picture has no lines");
-  if (width > kMaxExtractSide)
-    return "width is " + std::to_string(width) + ", more than the " +
-           std::to_string(kMaxExtractSide) + " pixels an extract allows";
-  if (height > kMaxExtractSide)
-    return "height is " + std::to_string(height) + ", more than the " +
-           std::to_string(kMaxExtractSide) + " lines an extract allows";
-  // The viewer would take such a depth as four planes that advance by `depth` plane lines;
-  // that picture is not one the file describes.
-  if (depth < 1)
-    return "depth is " + std::to_string(depth) +
-           ", below 1: the picture has no form (1 bit, 2 to 4 planes or a byte a pixel)";
-  const bool planar = depth >= 2 && depth <= 4;
-  if (!planar && bytes_per_line < 0)
-    return "bytesPerLine is " + std::to_string(bytes_per_line) + ", below 0, for depth " +
-           std::to_string(depth) + ": its lines hold no bytes the viewer would draw";
+  const auto header = formats::CheckPictureHeader(image, kMaxExtractSide);
+  if (!header) return RefusalText(header.error());
+  const uint16_t width = header->width;
+  const uint16_t height = header->height;
+  const int16_t bytes_per_line = header->bytes_per_line;
+  const int16_t depth = header->depth;
+  const bool planar = header->planar();
 
   Layout layout{1, static_cast<uint16_t>(bytes_per_line), static_cast<uint16_t>(bytes_per_line),
-                coded};
+                header->coded};
   if (planar) {
     layout.planes = depth;
     layout.line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(width + 7) >> 3);
