@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -83,13 +82,13 @@ std::string RefusalText(const PictureRefusal& refusal) {
   return "";
 }
 
-ShowpicLines ReadShowpicLines(std::span<const uint8_t> file) {
+pc::Expected<ShowpicLines> ReadShowpicLines(std::span<const uint8_t> file) {
   auto parsed = pc::ParseMzExecutable(file);
   if (const auto* error = std::get_if<pc::MzError>(&parsed))
-    throw std::invalid_argument("not a showpic file: " + error->message);
+    return pc::Fail("not a showpic file: " + error->message);
   const std::span<const uint8_t> image = std::get<pc::MzExecutable>(parsed).load_module;
   const auto header = CheckPictureHeader(image, kMaxPcxSide);
-  if (!header) throw std::invalid_argument(RefusalText(header.error()));
+  if (!header) return pc::Fail(RefusalText(header.error()));
   ShowpicLines out;
   std::copy_n(image.begin() + f::kPalette.offset, out.palette.size(), out.palette.begin());
   out.width = header->width;
@@ -135,13 +134,13 @@ std::string PcxForm(int bits, int planes) {
 
 // Decodes `count` bytes of PCX scan lines: one run-length stream, decoded as one line (a run
 // that passes the end of a scan line goes on into the next, as PCX readers allow).
-std::vector<uint8_t> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
-                                   std::size_t scan_line_bytes) {
+pc::Expected<std::vector<uint8_t>> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
+                                                 std::size_t scan_line_bytes) {
   DecodedLine decoded = DecodeRleLine(coded, count);
   if (decoded.bytes.size() < count)
-    throw std::invalid_argument("the PCX data end in line " +
-                                std::to_string(decoded.bytes.size() / scan_line_bytes + 1) +
-                                " of " + std::to_string(count / scan_line_bytes));
+    return pc::Fail("the PCX data end in line " +
+                    std::to_string(decoded.bytes.size() / scan_line_bytes + 1) + " of " +
+                    std::to_string(count / scan_line_bytes));
   return std::move(decoded.bytes);
 }
 
@@ -160,8 +159,11 @@ bool IsBlackAndWhite(std::span<const uint8_t> palette) {
 
 }  // namespace
 
-std::vector<uint8_t> ShowpicToPcx(std::span<const uint8_t> showpic_file, bool* data_ended_early) {
-  const ShowpicLines picture = ReadShowpicLines(showpic_file);
+pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic_file,
+                                                bool* data_ended_early) {
+  const pc::Expected<ShowpicLines> read = ReadShowpicLines(showpic_file);
+  if (!read) return tl::unexpected(read.error());
+  const ShowpicLines& picture = *read;
   if (data_ended_early != nullptr) *data_ended_early = picture.data_ended_early;
   const std::span<const uint8_t> palette = picture.palette;
 
@@ -211,50 +213,48 @@ std::vector<uint8_t> ShowpicToPcx(std::span<const uint8_t> showpic_file, bool* d
   return pcx;
 }
 
-ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
+pc::Expected<ShowpicBuilder> PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
   if (depth != kDepthFromPcx && depth != 1 && depth != 2 && depth != 3 && depth != 4 && depth != 8)
-    throw std::invalid_argument("depth " + std::to_string(depth) +
-                                ": a picture converts to depth 1, 2, 3, 4 or 8");
+    return pc::Fail("depth " + std::to_string(depth) +
+                    ": a picture converts to depth 1, 2, 3, 4 or 8");
   if (pcx.size() < kPcxHeaderBytes)
-    throw std::invalid_argument("not a PCX file: " + std::to_string(pcx.size()) +
-                                " bytes, fewer than a PCX header's 128");
+    return pc::Fail("not a PCX file: " + std::to_string(pcx.size()) +
+                    " bytes, fewer than a PCX header's 128");
   if (pcx[at::kManufacturer] != kPcxManufacturer) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const uint8_t b = pcx[at::kManufacturer];
-    throw std::invalid_argument(std::string("not a PCX file: its first byte is ") + kHex[b >> 4] +
-                                kHex[b & 15] + "h, not 0Ah");
+    return pc::Fail(std::string("not a PCX file: its first byte is ") + kHex[b >> 4] +
+                    kHex[b & 15] + "h, not 0Ah");
   }
   const int bits = pcx[at::kBitsPerPixel];
   const int planes = pcx[at::kPlanes];
   if (pcx[at::kEncoding] != kPcxRunLengthCoded)
-    throw std::invalid_argument("a PCX file with encoding " + std::to_string(pcx[at::kEncoding]) +
-                                ": only run-length coded files (encoding 1) convert");
+    return pc::Fail("a PCX file with encoding " + std::to_string(pcx[at::kEncoding]) +
+                    ": only run-length coded files (encoding 1) convert");
   const bool byte_pixels = bits == 8 && planes == 1;
   if (!byte_pixels && !(bits == 1 && planes >= 1 && planes <= 4))
-    throw std::invalid_argument("a PCX file of " + PcxForm(bits, planes) +
-                                ": only 8 bits in 1 plane, or 1 bit in 1 to 4 planes, convert");
+    return pc::Fail("a PCX file of " + PcxForm(bits, planes) +
+                    ": only 8 bits in 1 plane, or 1 bit in 1 to 4 planes, convert");
 
   const int width = GetWord(pcx, at::kXMax) - GetWord(pcx, at::kXMin) + 1;
   const int height = GetWord(pcx, at::kYMax) - GetWord(pcx, at::kYMin) + 1;
   if (width < 1 || height < 1 || width > kMaxPcxSide || height > kMaxPcxSide)
-    throw std::invalid_argument("a PCX file of " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels: from 1 to " +
-                                std::to_string(kMaxPcxSide) + " a side convert");
+    return pc::Fail("a PCX file of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels: from 1 to " + std::to_string(kMaxPcxSide) + " a side convert");
   const std::size_t line_bytes = GetWord(pcx, at::kBytesPerLine);
   const std::size_t filled =
       byte_pixels ? static_cast<std::size_t>(width) : (static_cast<std::size_t>(width) + 7) / 8;
   if (line_bytes < filled)
-    throw std::invalid_argument("a PCX file of " + std::to_string(width) + " pixels a line with " +
-                                std::to_string(line_bytes) + " bytes a line; it needs " +
-                                std::to_string(filled));
+    return pc::Fail("a PCX file of " + std::to_string(width) + " pixels a line with " +
+                    std::to_string(line_bytes) + " bytes a line; it needs " +
+                    std::to_string(filled));
 
   std::span<const uint8_t> coded = pcx.subspan(kPcxHeaderBytes);
   std::vector<uint8_t> palette;
   if (byte_pixels) {
     if (pcx.size() < kPcxHeaderBytes + 1 + kVgaPaletteBytes ||
         pcx[pcx.size() - kVgaPaletteBytes - 1] != kVgaPaletteMarker)
-      throw std::invalid_argument(
-          "a PCX file of 8 bits in 1 plane without the 256-colour palette at its end");
+      return pc::Fail("a PCX file of 8 bits in 1 plane without the 256-colour palette at its end");
     palette.assign(pcx.end() - static_cast<std::ptrdiff_t>(kVgaPaletteBytes), pcx.end());
     coded = coded.first(coded.size() - kVgaPaletteBytes - 1);
   } else {
@@ -263,8 +263,10 @@ ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
   }
 
   const std::size_t scan_line = line_bytes * static_cast<std::size_t>(planes);
-  const std::vector<uint8_t> lines =
+  const pc::Expected<std::vector<uint8_t>> decoded =
       DecodePcxData(coded, scan_line * static_cast<std::size_t>(height), scan_line);
+  if (!decoded) return tl::unexpected(decoded.error());
+  const std::vector<uint8_t>& lines = *decoded;
   IndexedImage image{static_cast<uint16_t>(width), static_cast<uint16_t>(height), {}};
   image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   int used = 0;  // the highest index
@@ -297,10 +299,10 @@ ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
     const auto first = std::find_if(image.pixels.begin(), image.pixels.end(),
                                     [&](uint8_t p) { return p >= (1 << depth); });
     const auto i = static_cast<std::size_t>(first - image.pixels.begin());
-    throw std::invalid_argument(
-        "pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
-        ") has colour " + std::to_string(*first) + ", more than depth " + std::to_string(depth) +
-        " holds (" + std::to_string((1 << depth) - 1) + ")");
+    return pc::Fail("pixel (" + std::to_string(i % image.width) + ", " +
+                    std::to_string(i / image.width) + ") has colour " + std::to_string(*first) +
+                    ", more than depth " + std::to_string(depth) + " holds (" +
+                    std::to_string((1 << depth) - 1) + ")");
   }
 
   ShowpicBuilder builder;

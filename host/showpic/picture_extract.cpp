@@ -115,10 +115,10 @@ std::string RefusalText(const formats::PictureRefusal& refusal) {
 
 }  // namespace
 
-std::variant<ExtractResult, std::string> ExtractPicture(std::span<const uint8_t> load_module) {
+pc::Expected<ExtractResult> ExtractPicture(std::span<const uint8_t> load_module) {
   const std::span<const uint8_t> image = load_module;
   const auto header = formats::CheckPictureHeader(image, kMaxExtractSide);
-  if (!header) return RefusalText(header.error());
+  if (!header) return pc::Fail(RefusalText(header.error()));
   const uint16_t width = header->width;
   const uint16_t height = header->height;
   const int16_t bytes_per_line = header->bytes_per_line;

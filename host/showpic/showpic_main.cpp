@@ -36,12 +36,12 @@ int ExtractToPng(std::span<const uint8_t> file, const std::string& label,
     std::cerr << kProgram << ": " << label << ": " << e->message << '\n';
     return host::exit_code::kBadData;
   }
-  auto extracted = host::ExtractPicture(std::get<pc::MzExecutable>(parsed).load_module);
-  if (const auto* error = std::get_if<std::string>(&extracted)) {
-    std::cerr << kProgram << ": " << label << ": " << *error << '\n';
+  const auto extracted = host::ExtractPicture(std::get<pc::MzExecutable>(parsed).load_module);
+  if (!extracted) {
+    std::cerr << kProgram << ": " << label << ": " << extracted.error().message << '\n';
     return host::exit_code::kBadData;
   }
-  const auto& result = std::get<host::ExtractResult>(extracted);
+  const host::ExtractResult& result = *extracted;
   std::string error;
   if (!host::WritePng(target, result.image, std::nullopt, error)) {
     std::cerr << kProgram << ": " << error << '\n';
