@@ -58,13 +58,6 @@ struct ColorMapDeleter {
   void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-bool IsWellFormed(const pc::Frame& frame) {
-  if (frame.width <= 0 || frame.height <= 0 || frame.scan_lines <= 0) return false;
-  if (frame.scan_lines % frame.height != 0) return false;
-  return frame.pixels.size() >=
-         static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
-}
-
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path, OutputScale scale)
@@ -184,7 +177,7 @@ void GifRecorder::RenderBlack(Canvas& canvas) const {
 }
 
 void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
-  if (!IsWellFormed(frame))
+  if (!frame.IsWellFormed())
     throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
                       " has no proper picture (" + std::to_string(frame.width) + "x" +
                       std::to_string(frame.height) + ")");

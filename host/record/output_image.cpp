@@ -4,21 +4,11 @@
 #include <cstddef>
 
 namespace host {
-namespace {
-
-bool IsWellFormed(const pc::Frame& frame) {
-  if (frame.width <= 0 || frame.height <= 0 || frame.scan_lines <= 0) return false;
-  if (frame.scan_lines % frame.height != 0) return false;
-  return frame.pixels.size() >=
-         static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
-}
-
-}  // namespace
 
 IndexedImage ScaleFrame(const pc::Frame& frame, OutputScale scale) {
   IndexedImage image;
   image.colours = frame.colours;
-  if (!IsWellFormed(frame)) return image;  // empty: writers report it
+  if (!frame.IsWellFormed()) return image;  // empty: writers report it
 
   const int factor = std::max(scale.factor, 1);
   const int64_t width = static_cast<int64_t>(frame.width) * factor;
