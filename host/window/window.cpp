@@ -162,13 +162,13 @@ struct Window::State {
     column_factor = content.width % frame.width == 0 ? content.width / frame.width : 0;
     source_column.resize(static_cast<std::size_t>(content.width));
     for (int x = 0; x < content.width; ++x)
-      source_column[static_cast<std::size_t>(x)] =
-          static_cast<int>(int64_t{x} * frame.width / content.width);
+      source_column[static_cast<std::size_t>(x)] = NearestSource(x, content.width, frame.width);
     line_colours.resize(static_cast<std::size_t>(frame.width));
     line_first_row.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     line_row_count.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     for (int y = 0; y < content.height; ++y) {
-      const auto line = static_cast<std::size_t>(int64_t{y} * frame.scan_lines / content.height);
+      const auto line =
+          static_cast<std::size_t>(NearestSource(y, content.height, frame.scan_lines));
       if (line_row_count[line]++ == 0) line_first_row[line] = y;
     }
     full_redraw_needed = true;
