@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto* exe = parsed ? &*parsed : nullptr;
   if (exe == nullptr) return 0;
   const auto extracted = host::ExtractPicture(exe->load_module);
-  if (const auto* result = std::get_if<host::ExtractResult>(&extracted)) {
-    const auto& image = result->image;
+  if (extracted) {
+    const auto& image = extracted->image;
     if (image.width == 0 || image.height == 0 ||
         image.pixels.size() !=
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
       std::abort();
-  } else if (std::get<std::string>(extracted).empty()) {
+  } else if (extracted.error().message.empty()) {
     std::abort();  // a refusal always says why
   }
   return 0;

@@ -13,11 +13,6 @@ namespace f = field;
 
 namespace {
 
-constexpr uint16_t kRunLengthCoded = 2;
-// A line whose codes never reach its end would read on for ever; no line of a real picture
-// needs a whole segment of codes.
-constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
-
 bool IsBytePerPixelLine(int16_t depth) {
   return depth == 1 || depth > 4;
 }
@@ -46,12 +41,12 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
     const uint8_t code = Next(viewer, source);
     ++advance;
     ++consumed;
-    if ((code & 0xC0) == 0xC0) {
+    if (IsRunCode(code)) {
       // A count of 0 (C0h) takes its value byte like any run and stands for nothing.
       const uint8_t value = Next(viewer, source);
       ++advance;
       ++consumed;
-      for (int i = 0; i < (code & 0x3F); ++i) put(value);
+      for (int i = 0; i < RunCount(code); ++i) put(value);
     } else {
       put(code);
     }
@@ -66,7 +61,7 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
 }
 
 void CopyLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
-  if (viewer.Word(f::kCompression) == kRunLengthCoded) {
+  if (viewer.Word(f::kCompression) == kCompressionRle) {
     DecodeRleLine(viewer, source, destination);
     return;
   }
@@ -113,7 +108,7 @@ void RenderPicture(Viewer& viewer) {
     if (line >= viewer.Word(f::kScreenLines)) return;
     pc::FarPtr source{viewer.Word(f::kSourceSegment), viewer.Word(f::kSourceOffset)};
     const pc::FarPtr destination{viewer.Word(f::kVideoSegment), viewer.Word(f::kLineTable, line)};
-    if (viewer.Word(f::kCompression) == kRunLengthCoded) viewer.SetWord(f::kSourceAdvance, 0);
+    if (viewer.Word(f::kCompression) == kCompressionRle) viewer.SetWord(f::kSourceAdvance, 0);
     if (IsBytePerPixelLine(depth)) {
       CopyLine(viewer, source, destination);
     } else {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <iostream>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,15 +60,13 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
 int ToPcx(const std::string& in, const std::string& out) {
   const auto input = ReadInput(in);
   if (!input) return host::exit_code::kNoInput;
-  std::vector<uint8_t> pcx;
   bool ended_early = false;
-  try {
-    pcx = formats::ShowpicToPcx(*input, &ended_early);
-  } catch (const std::invalid_argument& e) {
-    Fail(in, e.what());
+  const auto pcx = formats::ShowpicToPcx(*input, &ended_early);
+  if (!pcx) {
+    Fail(in, pcx.error().message);
     return host::exit_code::kBadData;
   }
-  if (!WriteOutput(out, pcx)) return host::exit_code::kCannotWrite;
+  if (!WriteOutput(out, *pcx)) return host::exit_code::kCannotWrite;
   if (ended_early) {
     Fail(in,
          "warning: the picture data end before its lines do; " + out + " carries zero bytes there");
@@ -83,14 +80,12 @@ int FromPcx(const std::string& in, const std::string& out, const std::string& de
       depth_name == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(depth_name));
   const auto input = ReadInput(in);
   if (!input) return host::exit_code::kNoInput;
-  std::vector<uint8_t> showpic;
-  try {
-    showpic = formats::PcxToShowpic(*input, depth).Build();
-  } catch (const std::invalid_argument& e) {
-    Fail(in, e.what());
+  const auto showpic = formats::PcxToShowpic(*input, depth);
+  if (!showpic) {
+    Fail(in, showpic.error().message);
     return host::exit_code::kBadData;
   }
-  return WriteOutput(out, showpic) ? 0 : host::exit_code::kCannotWrite;
+  return WriteOutput(out, showpic->Build()) ? 0 : host::exit_code::kCannotWrite;
 }
 
 }  // namespace

@@ -4,15 +4,6 @@
 
 namespace formats {
 
-namespace {
-constexpr uint8_t kRunFlag = 0xC0;
-constexpr uint8_t kCountMask = 0x3F;
-
-bool IsRunCode(uint8_t code) {
-  return (code & kRunFlag) == kRunFlag;
-}
-}  // namespace
-
 std::vector<uint8_t> EncodeRleLine(std::span<const uint8_t> line) {
   std::vector<uint8_t> coded;
   coded.reserve(line.size() + line.size() / 4 + 2);
@@ -21,10 +12,10 @@ std::vector<uint8_t> EncodeRleLine(std::span<const uint8_t> line) {
     const uint8_t value = line[at];
     std::size_t run = 1;
     while (at + run < line.size() && line[at + run] == value && run < kMaxRunLength) ++run;
-    if (run == 1 && !IsRunCode(value)) {
+    if (run == 1 && !showpic::IsRunCode(value)) {
       coded.push_back(value);
     } else {
-      coded.push_back(static_cast<uint8_t>(kRunFlag | run));
+      coded.push_back(static_cast<uint8_t>(showpic::kRunFlag | run));
       coded.push_back(value);
     }
     at += run;
@@ -44,23 +35,10 @@ std::vector<uint8_t> EncodeRleLines(std::span<const uint8_t> data, std::size_t p
 
 DecodedLine DecodeRleLine(std::span<const uint8_t> coded, std::size_t line_bytes) {
   DecodedLine out;
-  out.bytes.reserve(line_bytes);
-  std::size_t position = 0;  // counts every position, also those a cut run drops
-  do {
-    if (out.consumed >= coded.size()) break;
-    const uint8_t code = coded[out.consumed++];
-    if (!IsRunCode(code)) {
-      if (position < line_bytes) out.bytes.push_back(code);
-      ++position;
-      continue;
-    }
-    if (out.consumed >= coded.size()) break;
-    const uint8_t value = coded[out.consumed++];
-    const std::size_t count = code & kCountMask;
-    const std::size_t kept = position < line_bytes ? std::min(count, line_bytes - position) : 0;
-    out.bytes.insert(out.bytes.end(), kept, value);
-    position += count;
-  } while (position < line_bytes);
+  out.bytes.assign(line_bytes, 0);
+  const RleLineRead read = DecodeRleCodes(SpanCodes(coded), out.bytes);
+  out.bytes.resize(read.filled);
+  out.consumed = read.consumed;
   return out;
 }
 

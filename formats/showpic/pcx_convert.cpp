@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_header.hpp"
 #include "platform/dos/mz_executable.hpp"
 
 namespace formats {
@@ -55,61 +56,63 @@ struct ShowpicLines {
   std::array<uint8_t, kVgaPaletteBytes> palette{};
 };
 
-ShowpicLines ReadShowpicLines(std::span<const uint8_t> file) {
+// The conversion's words for a header it cannot read.
+std::string RefusalText(const PictureRefusal& refusal) {
+  const PictureHeader& h = refusal.header;
+  const std::string size =
+      "the picture is " + std::to_string(h.width) + " x " + std::to_string(h.height) + " pixels";
+  switch (refusal.fault) {
+    case PictureFault::kImageTooShort:
+      return "not a showpic file: its image has " + std::to_string(refusal.image_bytes) +
+             " bytes, too few for the area before the picture data (" +
+             std::to_string(showpic::kPictureDataOffset) + " bytes)";
+    case PictureFault::kNoColumns:
+    case PictureFault::kNoLines:
+      return size + ": a PCX file needs at least 1 x 1";
+    case PictureFault::kTooWide:
+    case PictureFault::kTooTall:
+      return size + ", more than " + std::to_string(kMaxPcxSide) + " a side";
+    case PictureFault::kNoForm:
+      return "depth is " + std::to_string(h.depth) + ", below 1";
+    case PictureFault::kNegativeBytesPerLine:
+      return "bytesPerLine is " + std::to_string(h.bytes_per_line) + ", below 0, for depth " +
+             std::to_string(h.depth);
+  }
+  return "";
+}
+
+pc::Expected<ShowpicLines> ReadShowpicLines(std::span<const uint8_t> file) {
   auto parsed = pc::ParseMzExecutable(file);
-  if (!parsed) throw std::invalid_argument("not a showpic file: " + parsed.error().message);
+  if (!parsed) return pc::Fail("not a showpic file: " + parsed.error().message);
   const std::span<const uint8_t> image = parsed->load_module;
-  if (image.size() < showpic::kPictureDataOffset)
-    throw std::invalid_argument("not a showpic file: its image has " +
-                                std::to_string(image.size()) +
-                                " bytes, too few for the area before the picture data (" +
-                                std::to_string(showpic::kPictureDataOffset) + " bytes)");
-  auto word = [&](const showpic::Field& fld) { return GetWord(image, fld.offset); };
+  const auto header = CheckPictureHeader(image, kMaxPcxSide);
+  if (!header) return pc::Fail(RefusalText(header.error()));
   ShowpicLines out;
   std::copy_n(image.begin() + f::kPalette.offset, out.palette.size(), out.palette.begin());
-  out.width = word(f::kWidth);
-  out.height = word(f::kHeight);
-  out.depth = static_cast<int16_t>(word(f::kDepth));
-  const auto bytes_per_line = static_cast<int16_t>(word(f::kBytesPerLine));
-  const bool coded = word(f::kCompression) == showpic::kCompressionRle;
-  const bool planar = out.depth >= 2 && out.depth <= 4;
-  if (out.width == 0 || out.height == 0)
-    throw std::invalid_argument("the picture is " + std::to_string(out.width) + " x " +
-                                std::to_string(out.height) +
-                                " pixels: a PCX file needs at least 1 x 1");
-  if (out.width > kMaxPcxSide || out.height > kMaxPcxSide)
-    throw std::invalid_argument("the picture is " + std::to_string(out.width) + " x " +
-                                std::to_string(out.height) + " pixels, more than " +
-                                std::to_string(kMaxPcxSide) + " a side");
-  if (out.depth < 1)
-    throw std::invalid_argument("depth is " + std::to_string(out.depth) + ", below 1");
-  if (!planar && bytes_per_line < 0)
-    throw std::invalid_argument("bytesPerLine is " + std::to_string(bytes_per_line) +
-                                ", below 0, for depth " + std::to_string(out.depth));
-
-  out.shape = LineShapeOf(out.depth, out.width, bytes_per_line);
+  out.width = header->width;
+  out.height = header->height;
+  out.depth = header->depth;
+  out.shape = LineShapeOf(header->depth, header->width, header->bytes_per_line);
   const std::size_t line_bytes = out.shape.line_bytes();
   const std::span<const uint8_t> data = image.subspan(showpic::kPictureDataOffset);
   out.lines.assign(line_bytes * out.height, 0);
-  if (!coded) {
+  if (!header->coded) {
     const std::size_t needed = line_bytes * out.height;
     const std::size_t present = std::min(needed, data.size());
     std::copy_n(data.begin(), present, out.lines.begin());
     out.data_ended_early = present < needed;
     return out;
   }
-  std::size_t consumed = 0;
+  SpanCodes codes(data);
   for (std::size_t piece = 0; piece < std::size_t{out.height} * out.shape.pieces; ++piece) {
     // Every line or plane line reads at least one code.
-    if (consumed >= data.size()) {
+    if (codes.ended()) {
       out.data_ended_early = true;
       break;
     }
-    const DecodedLine decoded = DecodeRleLine(data.subspan(consumed), out.shape.piece_bytes);
-    std::copy(decoded.bytes.begin(), decoded.bytes.end(),
-              out.lines.begin() + static_cast<std::ptrdiff_t>(piece * out.shape.piece_bytes));
-    consumed += decoded.consumed;
-    if (decoded.bytes.size() < out.shape.piece_bytes) {
+    const RleLineRead read = DecodeRleCodes(
+        codes, std::span(out.lines).subspan(piece * out.shape.piece_bytes, out.shape.piece_bytes));
+    if (read.filled < out.shape.piece_bytes) {
       out.data_ended_early = true;
       break;
     }
@@ -127,30 +130,16 @@ std::string PcxForm(int bits, int planes) {
   return form;
 }
 
-// Decodes `count` bytes of PCX scan lines, one run-length stream (a run that passes the end
-// of a line goes on into the next, as PCX readers allow).
-std::vector<uint8_t> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
-                                   std::size_t scan_line_bytes) {
-  std::vector<uint8_t> out;
-  out.reserve(count);
-  std::size_t at = 0;
-  while (out.size() < count) {
-    if (at >= coded.size()) {
-      throw std::invalid_argument("the PCX data end in line " +
-                                  std::to_string(out.size() / scan_line_bytes + 1) + " of " +
-                                  std::to_string(count / scan_line_bytes));
-    }
-    const uint8_t code = coded[at++];
-    if ((code & 0xC0) != 0xC0) {
-      out.push_back(code);
-      continue;
-    }
-    if (at >= coded.size()) continue;  // reported above, on the next turn
-    const uint8_t value = coded[at++];
-    const std::size_t n = std::min<std::size_t>(code & 0x3F, count - out.size());
-    out.insert(out.end(), n, value);
-  }
-  return out;
+// Decodes `count` bytes of PCX scan lines: one run-length stream, decoded as one line (a run
+// that passes the end of a scan line goes on into the next, as PCX readers allow).
+pc::Expected<std::vector<uint8_t>> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
+                                                 std::size_t scan_line_bytes) {
+  DecodedLine decoded = DecodeRleLine(coded, count);
+  if (decoded.bytes.size() < count)
+    return pc::Fail("the PCX data end in line " +
+                    std::to_string(decoded.bytes.size() / scan_line_bytes + 1) + " of " +
+                    std::to_string(count / scan_line_bytes));
+  return std::move(decoded.bytes);
 }
 
 int Lightness(std::span<const uint8_t> rgb) {
@@ -168,8 +157,11 @@ bool IsBlackAndWhite(std::span<const uint8_t> palette) {
 
 }  // namespace
 
-std::vector<uint8_t> ShowpicToPcx(std::span<const uint8_t> showpic_file, bool* data_ended_early) {
-  const ShowpicLines picture = ReadShowpicLines(showpic_file);
+pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic_file,
+                                                bool* data_ended_early) {
+  const pc::Expected<ShowpicLines> read = ReadShowpicLines(showpic_file);
+  if (!read) return tl::unexpected(read.error());
+  const ShowpicLines& picture = *read;
   if (data_ended_early != nullptr) *data_ended_early = picture.data_ended_early;
   const std::span<const uint8_t> palette = picture.palette;
 
@@ -219,50 +211,48 @@ std::vector<uint8_t> ShowpicToPcx(std::span<const uint8_t> showpic_file, bool* d
   return pcx;
 }
 
-ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
+pc::Expected<ShowpicBuilder> PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
   if (depth != kDepthFromPcx && depth != 1 && depth != 2 && depth != 3 && depth != 4 && depth != 8)
-    throw std::invalid_argument("depth " + std::to_string(depth) +
-                                ": a picture converts to depth 1, 2, 3, 4 or 8");
+    return pc::Fail("depth " + std::to_string(depth) +
+                    ": a picture converts to depth 1, 2, 3, 4 or 8");
   if (pcx.size() < kPcxHeaderBytes)
-    throw std::invalid_argument("not a PCX file: " + std::to_string(pcx.size()) +
-                                " bytes, fewer than a PCX header's 128");
+    return pc::Fail("not a PCX file: " + std::to_string(pcx.size()) +
+                    " bytes, fewer than a PCX header's 128");
   if (pcx[at::kManufacturer] != kPcxManufacturer) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const uint8_t b = pcx[at::kManufacturer];
-    throw std::invalid_argument(std::string("not a PCX file: its first byte is ") + kHex[b >> 4] +
-                                kHex[b & 15] + "h, not 0Ah");
+    return pc::Fail(std::string("not a PCX file: its first byte is ") + kHex[b >> 4] +
+                    kHex[b & 15] + "h, not 0Ah");
   }
   const int bits = pcx[at::kBitsPerPixel];
   const int planes = pcx[at::kPlanes];
   if (pcx[at::kEncoding] != kPcxRunLengthCoded)
-    throw std::invalid_argument("a PCX file with encoding " + std::to_string(pcx[at::kEncoding]) +
-                                ": only run-length coded files (encoding 1) convert");
+    return pc::Fail("a PCX file with encoding " + std::to_string(pcx[at::kEncoding]) +
+                    ": only run-length coded files (encoding 1) convert");
   const bool byte_pixels = bits == 8 && planes == 1;
   if (!byte_pixels && !(bits == 1 && planes >= 1 && planes <= 4))
-    throw std::invalid_argument("a PCX file of " + PcxForm(bits, planes) +
-                                ": only 8 bits in 1 plane, or 1 bit in 1 to 4 planes, convert");
+    return pc::Fail("a PCX file of " + PcxForm(bits, planes) +
+                    ": only 8 bits in 1 plane, or 1 bit in 1 to 4 planes, convert");
 
   const int width = GetWord(pcx, at::kXMax) - GetWord(pcx, at::kXMin) + 1;
   const int height = GetWord(pcx, at::kYMax) - GetWord(pcx, at::kYMin) + 1;
   if (width < 1 || height < 1 || width > kMaxPcxSide || height > kMaxPcxSide)
-    throw std::invalid_argument("a PCX file of " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels: from 1 to " +
-                                std::to_string(kMaxPcxSide) + " a side convert");
+    return pc::Fail("a PCX file of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels: from 1 to " + std::to_string(kMaxPcxSide) + " a side convert");
   const std::size_t line_bytes = GetWord(pcx, at::kBytesPerLine);
   const std::size_t filled =
       byte_pixels ? static_cast<std::size_t>(width) : (static_cast<std::size_t>(width) + 7) / 8;
   if (line_bytes < filled)
-    throw std::invalid_argument("a PCX file of " + std::to_string(width) + " pixels a line with " +
-                                std::to_string(line_bytes) + " bytes a line; it needs " +
-                                std::to_string(filled));
+    return pc::Fail("a PCX file of " + std::to_string(width) + " pixels a line with " +
+                    std::to_string(line_bytes) + " bytes a line; it needs " +
+                    std::to_string(filled));
 
   std::span<const uint8_t> coded = pcx.subspan(kPcxHeaderBytes);
   std::vector<uint8_t> palette;
   if (byte_pixels) {
     if (pcx.size() < kPcxHeaderBytes + 1 + kVgaPaletteBytes ||
         pcx[pcx.size() - kVgaPaletteBytes - 1] != kVgaPaletteMarker)
-      throw std::invalid_argument(
-          "a PCX file of 8 bits in 1 plane without the 256-colour palette at its end");
+      return pc::Fail("a PCX file of 8 bits in 1 plane without the 256-colour palette at its end");
     palette.assign(pcx.end() - static_cast<std::ptrdiff_t>(kVgaPaletteBytes), pcx.end());
     coded = coded.first(coded.size() - kVgaPaletteBytes - 1);
   } else {
@@ -271,8 +261,10 @@ ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
   }
 
   const std::size_t scan_line = line_bytes * static_cast<std::size_t>(planes);
-  const std::vector<uint8_t> lines =
+  const pc::Expected<std::vector<uint8_t>> decoded =
       DecodePcxData(coded, scan_line * static_cast<std::size_t>(height), scan_line);
+  if (!decoded) return tl::unexpected(decoded.error());
+  const std::vector<uint8_t>& lines = *decoded;
   IndexedImage image{static_cast<uint16_t>(width), static_cast<uint16_t>(height), {}};
   image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   int used = 0;  // the highest index
@@ -305,10 +297,10 @@ ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth) {
     const auto first = std::find_if(image.pixels.begin(), image.pixels.end(),
                                     [&](uint8_t p) { return p >= (1 << depth); });
     const auto i = static_cast<std::size_t>(first - image.pixels.begin());
-    throw std::invalid_argument(
-        "pixel (" + std::to_string(i % image.width) + ", " + std::to_string(i / image.width) +
-        ") has colour " + std::to_string(*first) + ", more than depth " + std::to_string(depth) +
-        " holds (" + std::to_string((1 << depth) - 1) + ")");
+    return pc::Fail("pixel (" + std::to_string(i % image.width) + ", " +
+                    std::to_string(i / image.width) + ") has colour " + std::to_string(*first) +
+                    ", more than depth " + std::to_string(depth) + " holds (" +
+                    std::to_string((1 << depth) - 1) + ")");
   }
 
   ShowpicBuilder builder;

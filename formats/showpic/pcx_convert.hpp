@@ -24,19 +24,20 @@
 #include <vector>
 
 #include "formats/showpic/showpic_builder.hpp"
+#include "platform/error.hpp"
 
 namespace formats {
 
 // The widest and tallest picture either direction converts.
 inline constexpr int kMaxPcxSide = 16384;
 
-// `showpic_file` is a whole showpic executable. Throws std::invalid_argument naming the
-// problem for a file that is no MZ executable, is too short for the viewer's image, or has a
-// width or height of 0 or above kMaxPcxSide, a depth below 1, or a negative bytesPerLine for
-// depth 1 or above 4. When `data_ended_early` is given, it tells whether the picture data
-// ended before the lines did (the PCX then carries zeros there).
-std::vector<uint8_t> ShowpicToPcx(std::span<const uint8_t> showpic_file,
-                                  bool* data_ended_early = nullptr);
+// `showpic_file` is a whole showpic executable. Fails naming the problem for a file that is
+// no MZ executable, is too short for the viewer's image, or has a width or height of 0 or
+// above kMaxPcxSide, a depth below 1, or a negative bytesPerLine for depth 1 or above 4. When
+// `data_ended_early` is given, it tells whether the picture data ended before the lines did
+// (the PCX then carries zeros there).
+pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic_file,
+                                                bool* data_ended_early = nullptr);
 
 // A depth for PcxToShowpic that follows the PCX: 8 bits in one plane give depth 8; one bit in
 // 2 to 4 planes, that many planes; one bit in one plane, depth 1 when its two colours are
@@ -48,8 +49,9 @@ inline constexpr int16_t kDepthFromPcx = 0;
 // the showpic picture's; every pixel must fit it. Depth 1 is black and white: pixel 0 black
 // unless colour 0 is the lighter of the first two, in which case the bits are inverted. The
 // picture is run-length coded; the palette takes the PCX colours (depth 8: 256 entries;
-// depth 2 to 4: 16; depth 1: black and white). Throws std::invalid_argument naming what the
-// file is when it is no PCX file, or none of these forms, or its data end early.
-ShowpicBuilder PcxToShowpic(std::span<const uint8_t> pcx, int16_t depth = kDepthFromPcx);
+// depth 2 to 4: 16; depth 1: black and white). Fails naming what the file is when it is no
+// PCX file, or none of these forms, or its data end early.
+pc::Expected<ShowpicBuilder> PcxToShowpic(std::span<const uint8_t> pcx,
+                                          int16_t depth = kDepthFromPcx);
 
 }  // namespace formats

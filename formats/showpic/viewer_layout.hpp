@@ -140,6 +140,21 @@ inline constexpr uint16_t kCompressionRle = 2;  // any other value: lines stored
 inline constexpr uint16_t kStoredActiveAdapter = 0xFFFF;  // activeAdapter in the file: none
 inline constexpr int kLineTableEntries = 480;
 
+// ---- The line coding ------------------------------------------------------------------------
+// A code byte with both top bits set is a run: its low six bits count the bytes, the next byte
+// is their value. Any other byte stands for itself.
+inline constexpr uint8_t kRunFlag = 0xC0;
+inline constexpr uint8_t kRunCountMask = 0x3F;
+// The viewer cuts a line whose codes run on for a whole segment without reaching its end.
+inline constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
+
+constexpr bool IsRunCode(uint8_t code) {
+  return (code & kRunFlag) == kRunFlag;
+}
+constexpr int RunCount(uint8_t code) {
+  return code & kRunCountMask;
+}
+
 // E9h and the displacement from 003h to the entry.
 inline constexpr std::array<uint8_t, 3> kEntryJumpBytes = {
     0xE9, static_cast<uint8_t>((kEntryOffset - 3) & 0xFF),

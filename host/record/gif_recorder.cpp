@@ -58,20 +58,14 @@ struct ColorMapDeleter {
   void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-bool IsWellFormed(const pc::Frame& frame) {
-  if (frame.width <= 0 || frame.height <= 0 || frame.scan_lines <= 0) return false;
-  if (frame.scan_lines % frame.height != 0) return false;
-  return frame.pixels.size() >=
-         static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
-}
-
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path, OutputScale scale)
     : path_(std::move(path)), scale_(scale) {
   scale_.factor = std::max(scale_.factor, 1);
   canvas_width_ = kBaseCanvasWidth * scale_.factor;
-  canvas_height_ = scale_.aspect ? (canvas_width_ * 3 + 2) / 4 : kBaseCanvasHeight * scale_.factor;
+  canvas_height_ = scale_.aspect ? static_cast<int>(FourThreeHeight(canvas_width_))
+                                 : kBaseCanvasHeight * scale_.factor;
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": scale " + std::to_string(scale_.factor) +
@@ -184,7 +178,7 @@ void GifRecorder::RenderBlack(Canvas& canvas) const {
 }
 
 void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
-  if (!IsWellFormed(frame))
+  if (!frame.IsWellFormed())
     throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
                       " has no proper picture (" + std::to_string(frame.width) + "x" +
                       std::to_string(frame.height) + ")");
@@ -201,15 +195,14 @@ void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
     top = (canvas_height_ - image_height) / 2;
   }
 
-  // Nearest neighbour as in ScaleFrame: image column x shows column x * width / image
-  // width, image row y the scan line y * scan_lines / image height.
+  // Nearest neighbour over the image, as in ScaleFrame.
   std::vector<int>& columns = columns_;
   columns.assign(static_cast<std::size_t>(canvas_width_), -1);
   bool border = false;
   for (int cx = 0; cx < canvas_width_; ++cx) {
     const int64_t x = cx - left;
     if (x >= 0 && x < image_width)
-      columns[static_cast<std::size_t>(cx)] = static_cast<int>(x * frame.width / image_width);
+      columns[static_cast<std::size_t>(cx)] = NearestSource(x, image_width, frame.width);
     else
       border = true;
   }
@@ -224,7 +217,7 @@ void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
       border = true;
       continue;
     }
-    const auto line = frame.ScanLine(static_cast<int>(y * frame.scan_lines / image_height));
+    const auto line = frame.ScanLine(NearestSource(y, image_height, frame.scan_lines));
     for (int cx = 0; cx < canvas_width_; ++cx) {
       const int column = columns[static_cast<std::size_t>(cx)];
       if (column < 0) {

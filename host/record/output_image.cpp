@@ -4,39 +4,28 @@
 #include <cstddef>
 
 namespace host {
-namespace {
-
-bool IsWellFormed(const pc::Frame& frame) {
-  if (frame.width <= 0 || frame.height <= 0 || frame.scan_lines <= 0) return false;
-  if (frame.scan_lines % frame.height != 0) return false;
-  return frame.pixels.size() >=
-         static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
-}
-
-}  // namespace
 
 IndexedImage ScaleFrame(const pc::Frame& frame, OutputScale scale) {
   IndexedImage image;
   image.colours = frame.colours;
-  if (!IsWellFormed(frame)) return image;  // empty: writers report it
+  if (!frame.IsWellFormed()) return image;  // empty: writers report it
 
   const int factor = std::max(scale.factor, 1);
   const int64_t width = static_cast<int64_t>(frame.width) * factor;
   const int64_t height =
-      scale.aspect ? (width * 3 + 2) / 4 : static_cast<int64_t>(frame.height) * factor;
+      scale.aspect ? FourThreeHeight(width) : static_cast<int64_t>(frame.height) * factor;
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.resize(static_cast<std::size_t>(width * height));
 
-  // Nearest neighbour: output column x takes source column x * width / W, output row y the
-  // scan line y * scan_lines / H. At factor 1 that is NativeRow(y).
+  // At factor 1 the rows are NativeRow(y).
   std::vector<int> source_column(static_cast<std::size_t>(width));
   for (int64_t x = 0; x < width; ++x)
-    source_column[static_cast<std::size_t>(x)] = static_cast<int>(x * frame.width / width);
+    source_column[static_cast<std::size_t>(x)] = NearestSource(x, width, frame.width);
 
   uint8_t* out = image.pixels.data();
   for (int64_t y = 0; y < height; ++y) {
-    const auto line = frame.ScanLine(static_cast<int>(y * frame.scan_lines / height));
+    const auto line = frame.ScanLine(NearestSource(y, height, frame.scan_lines));
     for (int64_t x = 0; x < width; ++x)
       *out++ = line[static_cast<std::size_t>(source_column[static_cast<std::size_t>(x)])];
   }

@@ -17,6 +17,18 @@ struct IndexedImage {
   std::array<pc::Rgb, 256> colours{};
 };
 
+// Nearest neighbour, the one sampling rule of every scaled picture (files, the GIF canvas,
+// the window): position `at` of `out_size` output pixels or rows shows source column or scan
+// line at * source_size / out_size.
+constexpr int NearestSource(int64_t at, int64_t out_size, int source_size) {
+  return static_cast<int>(at * source_size / out_size);
+}
+
+// The height of a 4:3 picture `width` wide, to the nearest row.
+constexpr int64_t FourThreeHeight(int64_t width) {
+  return (width * 3 + 2) / 4;
+}
+
 struct OutputScale {
   int factor = 1;       // --scale N
   bool aspect = false;  // --aspect: stretch to 4:3 at width * factor

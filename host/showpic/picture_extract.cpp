@@ -1,8 +1,11 @@
 #include "host/showpic/picture_extract.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_header.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 
 namespace host {
@@ -10,14 +13,6 @@ namespace host {
 namespace {
 
 namespace f = showpic::field;
-
-// A line or plane line whose codes reach no end stops after this many code bytes, as in the
-// viewer.
-constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
-
-uint16_t WordAt(std::span<const uint8_t> image, const showpic::Field& field) {
-  return static_cast<uint16_t>(image[field.offset] | image[field.offset + 1] << 8);
-}
 
 // The picture data as the viewer's source pointer sees them: a byte at a 16-bit offset of a
 // segment, the segment given as its distance from the image start. Past the image end every
@@ -54,36 +49,15 @@ struct Layout {
   bool coded;
 };
 
-// One coded line or plane line into `piece`, with the viewer's 16-bit position: bytes at
-// positions 0 to line_bytes - 1 are kept, a run's excess is dropped. Returns false when the
-// codes ran on for kMaxCodeBytesPerLine bytes without filling it. (A run that passes
-// position 32,767 of a line of over 32,704 bytes turns the position negative, as in the viewer,
-// which then writes outside the line; the extract keeps to the line.)
+// One coded line or plane line into `piece`, counting positions in the viewer's signed word
+// and cut, as in the viewer, after a segment of codes. Returns false when it was cut there.
 bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16_t& advance,
                  std::span<uint8_t> piece) {
-  const auto line_bytes = static_cast<int16_t>(piece.size());
-  int16_t position = 0;
-  uint32_t consumed = 0;
-  auto put = [&](uint8_t value) {
-    if (position >= 0 && position < line_bytes) piece[static_cast<std::size_t>(position)] = value;
-    position = static_cast<int16_t>(position + 1);
-  };
-  auto next = [&] {
-    ++consumed;
-    ++advance;
-    return source.At(segment_base, cursor++);
-  };
-  for (;;) {
-    const uint8_t code = next();
-    if ((code & 0xC0) == 0xC0) {
-      const uint8_t value = next();
-      for (int i = 0; i < (code & 0x3F); ++i) put(value);
-    } else {
-      put(code);
-    }
-    if (position >= line_bytes) return true;
-    if (consumed >= kMaxCodeBytesPerLine) return false;
-  }
+  const formats::RleLineRead read = formats::DecodeRleCodes<int16_t>(
+      [&]() -> std::optional<uint8_t> { return source.At(segment_base, cursor++); }, piece,
+      showpic::kMaxCodeBytesPerLine);
+  advance = static_cast<uint16_t>(advance + read.consumed);
+  return read.end == formats::RleLineEnd::kFull;
 }
 
 void PutRow(const Layout& layout, int16_t depth, std::span<const uint8_t> line,
@@ -109,40 +83,50 @@ void AddNote(std::string& note, const std::string& text) {
   note += (note.empty() ? "" : "; ") + text;
 }
 
+// The extract's words for a header it cannot read.
+std::string RefusalText(const formats::PictureRefusal& refusal) {
+  const formats::PictureHeader& h = refusal.header;
+  switch (refusal.fault) {
+    case formats::PictureFault::kImageTooShort:
+      return "the image has " + std::to_string(refusal.image_bytes) +
+             " bytes, too few to hold the area before its picture data (" +
+             std::to_string(showpic::kPictureDataOffset) + " bytes)";
+    case formats::PictureFault::kNoColumns:
+      return "width is 0: the picture has no columns";
+    case formats::PictureFault::kNoLines:
+      return "height is 0: the picture has no lines";
+    case formats::PictureFault::kTooWide:
+      return "width is " + std::to_string(h.width) + ", more than the " +
+             std::to_string(kMaxExtractSide) + " pixels an extract allows";
+    case formats::PictureFault::kTooTall:
+      return "height is " + std::to_string(h.height) + ", more than the " +
+             std::to_string(kMaxExtractSide) + " lines an extract allows";
+    case formats::PictureFault::kNoForm:
+      // The viewer would take such a depth as four planes that advance by `depth` plane
+      // lines; that picture is not one the file describes.
+      return "depth is " + std::to_string(h.depth) +
+             ", below 1: the picture has no form (1 bit, 2 to 4 planes or a byte a pixel)";
+    case formats::PictureFault::kNegativeBytesPerLine:
+      return "bytesPerLine is " + std::to_string(h.bytes_per_line) + ", below 0, for depth " +
+             std::to_string(h.depth) + ": its lines hold no bytes the viewer would draw";
+  }
+  return "";
+}
+
 }  // namespace
 
-std::variant<ExtractResult, std::string> ExtractPicture(std::span<const uint8_t> load_module) {
+pc::Expected<ExtractResult> ExtractPicture(std::span<const uint8_t> load_module) {
   const std::span<const uint8_t> image = load_module;
-  if (image.size() < showpic::kPictureDataOffset)
-    return "the image has " + std::to_string(image.size()) +
-           " bytes, too few to hold the area before its picture data (" +
-           std::to_string(showpic::kPictureDataOffset) + " bytes)";
-  const uint16_t width = WordAt(image, f::kWidth);
-  const uint16_t height = WordAt(image, f::kHeight);
-  const auto bytes_per_line = static_cast<int16_t>(WordAt(image, f::kBytesPerLine));
-  const auto depth = static_cast<int16_t>(WordAt(image, f::kDepth));
-  const bool coded = WordAt(image, f::kCompression) == showpic::kCompressionRle;
-
-  if (width == 0) return std::string("width is 0: the picture has no columns");
-  if (height == 0) return std::string("height is 0: the picture has no lines");
-  if (width > kMaxExtractSide)
-    return "width is " + std::to_string(width) + ", more than the " +
-           std::to_string(kMaxExtractSide) + " pixels an extract allows";
-  if (height > kMaxExtractSide)
-    return "height is " + std::to_string(height) + ", more than the " +
-           std::to_string(kMaxExtractSide) + " lines an extract allows";
-  // The viewer would take such a depth as four planes that advance by `depth` plane lines;
-  // that picture is not one the file describes.
-  if (depth < 1)
-    return "depth is " + std::to_string(depth) +
-           ", below 1: the picture has no form (1 bit, 2 to 4 planes or a byte a pixel)";
-  const bool planar = depth >= 2 && depth <= 4;
-  if (!planar && bytes_per_line < 0)
-    return "bytesPerLine is " + std::to_string(bytes_per_line) + ", below 0, for depth " +
-           std::to_string(depth) + ": its lines hold no bytes the viewer would draw";
+  const auto header = formats::CheckPictureHeader(image, kMaxExtractSide);
+  if (!header) return pc::Fail(RefusalText(header.error()));
+  const uint16_t width = header->width;
+  const uint16_t height = header->height;
+  const int16_t bytes_per_line = header->bytes_per_line;
+  const int16_t depth = header->depth;
+  const bool planar = header->planar();
 
   Layout layout{1, static_cast<uint16_t>(bytes_per_line), static_cast<uint16_t>(bytes_per_line),
-                coded};
+                header->coded};
   if (planar) {
     layout.planes = depth;
     layout.line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(width + 7) >> 3);

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <variant>
 
 #include "host/record/output_image.hpp"
+#include "platform/error.hpp"
 
 namespace host {
 
@@ -36,11 +36,11 @@ struct ExtractResult {
   std::string note;
 };
 
-// `load_module` is the showpic image, from its first byte (the MZ load module). An error text
+// `load_module` is the showpic image, from its first byte (the MZ load module). The error
 // names the field, its value and the limit when the picture cannot be extracted: an image
 // shorter than the area before its lines, a width or height of 0 or above kMaxExtractSide, a
 // depth below 1 (the viewer would draw it as four planes; an error says more than a picture
 // made up that way), or a negative bytesPerLine for a picture of depth 1 or above 4.
-std::variant<ExtractResult, std::string> ExtractPicture(std::span<const uint8_t> load_module);
+pc::Expected<ExtractResult> ExtractPicture(std::span<const uint8_t> load_module);
 
 }  // namespace host

@@ -85,10 +85,9 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
-  auto extracted = host::ExtractPicture(exe->load_module);
-  if (const auto* error = std::get_if<std::string>(&extracted))
-    return host::StopAt(host::exit_code::kBadData, input.label, *error);
-  const auto& result = std::get<host::ExtractResult>(extracted);
+  const auto extracted = host::ExtractPicture(exe->load_module);
+  if (!extracted) return host::StopAt(host::exit_code::kBadData, input.label, extracted.error());
+  const host::ExtractResult& result = *extracted;
   if (auto written = host::WritePng(target, result.image, std::nullopt); !written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
   if (result.data_ended_early)

@@ -22,12 +22,6 @@ namespace {
 constexpr int kFitWidth = 960, kFitHeight = 720;
 constexpr int kScaledBaseWidth = 720, kScaledBaseHeight = 400;  // the widest mode, text 03h
 
-bool FrameDrawable(const pc::Frame& frame) {
-  return frame.width > 0 && frame.height > 0 && frame.scan_lines > 0 &&
-         frame.pixels.size() >=
-             static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.scan_lines);
-}
-
 uint32_t Xrgb(const pc::Rgb& colour) {
   return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
 }
@@ -168,13 +162,13 @@ struct Window::State {
     column_factor = content.width % frame.width == 0 ? content.width / frame.width : 0;
     source_column.resize(static_cast<std::size_t>(content.width));
     for (int x = 0; x < content.width; ++x)
-      source_column[static_cast<std::size_t>(x)] =
-          static_cast<int>(int64_t{x} * frame.width / content.width);
+      source_column[static_cast<std::size_t>(x)] = NearestSource(x, content.width, frame.width);
     line_colours.resize(static_cast<std::size_t>(frame.width));
     line_first_row.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     line_row_count.assign(static_cast<std::size_t>(frame.scan_lines), 0);
     for (int y = 0; y < content.height; ++y) {
-      const auto line = static_cast<std::size_t>(int64_t{y} * frame.scan_lines / content.height);
+      const auto line =
+          static_cast<std::size_t>(NearestSource(y, content.height, frame.scan_lines));
       if (line_row_count[line]++ == 0) line_first_row[line] = y;
     }
     full_redraw_needed = true;
@@ -224,7 +218,7 @@ struct Window::State {
   // Draws `frame` where it differs from the frame on screen (everything after a change of
   // geometry or canvas) and sends those rows to the display.
   void Show(const pc::Frame& frame) {
-    if (!FrameDrawable(frame) || !AcquireCanvas()) return;
+    if (!frame.IsWellFormed() || !AcquireCanvas()) return;
     if (frame.width != table_frame_width || frame.height != table_frame_height ||
         frame.scan_lines != table_scan_lines)
       BuildTables(frame);

@@ -3,6 +3,7 @@
 // the 256 colours they stand for. Hosts scale, convert and store frames; nothing else does.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <span>
@@ -30,6 +31,14 @@ struct Frame {
   int64_t time_ns = 0;          // emulated time of the retrace start that took it
   std::vector<uint8_t> pixels;  // width * scan_lines palette indices
   std::array<Rgb, 256> colours{};
+
+  // A size of at least one pixel, whole scan lines a row and pixels for every scan line: a
+  // frame that hosts can scale and draw.
+  bool IsWellFormed() const {
+    if (width <= 0 || height <= 0 || scan_lines <= 0) return false;
+    if (scan_lines % height != 0) return false;
+    return pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(scan_lines);
+  }
 
   int ScanLinesPerRow() const { return height > 0 ? scan_lines / height : 1; }
   std::span<const uint8_t> ScanLine(int line) const {

@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/showpic/line_coding.hpp"
@@ -74,6 +73,25 @@ Bytes ShowpicFile(const formats::IndexedImage& image, int depth,
   return builder.Build();
 }
 
+// The conversions of files that convert.
+Bytes ToPcx(std::span<const uint8_t> file, bool* ended_early = nullptr) {
+  auto pcx = formats::ShowpicToPcx(file, ended_early);
+  if (!pcx) {
+    ADD_FAILURE() << "refused: " << pcx.error().message;
+    return {};
+  }
+  return std::move(*pcx);
+}
+formats::ShowpicBuilder FromPcx(std::span<const uint8_t> pcx,
+                                int16_t depth = formats::kDepthFromPcx) {
+  auto showpic = formats::PcxToShowpic(pcx, depth);
+  if (!showpic) {
+    ADD_FAILURE() << "refused: " << showpic.error().message;
+    return {};
+  }
+  return std::move(*showpic);
+}
+
 struct Ppm {
   int width = 0, height = 0;
   Bytes rgb;
@@ -121,17 +139,16 @@ TEST(PcxConvert, ShowpicToPcxAndBackGivesTheSameFile) {
     SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) + " wide");
     const Bytes file = ShowpicFile(Pattern(c.width, c.height, c.depth), c.depth);
     bool ended_early = true;
-    const Bytes pcx = formats::ShowpicToPcx(file, &ended_early);
+    const Bytes pcx = ToPcx(file, &ended_early);
     EXPECT_FALSE(ended_early);
-    EXPECT_EQ(formats::PcxToShowpic(pcx).Build(), file);
+    EXPECT_EQ(FromPcx(pcx).Build(), file);
   }
 }
 
 TEST(PcxConvert, HeaderDescribesTheLinesAndPadsThemToEvenLengths) {
   for (const FormCase& c : kForms) {
     SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) + " wide");
-    const Bytes pcx =
-        formats::ShowpicToPcx(ShowpicFile(Pattern(c.width, c.height, c.depth), c.depth));
+    const Bytes pcx = ToPcx(ShowpicFile(Pattern(c.width, c.height, c.depth), c.depth));
     const bool byte_pixels = c.depth == 8;
     const std::size_t filled = byte_pixels ? c.width : (c.width + 7u) / 8;
     EXPECT_EQ(pcx[0], 0x0A);
@@ -166,8 +183,7 @@ TEST(PcxConvertWithNetpbm, PcxtoppmReadsOurPcxFilesAsThePictures) {
       SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) +
                    " wide, compression " + std::to_string(compression));
       const formats::IndexedImage image = Pattern(c.width, c.height, c.depth);
-      const Ppm ppm =
-          Pcxtoppm(dir, formats::ShowpicToPcx(ShowpicFile(image, c.depth, compression)));
+      const Ppm ppm = Pcxtoppm(dir, ToPcx(ShowpicFile(image, c.depth, compression)));
       ASSERT_EQ(ppm.width, c.width);
       ASSERT_EQ(ppm.height, c.height);
       EXPECT_EQ(ppm.rgb, ExpectedRgb(image, c.depth));
@@ -205,8 +221,8 @@ TEST(PcxConvert, ByteLinesLongerOrShorterThanTheWidthKeepTheWidth) {
                     ? static_cast<uint8_t>((lines[line + x / 8] >> (7 - x % 8)) & 1)
                     : 0);
         }
-      const Bytes pcx = formats::ShowpicToPcx(builder.Build());
-      const formats::ShowpicBuilder back = formats::PcxToShowpic(pcx);
+      const Bytes pcx = ToPcx(builder.Build());
+      const formats::ShowpicBuilder back = FromPcx(pcx);
       formats::ShowpicBuilder direct;
       direct.SetPalette(KeptPalette(c.depth));
       direct.SetIndexedPicture(expected, c.depth);
@@ -226,10 +242,9 @@ TEST(PcxConvert, DataEndingEarlyGoOnAsZeroBytesAndAreReported) {
     builder.SetPictureData(
         Bytes(builder.picture_data().begin(), builder.picture_data().begin() + cut));
     bool ended_early = false;
-    const Bytes pcx = formats::ShowpicToPcx(builder.Build(), &ended_early);
+    const Bytes pcx = ToPcx(builder.Build(), &ended_early);
     EXPECT_TRUE(ended_early);
-    const auto lines =
-        formats::DecodeRleLines(formats::PcxToShowpic(pcx).picture_data(), 20, 4).bytes;
+    const auto lines = formats::DecodeRleLines(FromPcx(pcx).picture_data(), 20, 4).bytes;
     ASSERT_EQ(lines.size(), 80u);
     EXPECT_EQ(Bytes(lines.begin(), lines.begin() + 20), Bytes(row0.begin(), row0.end()));
     EXPECT_EQ(Bytes(lines.begin() + 40, lines.end()), Bytes(40, 0));
@@ -238,13 +253,13 @@ TEST(PcxConvert, DataEndingEarlyGoOnAsZeroBytesAndAreReported) {
 
 // ---- What the conversions refuse ----------------------------------------------------------------
 
-void ExpectRefusal(const std::function<void()>& convert, const std::string& words) {
-  try {
-    convert();
+template <typename T>
+void ExpectRefusal(const pc::Expected<T>& converted, const std::string& words) {
+  if (converted) {
     ADD_FAILURE() << "accepted; expected a refusal naming \"" << words << "\"";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+    return;
   }
+  EXPECT_NE(converted.error().message.find(words), std::string::npos) << converted.error().message;
 }
 
 Bytes PutWord(Bytes b, std::size_t at, uint16_t value) {
@@ -254,8 +269,8 @@ Bytes PutWord(Bytes b, std::size_t at, uint16_t value) {
 }
 
 TEST(PcxConvert, PcxToShowpicRefusesOtherFilesNamingWhatTheyAre) {
-  const Bytes bytes8 = formats::ShowpicToPcx(ShowpicFile(Pattern(10, 3, 8), 8));
-  const Bytes planes4 = formats::ShowpicToPcx(ShowpicFile(Pattern(10, 3, 4), 4));
+  const Bytes bytes8 = ToPcx(ShowpicFile(Pattern(10, 3, 8), 8));
+  const Bytes planes4 = ToPcx(ShowpicFile(Pattern(10, 3, 4), 4));
   auto with = [](Bytes b, std::size_t at, uint8_t value) {
     b[at] = value;
     return b;
@@ -282,7 +297,7 @@ TEST(PcxConvert, PcxToShowpicRefusesOtherFilesNamingWhatTheyAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
-    ExpectRefusal([&] { formats::PcxToShowpic(c.pcx, c.depth); }, c.words);
+    ExpectRefusal(formats::PcxToShowpic(c.pcx, c.depth), c.words);
   }
 }
 
@@ -290,21 +305,21 @@ TEST(PcxConvert, ExplicitDepthsTakeEveryPictureThatFits) {
   // 16 colours in an 8-bit PCX become planes; 2 colours become one bit (inverted when colour
   // 0 is the lighter one).
   const formats::IndexedImage sixteen = Pattern(12, 3, 4);
-  const Bytes pcx8 = formats::ShowpicToPcx(ShowpicFile(sixteen, 8));
+  const Bytes pcx8 = ToPcx(ShowpicFile(sixteen, 8));
   formats::ShowpicBuilder expected;
   expected.SetPalette(KeptPalette(4));
   expected.SetIndexedPicture(sixteen, 4);
-  EXPECT_EQ(formats::PcxToShowpic(pcx8, 4).Build(), expected.Build());
+  EXPECT_EQ(FromPcx(pcx8, 4).Build(), expected.Build());
 
   formats::IndexedImage two = Pattern(12, 3, 1);
-  Bytes white_first = formats::ShowpicToPcx(ShowpicFile(two, 4));
+  Bytes white_first = ToPcx(ShowpicFile(two, 4));
   std::fill_n(white_first.begin() + 16, 3, 0xFF);
   std::fill_n(white_first.begin() + 19, 3, 0x00);
   for (uint8_t& p : two.pixels) p ^= 1;
   formats::ShowpicBuilder inverted;
   inverted.SetPalette(KeptPalette(1));
   inverted.SetIndexedPicture(two, 1);
-  EXPECT_EQ(formats::PcxToShowpic(white_first, 1).Build(), inverted.Build());
+  EXPECT_EQ(FromPcx(white_first, 1).Build(), inverted.Build());
 }
 
 TEST(PcxConvert, ShowpicToPcxRefusesPicturesWithoutAForm) {
@@ -327,7 +342,7 @@ TEST(PcxConvert, ShowpicToPcxRefusesPicturesWithoutAForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words);
-    ExpectRefusal([&] { formats::ShowpicToPcx(c.file); }, c.words);
+    ExpectRefusal(formats::ShowpicToPcx(c.file), c.words);
   }
 }
 
@@ -336,7 +351,7 @@ TEST(PcxConvert, ShowpicToPcxRefusesPicturesWithoutAForm) {
 TEST(PictureTool, ConvertsBothWaysWithOneLineErrorsAndItsExitCodes) {
   TempDir dir;
   const Bytes showpic = ShowpicFile(Pattern(30, 4, 8), 8);
-  const Bytes pcx = formats::ShowpicToPcx(showpic);
+  const Bytes pcx = ToPcx(showpic);
   formats::ShowpicBuilder truncated;
   truncated.SetIndexedPicture(Pattern(30, 4, 8), 8);
   truncated.SetPictureData(
@@ -361,7 +376,7 @@ TEST(PictureTool, ConvertsBothWaysWithOneLineErrorsAndItsExitCodes) {
       {{"to-pcx", cut, out},
        65,
        "cut.exe: warning: the picture data end",
-       formats::ShowpicToPcx(truncated.Build())},
+       ToPcx(truncated.Build())},
       {{}, 64, "(see --help)", {}},
       {{"to-pcx", in_exe}, 64, "OUT", {}},
       {{"from-pcx", in_pcx, out, "--depth", "5"}, 64, "--depth", {}},

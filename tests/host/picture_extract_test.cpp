@@ -60,11 +60,11 @@ formats::ShowpicBuilder Picture(const formats::IndexedImage& image, int depth,
 
 host::ExtractResult Extract(const formats::ShowpicBuilder& builder) {
   auto result = host::ExtractPicture(builder.Image());
-  if (const auto* error = std::get_if<std::string>(&result)) {
-    ADD_FAILURE() << "refused: " << *error;
+  if (!result) {
+    ADD_FAILURE() << "refused: " << result.error().message;
     return {};
   }
-  return std::get<host::ExtractResult>(std::move(result));
+  return std::move(*result);
 }
 
 // A picture from hand-made picture data.
@@ -302,14 +302,13 @@ TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
     formats::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
     builder.SetWord(*c.field, c.value);
     const auto result = host::ExtractPicture(builder.Image());
-    ASSERT_TRUE(std::holds_alternative<std::string>(result));
-    EXPECT_NE(std::get<std::string>(result).find(c.words), std::string::npos)
-        << std::get<std::string>(result);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_NE(result.error().message.find(c.words), std::string::npos) << result.error().message;
   }
   const Bytes image = Picture(Pattern(10, 2, 8), 8, kCoded).Image();
   const auto short_image = host::ExtractPicture(std::span(image).first(0x1000));
-  ASSERT_TRUE(std::holds_alternative<std::string>(short_image));
-  EXPECT_NE(std::get<std::string>(short_image).find("4096 bytes"), std::string::npos);
+  ASSERT_FALSE(short_image.has_value());
+  EXPECT_NE(short_image.error().message.find("4096 bytes"), std::string::npos);
 }
 
 TEST(PictureExtract, TheLargestSidesAreAccepted) {
@@ -388,9 +387,10 @@ TEST(PictureExtractWithNetpbm, PpmtopcxPicturesExtractToTheirPpm) {
                               .c_str()),
               0);
     const std::string pcx = testing_support::Contents(pcx_path);
-    const formats::ShowpicBuilder showpic = formats::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
-    EXPECT_EQ(static_cast<int16_t>(showpic.Word(f::kDepth)), c.depth);
-    const host::ExtractResult result = Extract(showpic);
+    const auto showpic = formats::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
+    ASSERT_TRUE(showpic.has_value()) << showpic.error().message;
+    EXPECT_EQ(static_cast<int16_t>(showpic->Word(f::kDepth)), c.depth);
+    const host::ExtractResult result = Extract(*showpic);
     EXPECT_EQ(result.image.width, kWidth);
     EXPECT_EQ(result.image.height, kHeight);
     EXPECT_EQ(Rgb(result.image), rgb);
@@ -425,7 +425,9 @@ TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path pcx = dir.Write("ours.pcx", formats::ShowpicToPcx(c.builder.Build()));
+    const auto converted = formats::ShowpicToPcx(c.builder.Build());
+    ASSERT_TRUE(converted.has_value()) << converted.error().message;
+    const fs::path pcx = dir.Write("ours.pcx", *converted);
     const Ppm ppm = ReadPpm("pcxtoppm '" + pcx.string() + "'");
     const host::ExtractResult result = Extract(c.builder);
     ASSERT_EQ(ppm.width, result.image.width);
