@@ -17,9 +17,12 @@ inline constexpr uint8_t kKeyboardAcknowledge = 0x80;  // port B bit 7, pulsed a
 inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;
 inline constexpr uint16_t kMonoCrtcData = 0x3B5;
 inline constexpr uint16_t kHerculesModeControl = 0x3B8;
+inline constexpr uint8_t kHerculesGraphicsMode = 0x02;  // 3B8h bit 1
+inline constexpr uint8_t kHerculesVideoEnable = 0x08;   // 3B8h bit 3
 inline constexpr uint16_t kMonoStatus = 0x3BA;
 inline constexpr uint8_t kHerculesRetrace = 0x80;  // 3BAh bit 7, only on a Hercules card
 inline constexpr uint16_t kHerculesConfig = 0x3BF;
+inline constexpr uint8_t kHerculesAllowGraphics = 0x01;  // 3BFh bit 0
 
 // VGA sequencer, DAC and graphics controller.
 inline constexpr uint16_t kSequencerIndex = 0x3C4;

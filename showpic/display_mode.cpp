@@ -18,8 +18,6 @@ namespace ports = pc::ports;
 
 namespace {
 
-constexpr uint8_t kVideoEnable = 0x08;
-
 void SetGeometry(Viewer& viewer, uint16_t width, uint16_t lines, uint16_t bytes_per_line,
                  uint16_t segment) {
   viewer.SetWord(f::kScreenWidth, width);
@@ -60,7 +58,8 @@ void ProgramHercules(Viewer& viewer, uint8_t mode_value, const Field& table, uin
   }
   for (uint32_t i = 0; i < fill_count; ++i)
     viewer.memory().Write16({0xB000, static_cast<uint16_t>(2 * i)}, fill_word);
-  pc.Out(ports::kHerculesModeControl, static_cast<uint8_t>(mode_value + kVideoEnable));
+  pc.Out(ports::kHerculesModeControl,
+         static_cast<uint8_t>(mode_value + ports::kHerculesVideoEnable));
   pc.EnableInterrupts();
 }
 
@@ -129,7 +128,7 @@ bool SetDisplayMode(Viewer& viewer) {
       return true;
     case kAdapterHercules:
       if (depth != 1) return false;
-      pc.Out(ports::kHerculesConfig, 0x01);
+      pc.Out(ports::kHerculesConfig, ports::kHerculesAllowGraphics);
       ProgramHercules(viewer, 0x02, f::kHerculesGraphicsCrtc, 0x0000, 0x4000);
       FillLineTable(viewer, 348, [](uint16_t y) {
         return static_cast<uint16_t>((y >> 2) * 90 + (y & 3) * 0x2000);

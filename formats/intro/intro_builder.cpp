@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/intro/script_commands.hpp"
 #include "formats/mz_writer.hpp"
 
 namespace formats {
@@ -12,8 +13,6 @@ namespace formats {
 namespace f = intro::field;
 
 namespace {
-
-constexpr uint32_t kFirstPictureSegment = 0x1EB9;
 
 struct GlyphRun {
   uint8_t first_index;
@@ -100,7 +99,10 @@ IntroBuilder::IntroBuilder() : FieldView(ModuleBuffer(intro::kLoadModuleBytes)) 
   const auto stub = DosMessageStub(
       0x0007, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
   std::copy(stub.begin(), stub.end(), module.begin() + 7);
-  constexpr std::array<uint16_t, 3> kAreaSegments = {0x0077, 0x1017, kFirstPictureSegment};
+  // The segment words of the glyph sheet, the data image and the picture, in turn.
+  constexpr std::array<uint16_t, 3> kAreaSegments = {
+      intro::AreaOf(intro::Area::kGlyphSheet).segment, intro::AreaOf(intro::Area::kImage).segment,
+      intro::AreaOf(intro::Area::kPicture).segment};
   for (int i = 0; i < kRelocationCount; ++i) {
     const uint16_t segment = kAreaSegments[static_cast<std::size_t>(i) % kAreaSegments.size()];
     module[kSegmentTableOffset + 2 * i] = static_cast<uint8_t>(segment);
@@ -141,7 +143,9 @@ IntroBuilder::IntroBuilder() : FieldView(ModuleBuffer(intro::kLoadModuleBytes)) 
   for (const auto& [index, offset] : kStandardPunctuation) SetWord(f::kGlyphOffsets, offset, index);
   SetWord(f::kScrollSpeed, 1);
   std::fill_n(Bytes(f::kScrollScript).begin(), 126, ' ');
-  SetBytes(f::kScrollScript, std::array<uint8_t, 3>{0x2E, 0x1A, 0xE7}, 126);
+  SetBytes(f::kScrollScript,
+           std::array<uint8_t, 3>{0x2E, 0x1A, static_cast<uint8_t>(intro::ScriptCommand::kRestart)},
+           126);
   SetWord(f::kEndScreenBytes, 4000);
   WriteStandardEndScreen(Bytes(f::kEndScreen));
   for (uint32_t i = 1; i < 50; ++i) SetWord(f::kRowSteps, 320, i);

@@ -80,7 +80,8 @@ void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
 void VideoAdapter::WriteMonoModeControl(uint8_t value) {
   mono_mode_control_ = value;
   blink_enabled_ = (value & 0x20) != 0;
-  const bool graphics = (value & 0x02) && (hercules_configuration_ & 0x01);
+  const bool graphics = (value & ports::kHerculesGraphicsMode) &&
+                        (hercules_configuration_ & ports::kHerculesAllowGraphics);
   SwitchMode(FindVideoMode(graphics ? kHerculesGraphicsMode : 0x07));
 }
 
@@ -191,7 +192,7 @@ void VideoAdapter::Out(uint16_t port, uint8_t value) {
       hercules_configuration_ = value;
       // unverified: taking the graphics permission away ends Hercules graphics at once (the
       // switch masks mode control bit 1).
-      if (mode_->kind == ModeKind::kHerculesGraphics && !(value & 0x01))
+      if (mode_->kind == ModeKind::kHerculesGraphics && !(value & ports::kHerculesAllowGraphics))
         WriteMonoModeControl(mono_mode_control_);
       break;
     default:
