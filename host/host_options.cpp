@@ -23,6 +23,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return FinishStandardOutput(program, app.exit(e));
+  } catch (const CLI::CallForAllHelp& e) {
+    return FinishStandardOutput(program, app.exit(e));
   } catch (const CLI::CallForVersion& e) {
     return FinishStandardOutput(program, app.exit(e));
   } catch (const CLI::ParseError& e) {

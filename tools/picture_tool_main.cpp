@@ -4,125 +4,129 @@
 //   picture-tool to-pcx IN.EXE OUT.PCX
 //   picture-tool from-pcx IN.PCX OUT.EXE [--depth auto|1|2|3|4|8]
 //
-// Outputs appear whole or not at all. Exit codes: 0 done; 64 bad usage; 65 bad data (for
-// to-pcx also a picture whose data end early: the PCX is written, with zeros there); 66 input
-// missing or unreadable; 73 output cannot be written.
+// "-" names standard input or output; a file output appears whole or not at all. Exit codes:
+// 0 done; 64 bad usage (also an output that is the input); 65 bad data (for to-pcx also a
+// picture whose data end early: the PCX is written, with zeros there); 66 input missing or
+// unreadable; 70 out of memory; 73 output cannot be written; 74 standard output lost.
+
+#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <iostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "formats/program_kind.hpp"
 #include "formats/showpic/pcx_convert.hpp"
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
-#include "host/record/atomic_file.hpp"
+#include "host/front_end.hpp"
+#include "host/host_options.hpp"
+#include "host/process.hpp"
+#include "host/record/output_file.hpp"
+#include "host/stop.hpp"
+#include "platform/dos/mz_executable.hpp"
+#include "platform/pc.hpp"
 
 namespace {
 
 constexpr const char* kProgram = "picture-tool";
-constexpr std::size_t kLargestInput = std::size_t{1} << 30;
+// A PCX file longer than this makes a picture no viewer could hold; it is not read further.
+constexpr std::size_t kLargestPcx = std::size_t{64} << 20;
 
-void Fail(const std::string& file, const std::string& message) {
-  std::cerr << kProgram << ": " << file << ": " << message << '\n';
+struct CommandLine {
+  std::string in, out, depth = "auto";
+};
+
+// The output must not be the input: it would be replaced before it was read whole.
+host::Step<void> RefuseSameFile(const std::string& in, const std::string& out) {
+  struct stat a {
+  }, b{};
+  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino && S_ISREG(a.st_mode))
+    return host::StopAt(host::exit_code::kBadOptions, out,
+                        "is the input file; give another output");
+  return {};
 }
 
-// The input's bytes, or nullopt after reporting why not.
-std::optional<std::vector<uint8_t>> ReadInput(const std::string& path) {
-  auto input = host::ReadInput(path, kLargestInput);
-  if (!input) {
-    Fail(path, input.error().message);
-    return std::nullopt;
-  }
+host::Step<std::vector<uint8_t>> Read(const std::string& path, std::size_t max_bytes) {
+  auto input = host::ReadInput(path, max_bytes);
+  if (!input)
+    return host::StopAt(host::exit_code::kNoInput,
+                        host::NamesStandardInput(path) ? "standard input" : path, input.error());
   return std::move(input->bytes);
 }
 
-bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes) {
-  host::AtomicFile file;
-  std::string error;
-  if (!file.Open(path, error)) {
-    Fail(path, error);
-    return false;
-  }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size()) {
-    Fail(path, "cannot write");
-    return false;
-  }
-  if (!file.Commit(error)) {
-    Fail(path, error);
-    return false;
-  }
-  return true;
+host::Step<void> Write(const std::string& path, std::span<const uint8_t> bytes) {
+  host::OutputFile file;
+  auto done = file.Open(path);
+  if (done && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size())
+    done = pc::Fail(path + ": cannot write");
+  if (done) done = file.Commit();
+  if (!done) return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, done.error().message});
+  return {};
 }
 
-int ToPcx(const std::string& in, const std::string& out) {
-  const auto input = ReadInput(in);
-  if (!input) return host::exit_code::kNoInput;
+host::Step<int> ToPcx(const CommandLine& line) {
+  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
+  const auto input = Read(line.in, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);
+  if (!input) return tl::unexpected(input.error());
+  const host::ProgramFile program{line.in, line.in, *input};
+  if (auto refused = host::RefuseOtherProgram(program, formats::ProgramKind::kShowpic); !refused)
+    return tl::unexpected(refused.error());
   bool ended_early = false;
   const auto pcx = formats::ShowpicToPcx(*input, &ended_early);
-  if (!pcx) {
-    Fail(in, pcx.error().message);
-    return host::exit_code::kBadData;
-  }
-  if (!WriteOutput(out, *pcx)) return host::exit_code::kCannotWrite;
-  if (ended_early) {
-    Fail(in,
-         "warning: the picture data end before its lines do; " + out + " carries zero bytes there");
-    return host::exit_code::kBadData;
-  }
+  if (!pcx) return host::StopAt(host::exit_code::kBadData, line.in, pcx.error());
+  if (auto written = Write(line.out, *pcx); !written) return tl::unexpected(written.error());
+  if (ended_early)
+    return host::StopAt(host::exit_code::kBadData, line.in,
+                        "warning: the picture data end before its lines do; " + line.out +
+                            " carries zero bytes there");
   return 0;
 }
 
-int FromPcx(const std::string& in, const std::string& out, const std::string& depth_name) {
+host::Step<int> FromPcx(const CommandLine& line) {
+  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
   const int16_t depth =
-      depth_name == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(depth_name));
-  const auto input = ReadInput(in);
-  if (!input) return host::exit_code::kNoInput;
+      line.depth == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(line.depth));
+  const auto input = Read(line.in, kLargestPcx);
+  if (!input) return tl::unexpected(input.error());
   const auto showpic = formats::PcxToShowpic(*input, depth);
-  if (!showpic) {
-    Fail(in, showpic.error().message);
-    return host::exit_code::kBadData;
-  }
-  return WriteOutput(out, showpic->Build()) ? 0 : host::exit_code::kCannotWrite;
+  if (!showpic) return host::StopAt(host::exit_code::kBadData, line.in, showpic.error());
+  if (auto written = Write(line.out, showpic->Build()); !written)
+    return tl::unexpected(written.error());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::PrepareProcess();
   CLI::App app{"Converts showpic pictures to PCX files and PCX files to showpic pictures.",
                kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   app.require_subcommand(1);
-  std::string in, out, depth = "auto";
+  CommandLine line;
 
   CLI::App* to_pcx = app.add_subcommand("to-pcx", "Write a showpic file's picture as a PCX file");
-  to_pcx->add_option("IN", in, "The showpic executable")->required();
-  to_pcx->add_option("OUT", out, "The PCX file to write")->required();
+  to_pcx->add_option("IN", line.in, "The showpic executable (- for standard input)")->required();
+  to_pcx->add_option("OUT", line.out, "The PCX file to write (- for standard output)")->required();
 
   CLI::App* from_pcx =
       app.add_subcommand("from-pcx", "Make a showpic file that shows a PCX file's picture");
-  from_pcx->add_option("IN", in, "The PCX file: 8 bits in 1 plane, or 1 bit in 1 to 4 planes")
-      ->required();
-  from_pcx->add_option("OUT", out, "The showpic executable to write")->required();
   from_pcx
-      ->add_option("--depth", depth,
+      ->add_option("IN", line.in,
+                   "The PCX file: 8 bits in 1 plane, or 1 bit in 1 to 4 planes (- for standard "
+                   "input)")
+      ->required();
+  from_pcx->add_option("OUT", line.out, "The showpic executable to write (- for standard output)")
+      ->required();
+  from_pcx
+      ->add_option("--depth", line.depth,
                    "The picture's depth: auto (from the PCX file), 1, 2, 3, 4 or 8")
       ->check(CLI::IsMember({"auto", "1", "2", "3", "4", "8"}));
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::cerr << kProgram << ": " << e.what() << " (see --help)\n";
-    return host::exit_code::kBadOptions;
-  }
-  if (to_pcx->parsed()) return ToPcx(in, out);
-  return FromPcx(in, out, depth);
+  if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
+  return host::RunSteps(kProgram, [&] { return to_pcx->parsed() ? ToPcx(line) : FromPcx(line); });
 }

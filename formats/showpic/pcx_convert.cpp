@@ -47,13 +47,49 @@ std::size_t Even(std::size_t n) {
 
 // ---- Reading a showpic picture ----------------------------------------------------------
 
-struct ShowpicLines {
-  uint16_t width = 0, height = 0;
-  int16_t depth = 0;
-  LineShape shape{0, 0};
-  std::vector<uint8_t> lines;  // height lines of shape.line_bytes(), in their stored form
-  bool data_ended_early = false;
-  std::array<uint8_t, kVgaPaletteBytes> palette{};
+// A picture read one line at a time, so that converting it holds one line, not all of them.
+// Once the data end, lines read as zeros.
+class ShowpicLineReader {
+ public:
+  ShowpicLineReader(const PictureHeader& header, std::span<const uint8_t> data)
+      : coded_(header.coded),
+        shape_(LineShapeOf(header.depth, header.width, header.bytes_per_line)),
+        data_(data),
+        codes_(data) {}
+
+  const LineShape& shape() const { return shape_; }
+  bool data_ended_early() const { return ended_early_; }
+
+  // The next line, shape().line_bytes() of it, in its stored form.
+  void Next(std::span<uint8_t> line) {
+    std::fill(line.begin(), line.end(), 0);
+    if (ended_early_) return;
+    if (!coded_) {
+      const std::size_t present = std::min(line.size(), data_.size() - stored_at_);
+      std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(stored_at_), present, line.begin());
+      stored_at_ += present;
+      ended_early_ = present < line.size();
+      return;
+    }
+    for (std::size_t piece = 0; piece < shape_.pieces && !ended_early_; ++piece) {
+      // Every line or plane line reads at least one code.
+      if (codes_.ended()) {
+        ended_early_ = true;
+        break;
+      }
+      const RleLineRead read =
+          DecodeRleCodes(codes_, line.subspan(piece * shape_.piece_bytes, shape_.piece_bytes));
+      ended_early_ = read.filled < shape_.piece_bytes;
+    }
+  }
+
+ private:
+  bool coded_;
+  LineShape shape_;
+  std::span<const uint8_t> data_;
+  SpanCodes codes_;
+  std::size_t stored_at_ = 0;
+  bool ended_early_ = false;
 };
 
 // The conversion's words for a header it cannot read.
@@ -81,45 +117,6 @@ std::string RefusalText(const PictureRefusal& refusal) {
   return "";
 }
 
-pc::Expected<ShowpicLines> ReadShowpicLines(std::span<const uint8_t> file) {
-  auto parsed = pc::ParseMzExecutable(file);
-  if (!parsed) return pc::Fail("not a showpic file: " + parsed.error().message);
-  const std::span<const uint8_t> image = parsed->load_module;
-  const auto header = CheckPictureHeader(image, kMaxPcxSide);
-  if (!header) return pc::Fail(RefusalText(header.error()));
-  ShowpicLines out;
-  std::copy_n(image.begin() + f::kPalette.offset, out.palette.size(), out.palette.begin());
-  out.width = header->width;
-  out.height = header->height;
-  out.depth = header->depth;
-  out.shape = LineShapeOf(header->depth, header->width, header->bytes_per_line);
-  const std::size_t line_bytes = out.shape.line_bytes();
-  const std::span<const uint8_t> data = image.subspan(showpic::kPictureDataOffset);
-  out.lines.assign(line_bytes * out.height, 0);
-  if (!header->coded) {
-    const std::size_t needed = line_bytes * out.height;
-    const std::size_t present = std::min(needed, data.size());
-    std::copy_n(data.begin(), present, out.lines.begin());
-    out.data_ended_early = present < needed;
-    return out;
-  }
-  SpanCodes codes(data);
-  for (std::size_t piece = 0; piece < std::size_t{out.height} * out.shape.pieces; ++piece) {
-    // Every line or plane line reads at least one code.
-    if (codes.ended()) {
-      out.data_ended_early = true;
-      break;
-    }
-    const RleLineRead read = DecodeRleCodes(
-        codes, std::span(out.lines).subspan(piece * out.shape.piece_bytes, out.shape.piece_bytes));
-    if (read.filled < out.shape.piece_bytes) {
-      out.data_ended_early = true;
-      break;
-    }
-  }
-  return out;
-}
-
 // ---- Reading a PCX file -------------------------------------------------------------------
 
 std::string PcxForm(int bits, int planes) {
@@ -134,7 +131,9 @@ std::string PcxForm(int bits, int planes) {
 // that passes the end of a scan line goes on into the next, as PCX readers allow).
 pc::Expected<std::vector<uint8_t>> DecodePcxData(std::span<const uint8_t> coded, std::size_t count,
                                                  std::size_t scan_line_bytes) {
-  DecodedLine decoded = DecodeRleLine(coded, count);
+  // No more than the codes can give is made room for: a header may claim gigabytes.
+  const std::size_t most = (coded.size() / 2) * kMaxRunLength + coded.size() % 2;
+  DecodedLine decoded = DecodeRleLine(coded, std::min(count, most));
   if (decoded.bytes.size() < count)
     return pc::Fail("the PCX data end in line " +
                     std::to_string(decoded.bytes.size() / scan_line_bytes + 1) + " of " +
@@ -159,11 +158,14 @@ bool IsBlackAndWhite(std::span<const uint8_t> palette) {
 
 pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic_file,
                                                 bool* data_ended_early) {
-  const pc::Expected<ShowpicLines> read = ReadShowpicLines(showpic_file);
-  if (!read) return tl::unexpected(read.error());
-  const ShowpicLines& picture = *read;
-  if (data_ended_early != nullptr) *data_ended_early = picture.data_ended_early;
-  const std::span<const uint8_t> palette = picture.palette;
+  auto parsed = pc::ParseMzExecutable(showpic_file);
+  if (!parsed) return pc::Fail("not a showpic file: " + parsed.error().message);
+  const std::span<const uint8_t> image = parsed->load_module;
+  const auto header = CheckPictureHeader(image, kMaxPcxSide);
+  if (!header) return pc::Fail(RefusalText(header.error()));
+  const PictureHeader& picture = *header;
+  const std::span<const uint8_t> palette = image.subspan(f::kPalette.offset, kVgaPaletteBytes);
+  ShowpicLineReader lines(picture, image.subspan(showpic::kPictureDataOffset));
 
   const bool byte_pixels = picture.depth > 4;
   const int planes = byte_pixels || picture.depth == 1 ? 1 : picture.depth;
@@ -190,14 +192,14 @@ pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic
   PutWord(pcx, at::kPaletteInfo, kPcxColourPalette);
 
   // A showpic piece (line or plane line) may be shorter or longer than the PCX plane line.
-  const std::size_t piece_bytes = picture.shape.piece_bytes;
+  const std::size_t piece_bytes = lines.shape().piece_bytes;
+  std::vector<uint8_t> line(lines.shape().line_bytes());
   std::vector<uint8_t> plane_line(pcx_line_bytes);
   for (std::size_t y = 0; y < picture.height; ++y) {
+    lines.Next(line);
     for (int k = 0; k < planes; ++k) {
-      const auto piece =
-          std::span<const uint8_t>(picture.lines)
-              .subspan((y * picture.shape.pieces + static_cast<std::size_t>(k)) * piece_bytes,
-                       piece_bytes);
+      const auto piece = std::span<const uint8_t>(line).subspan(
+          static_cast<std::size_t>(k) * piece_bytes, piece_bytes);
       std::fill(plane_line.begin(), plane_line.end(), 0);
       std::copy_n(piece.begin(), std::min(filled, piece_bytes), plane_line.begin());
       const std::vector<uint8_t> coded = EncodeRleLine(plane_line);
@@ -208,6 +210,7 @@ pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic
     pcx.push_back(kVgaPaletteMarker);
     pcx.insert(pcx.end(), palette.begin(), palette.end());
   }
+  if (data_ended_early != nullptr) *data_ended_early = lines.data_ended_early();
   return pcx;
 }
 

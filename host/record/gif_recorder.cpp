@@ -70,8 +70,7 @@ GifRecorder::GifRecorder(std::filesystem::path path, OutputScale scale)
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": scale " + std::to_string(scale_.factor) +
                       " is too large for a GIF");
-  std::string error;
-  if (!file_.Open(path_, error)) throw OutputError(error);
+  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
 
   int code = 0;
   gif_.reset(EGifOpen(file_.stream(), WriteToStream, &code));
@@ -161,10 +160,9 @@ void GifRecorder::Complete() {
     failed_ = true;
     throw OutputError(path_.string() + ": cannot write: " + GifErrorString(code));
   }
-  std::string error;
-  if (!file_.Commit(error)) {
+  if (auto committed = file_.Commit(); !committed) {
     failed_ = true;
-    throw OutputError(error);
+    throw OutputError(committed.error().message);
   }
   complete_ = true;
 }

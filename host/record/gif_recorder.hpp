@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/record/atomic_file.hpp"
 #include "host/record/frame_consumer.hpp"
+#include "host/record/output_file.hpp"
 #include "host/record/output_image.hpp"
 
 struct GifFileType;
@@ -80,7 +80,7 @@ class GifRecorder : public FrameConsumer {
     void operator()(GifFileType* gif) const;
   };
 
-  AtomicFile file_;
+  OutputFile file_;
   std::unique_ptr<GifFileType, GifCloser> gif_;  // closed before file_ goes
   Canvas pending_;  // the last kept frame, held until its delay is known
   Canvas scratch_;

@@ -38,8 +38,9 @@ std::string UniqueSuffix() {
 // The descriptor a path names by number: "-" and /dev/stdout are 1, /dev/stderr 2,
 // /dev/fd/N and /proc/self/fd/N are N.
 std::optional<int> NamedDescriptor(const std::filesystem::path& target) {
+  if (target == "-") return 1;  // only "-" itself: "./-" is a file of that name
   const std::string text = target.lexically_normal().string();
-  if (text == "-" || text == "/dev/stdout") return 1;
+  if (text == "/dev/stdout") return 1;
   if (text == "/dev/stderr") return 2;
   for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
     if (text.rfind(prefix, 0) != 0) continue;

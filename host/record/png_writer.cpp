@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/record/atomic_file.hpp"
+#include "host/record/output_file.hpp"
 
 namespace host {
 namespace {
@@ -100,14 +100,12 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
     job.y_pixels_per_unit = static_cast<png_uint_32>(pixel_aspect->y_pixels_per_unit);
   }
 
-  AtomicFile file;
-  std::string error;
-  if (!file.Open(path, error)) return pc::Fail(error);
+  OutputFile file;
+  if (auto opened = file.Open(path); !opened) return opened;
   job.stream = file.stream();
   // On failure the temporary goes with `file`.
   if (!EncodePng(job)) return pc::Fail(path.string() + ": " + job.error);
-  if (!file.Commit(error)) return pc::Fail(error);
-  return {};
+  return file.Commit();
 }
 
 }  // namespace host

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "host/record/atomic_file.hpp"
 #include "host/record/output_error.hpp"
 #include "host/record/output_image.hpp"
 #include "host/record/png_recorder.hpp"
@@ -379,50 +378,6 @@ TEST(WritePng, FailedWriteLeavesTheOldFileAlone) {
       << written.error().message;
   EXPECT_EQ(Contents(path), "old contents");
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"picture.png"});
-}
-
-// ---- AtomicFile ----------------------------------------------------------------------------
-
-TEST(AtomicFile, WritesBesideTheTargetAndReplacesItOnCommit) {
-  TempDir dir;
-  const fs::path target = dir.path() / "out.bin";
-  WriteText(target, "old");
-  AtomicFile file;
-  std::string error;
-  ASSERT_TRUE(file.Open(target, error)) << error;
-  EXPECT_EQ(file.temporary_path().parent_path(), dir.path());
-  EXPECT_EQ(file.temporary_path().filename().string()[0], '.');  // hidden
-  std::fputs("new contents", file.stream());
-  std::fflush(file.stream());
-  EXPECT_EQ(Contents(target), "old");  // nothing shows before Commit
-  ASSERT_TRUE(file.Commit(error)) << error;
-  EXPECT_EQ(Contents(target), "new contents");
-  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"out.bin"});
-}
-
-TEST(AtomicFile, DroppedWithoutCommitLeavesNothingBehind) {
-  TempDir dir;
-  const fs::path kept = dir.path() / "kept.bin";
-  WriteText(kept, "old");
-  for (const fs::path& target : {kept, dir.path() / "new.bin"}) {
-    AtomicFile file;
-    std::string error;
-    ASSERT_TRUE(file.Open(target, error)) << error;
-    std::fputs("half", file.stream());
-  }
-  EXPECT_EQ(Contents(kept), "old");
-  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"kept.bin"});
-}
-
-TEST(AtomicFile, CommitOntoADirectoryFailsAndCleansUp) {
-  TempDir dir;
-  fs::create_directory(dir.path() / "taken");
-  AtomicFile file;
-  std::string error;
-  ASSERT_TRUE(file.Open(dir.path() / "taken", error)) << error;
-  EXPECT_FALSE(file.Commit(error));
-  EXPECT_NE(error.find((dir.path() / "taken").string()), std::string::npos) << error;
-  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"taken"});
 }
 
 // ---- PngSequenceRecorder -------------------------------------------------------------------
