@@ -17,6 +17,7 @@
 
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -25,35 +26,12 @@ namespace {
 namespace f = showpic::field;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing_support::DistinctPalette;
+using testing_support::Pattern;
 using testing_support::TempDir;
 
 uint16_t WordAt(const Bytes& b, std::size_t offset) {
   return static_cast<uint16_t>(b[offset] | b[offset + 1] << 8);
-}
-
-// Every entry a different colour in every component order, so a channel swap or an index off
-// by one shows.
-Bytes DistinctPalette() {
-  Bytes palette;
-  for (int i = 0; i < 256; ++i) {
-    palette.push_back(static_cast<uint8_t>(i));
-    palette.push_back(static_cast<uint8_t>(255 - i));
-    palette.push_back(static_cast<uint8_t>(i * 5 + 77));
-  }
-  return palette;
-}
-
-// Neighbours differ, rows differ, and a stretch of each row is one run (of a value of C0h or
-// more where the depth allows it), so both literals and runs are coded.
-formats::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
-  const int colours = 1 << depth;
-  formats::IndexedImage image{width, height, {}};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int value = x >= 8 && x < 20 ? 200 + y : (x * 7 + y * 29) ^ (x / 5);
-      image.pixels.push_back(static_cast<uint8_t>(value % colours));
-    }
-  return image;
 }
 
 // The palette a showpic picture of `depth` keeps through PCX: all of it at depth 8, entries

@@ -21,6 +21,7 @@
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "platform/dos/mz_executable.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -28,6 +29,8 @@ namespace {
 namespace f = showpic::field;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing_support::DistinctPalette;
+using testing_support::Pattern;
 using testing_support::TempDir;
 
 Bytes Text(std::string_view s) {
@@ -592,18 +595,6 @@ void WritePpm(const fs::path& path, int width, int height, const Bytes& rgb) {
 
 void RunCommand(const std::string& command) {
   ASSERT_EQ(std::system((command + " 2>/dev/null").c_str()), 0) << command;
-}
-
-// Every entry a different colour in every component order, so a channel swap or an index
-// off by one shows.
-Bytes DistinctPalette() {
-  Bytes palette;
-  for (int i = 0; i < 256; ++i) {
-    palette.push_back(static_cast<uint8_t>(i));
-    palette.push_back(static_cast<uint8_t>(255 - i));
-    palette.push_back(static_cast<uint8_t>(i * 5 + 77));
-  }
-  return palette;
 }
 
 // 70 pixels a line: singles across C0h, a long run of a high byte, equal lines one under the

@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 using testing_support::Contents;
 using testing_support::Listing;
 using testing_support::TempDir;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::WriteText;
 
 pc::Expected<void> WriteAndCommit(const fs::path& target, const std::string& text) {
   OutputFile file;

@@ -15,6 +15,7 @@
 #include "formats/showpic/pcx_convert.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -22,33 +23,12 @@ namespace {
 namespace f = showpic::field;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing_support::DistinctPalette;
+using testing_support::Pattern;
 using testing_support::TempDir;
 
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kCoded = showpic::kCompressionRle;
-
-Bytes DistinctPalette() {
-  Bytes palette;
-  for (int i = 0; i < 256; ++i) {
-    palette.push_back(static_cast<uint8_t>(i));
-    palette.push_back(static_cast<uint8_t>(255 - i));
-    palette.push_back(static_cast<uint8_t>(i * 5 + 77));
-  }
-  return palette;
-}
-
-// Neighbours differ, rows differ, a stretch of each row is one run (of C0h or more where the
-// depth allows), and the width need not end on a byte.
-formats::IndexedImage Pattern(uint16_t width, uint16_t height, int depth) {
-  const int colours = depth > 4 ? 256 : 1 << depth;
-  formats::IndexedImage image{width, height, {}};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int value = x >= 8 && x < 20 ? 200 + y : (x * 7 + y * 29) ^ (x / 5);
-      image.pixels.push_back(static_cast<uint8_t>(value % colours));
-    }
-  return image;
-}
 
 formats::ShowpicBuilder Picture(const formats::IndexedImage& image, int depth,
                                 uint16_t compression) {

@@ -31,10 +31,7 @@ namespace fs = std::filesystem;
 using testing_support::Contents;
 using testing_support::Listing;
 using testing_support::TempDir;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::WriteText;
 
 // 256 different colours, none grey or black, so a swapped channel or entry shows.
 std::array<pc::Rgb, 256> DistinctColours() {

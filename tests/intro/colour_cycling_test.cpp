@@ -24,18 +24,6 @@ using testing_support::PaletteEntry;
 using testing_support::Phase;
 using testing_support::Rgb;
 
-// Runs frames 0 to frames - 1; `look(k)` runs at frame k's retrace wait, after frame k read
-// the script and before it streams the ranges.
-void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t)>& look) {
-  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t k) {
-    if (k >= frames) return;
-    look(k);
-    if (k + 1 == frames) pc.PressScanCode(0x01);
-  };
-  run.Run();
-  ASSERT_EQ(run.exit_code, 0);
-}
-
 // The plain intro with glyphWidth 1, which reads one script byte a frame: the script's n-th
 // glyph byte is read in frame n.
 formats::IntroBuilder OneGlyphAFrame(const Bytes& script) {
@@ -85,7 +73,7 @@ TEST_P(RotationTiming, RotatesInItsFramesAndTheDacFollowsAFrameLater) {
   IntroRun run(OneGlyphAFrame(t.script));
   std::vector<int> palette, dac;
   int outside_changed = 0;
-  RunFrames(run, t.frames, [&](uint64_t) {
+  run.RunFrames(t.frames, [&](uint64_t) {
     palette.push_back(Phase(
         *run.program, [&](int e) { return PaletteEntry(*run.program, f::kCurrentPalette, e); },
         t.first, t.end));
@@ -158,7 +146,7 @@ TEST_P(OverlappingRanges, LaterRangeRotatesWhatTheEarlierOneLeft) {
   script.Text("AAAA").Restart();
   IntroRun run(OneGlyphAFrame(script.bytes()));
   std::vector<Rgb> palette, dac;
-  RunFrames(run, 3, [&](uint64_t k) {
+  run.RunFrames(3, [&](uint64_t k) {
     for (int e = 15; e <= 22; ++e) {
       if (k == 1) palette.push_back(PaletteEntry(*run.program, f::kCurrentPalette, e));
       if (k == 2) dac.push_back(DacEntry(*run.machine, e));

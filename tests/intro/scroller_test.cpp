@@ -24,20 +24,6 @@ constexpr int kTop = 10;            // screen row of the small scrollers' first 
 constexpr uint8_t kCorner = 0xEE;   // the sheet's corner block, which unset glyph indices take
 constexpr int kSlotSheetRow = 100;  // painted glyphs lie in this band of the sheet, 20 apart
 
-// Runs frames 0 to frames - 1 of the frame loop. `look(k)` runs at frame k's retrace wait:
-// frame k has read the script and shifted the buffer, the screen holds what frame k - 1
-// drew, and the DAC what frame k - 1 streamed and frame k's palette commands wrote.
-void RunFrames(IntroRun& run, uint64_t frames, const std::function<void(uint64_t)>& look) {
-  run.seam.on_retrace = [&](pc::PcAccess pc, uint64_t k) {
-    if (k >= frames) return;
-    look(k);
-    if (k + 1 == frames) pc.PressScanCode(0x01);
-  };
-  run.Run();
-  ASSERT_EQ(run.exit_code, 0);
-  ASSERT_GE(run.seam.retrace_ns.size(), frames);
-}
-
 void SetScript(formats::IntroBuilder& builder, const Bytes& script) {
   auto area = builder.Bytes(f::kScrollScript);
   std::fill(area.begin(), area.end(), 0);
@@ -124,7 +110,7 @@ TEST_P(GlyphPitch, GlyphsFollowEachOtherAtThePitchOfTheSpeed) {
   std::vector<int> read_frames;
   uint16_t last_pos = 0xFFFF;
   Bytes row0, row1;
-  RunFrames(run, shot + 2, [&](uint64_t k) {
+  run.RunFrames(shot + 2, [&](uint64_t k) {
     const uint16_t pos = run.program->Word(f::kScriptPos);
     if (pos != last_pos) read_frames.push_back(static_cast<int>(k));
     last_pos = pos;
@@ -175,7 +161,7 @@ TEST(Scroller, ShiftMovesTheBufferAsOneRunOfBytes) {
                       9 * r + c);
   IntroRun run(builder);
   Bytes buffer, screen;
-  RunFrames(run, 2, [&](uint64_t k) {
+  run.RunFrames(2, [&](uint64_t k) {
     if (k == 0) buffer = ScrollBuffer(run, 27);
     if (k == 1)
       for (int r = 0; r < 3; ++r) {
@@ -211,7 +197,7 @@ TEST(Scroller, ScreenOffsetsWrapAtSixtyFourKilobytesAndBeyondTheScreenIsUnseen) 
   builder.SetBytes(f::kScrollBuffer, buffer);
   IntroRun run(builder);
   Bytes screen;
-  RunFrames(run, 2, [&](uint64_t k) {
+  run.RunFrames(2, [&](uint64_t k) {
     if (k == 1) screen = ScreenRow(*run.machine, 0, 0, 64000);
   });
   ASSERT_EQ(screen.size(), 64000u);
@@ -237,7 +223,7 @@ TEST(Scroller, StandardImagePassesItsScriptThroughOneColumnAGlyphEverySeventeenF
   int wrong_pixels = 0, wrong_positions = 0;
   uint16_t highest_pos = 0;
   Bytes screen;
-  RunFrames(run, frames + 1, [&](uint64_t k) {
+  run.RunFrames(frames + 1, [&](uint64_t k) {
     const uint64_t glyph = k / 17 % 128;
     if (run.program->Word(f::kScriptPos) != glyph) ++wrong_positions;
     highest_pos = std::max(highest_pos, run.program->Word(f::kScriptPos));
@@ -299,7 +285,7 @@ TEST_P(ScriptFrames, DrawFrameByFrame) {
   IntroRun run(builder);
   std::vector<Bytes> shown;
   std::vector<int> position;
-  RunFrames(run, c.shown.size() + 1, [&](uint64_t k) {
+  run.RunFrames(c.shown.size() + 1, [&](uint64_t k) {
     if (k < c.position.size()) position.push_back(run.program->Word(f::kScriptPos));
     if (k > 0) shown.push_back(ScreenRow(*run.machine, kTop, 0, c.columns));
   });
@@ -389,7 +375,7 @@ TEST(PaletteCommands, DefineRangeIsStreamedFromTheFrameThatReadsIt) {
   std::vector<int> phases;
   Rgb before15{}, before32{};
   bool neighbours_kept = true;
-  RunFrames(run, 6, [&](uint64_t k) {
+  run.RunFrames(6, [&](uint64_t k) {
     phases.push_back(Phase(
         *run.program, [&](int e) { return DacEntry(*run.machine, e); }, 16, 32));
     if (k == 0) {
@@ -410,7 +396,7 @@ TEST(PaletteCommands, CopyPaletteReachesTheDacBeforeTheFramesRetrace) {
   std::vector<bool> dac_copied, palette_copied;
   Rgb before239{};
   bool neighbour_kept = true;
-  RunFrames(run, 5, [&](uint64_t k) {
+  run.RunFrames(5, [&](uint64_t k) {
     bool dac = true, palette = true;
     for (int i = 0; i < 16; ++i) {
       const Rgb picture = PaletteEntry(*run.program, f::kPicturePalette, i);
@@ -451,7 +437,7 @@ TEST_P(RangeRemoval, LeavesItsColoursOrPutsThePicturesBack) {
   script.insert(script.end(), tail.begin(), tail.end());
   IntroRun run(PaletteScroller(1, script));
   std::vector<int> dac, palette;
-  RunFrames(run, 9, [&](uint64_t k) {
+  run.RunFrames(9, [&](uint64_t k) {
     if (k < 4) return;
     dac.push_back(Phase(
         *run.program, [&](int e) { return DacEntry(*run.machine, e); }, 16, 32));
@@ -477,7 +463,7 @@ TEST(ScriptGuards, SpeedDownAtZeroKeepsZeroWithOneWarning) {
   SetScript(builder, ScriptWriter().SpeedDown(2).Text("A").SpeedUp().Text("B").Restart().bytes());
   IntroRun run(builder);
   std::vector<int> speeds;
-  RunFrames(run, 6, [&](uint64_t) { speeds.push_back(run.program->SignedWord(f::kScrollSpeed)); });
+  run.RunFrames(6, [&](uint64_t) { speeds.push_back(run.program->SignedWord(f::kScrollSpeed)); });
   EXPECT_EQ(speeds, (std::vector<int>{0, 1, 0, 1, 0, 1}));
   ASSERT_EQ(run.seam.warnings.size(), 1u);
   EXPECT_NE(run.seam.warnings[0].find("scrollSpeed"), std::string::npos) << run.seam.warnings[0];
@@ -490,7 +476,7 @@ TEST(ScriptGuards, TwentyFirstRangeIsIgnoredWithAWarning) {
   script.Text("AB").Restart();
   IntroRun run(PaletteScroller(1, script.bytes()));
   int last = 0, dac_start19 = 0, start3_0 = -1, position = 0;
-  RunFrames(run, 1, [&](uint64_t) {
+  run.RunFrames(1, [&](uint64_t) {
     last = run.program->SignedWord(f::kLastRange);
     dac_start19 = run.program->Word(f::kRangeDacStart, 19);
     start3_0 = run.program->Word(f::kRangeStart3, 0);  // the word right after rangeDacStart
@@ -514,7 +500,7 @@ TEST(ScriptGuards, RemovalWithoutARangeIsIgnoredWithAWarning) {
                                       .Restart()
                                       .bytes()));
   std::vector<int> last;
-  RunFrames(run, 2, [&](uint64_t) { last.push_back(run.program->SignedWord(f::kLastRange)); });
+  run.RunFrames(2, [&](uint64_t) { last.push_back(run.program->SignedWord(f::kLastRange)); });
   EXPECT_EQ(last, (std::vector<int>{-1, 0}));
   EXPECT_EQ(run.seam.warnings.size(), 1u);
 }
@@ -528,7 +514,7 @@ TEST(ScriptGuards, RangeWithoutEntriesNeitherStreamsNorRotates) {
                                       .bytes()));
   std::vector<Rgb> dac_at_start;
   bool dac_kept = true, palette_kept = true;
-  RunFrames(run, 4, [&](uint64_t k) {
+  run.RunFrames(4, [&](uint64_t k) {
     for (int e = 0; e < 256; ++e) {
       if (k == 0) dac_at_start.push_back(DacEntry(*run.machine, e));
       dac_kept &= DacEntry(*run.machine, e) == dac_at_start[static_cast<std::size_t>(e)];
@@ -551,7 +537,7 @@ TEST(ScriptGuards, CopyPastEntry255StopsThere) {
   builder.SetByte(f::kTileMode, 0x77);
   IntroRun run(builder);
   bool copied = true, low_kept = true;
-  RunFrames(run, 1, [&](uint64_t) {
+  run.RunFrames(1, [&](uint64_t) {
     for (int i = 0; i < 16; ++i) {
       const Rgb picture = PaletteEntry(*run.program, f::kPicturePalette, i);
       copied &= PaletteEntry(*run.program, f::kCurrentPalette, 240 + i) == picture;

@@ -39,6 +39,21 @@ struct IntroRun {
     }
   }
 
+  // Runs frames 0 to frames - 1 of the frame loop, then Esc. `look(k)` runs at frame k's
+  // retrace wait: frame k has read the script and shifted the buffer, the screen holds what
+  // frame k - 1 drew, and the DAC what frame k - 1 streamed and frame k's palette commands
+  // wrote.
+  void RunFrames(uint64_t frames, const std::function<void(uint64_t)>& look) {
+    seam.on_retrace = [&](pc::PcAccess pc, uint64_t k) {
+      if (k >= frames) return;
+      look(k);
+      if (k + 1 == frames) pc.PressScanCode(0x01);
+    };
+    Run();
+    ASSERT_EQ(exit_code, 0);
+    ASSERT_GE(seam.retrace_ns.size(), frames);
+  }
+
   pc::Memory& memory() { return machine->memory(); }
 };
 

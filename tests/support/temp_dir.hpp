@@ -51,6 +51,10 @@ inline std::set<std::string> Listing(const std::filesystem::path& directory) {
   return names;
 }
 
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 inline std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
