@@ -38,10 +38,19 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_flag("--headless", o.headless, "Run without a window (frames go to --record, if given)");
   app.add_option("--record", o.record,
                  "Record every refresh: DIR gets one PNG per refresh, FILE.gif an animation");
-  app.add_option("--keys", o.keys,
-                 "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5)");
+  app.add_option(
+      "--keys", o.keys,
+      "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "
+      "case: letters, digits, esc, enter, space, kp-minus, kp-plus, f1-f12, up ...");
   app.add_option("--max-frames", o.max_frames, "Stop after this many refreshes (exit 75)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return text.find_first_not_of("0123456789") == std::string::npos &&
+                           text.find_first_not_of('0') != std::string::npos
+                       ? std::string()
+                       : std::string("needs a whole number of refreshes, 1 or more");
+          },
+          "COUNT"));
   app.add_option("--scale", o.scale, "Scale by a whole factor (window and recordings)")
       ->check(CLI::Range(1, 16));
   app.add_flag("--aspect", o.aspect, "Stretch recordings to the 4:3 shape of the monitor");

@@ -4,6 +4,14 @@
 
 namespace host {
 
+namespace {
+std::string KeyNames() {
+  std::string names;
+  for (const auto& key : pc::kKeys) names += (names.empty() ? "" : " ") + std::string(key.name);
+  return names;
+}
+}  // namespace
+
 pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text) {
   std::vector<ScriptedKey> keys;
   for (bool more = !text.empty(); more;) {
@@ -17,7 +25,8 @@ pc::Expected<std::vector<ScriptedKey>> ParseKeyScript(std::string_view text) {
       return pc::Fail("key entry \"" + std::string(entry) + "\" needs the form NAME@REFRESH");
     const std::string_view name = entry.substr(0, at), number = entry.substr(at + 1);
     const pc::KeyInfo* key = pc::FindKeyByName(name);
-    if (key == nullptr) return pc::Fail("no key is called \"" + std::string(name) + "\"");
+    if (key == nullptr)
+      return pc::Fail("no key is called \"" + std::string(name) + "\"; the keys are " + KeyNames());
     uint64_t refresh = 0;
     const auto [end, error] =
         std::from_chars(number.data(), number.data() + number.size(), refresh);

@@ -4,6 +4,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "host/terminal_text.hpp"
 
 namespace host {
 
@@ -15,15 +16,6 @@ std::string Printf(const char* format, auto... values) {
   return text;
 }
 
-// A text field as readable ASCII, other bytes as \xNN.
-std::string Quoted(std::span<const uint8_t> bytes) {
-  std::string out = "\"";
-  for (uint8_t b : bytes)
-    out += (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') ? std::string(1, char(b))
-                                                            : Printf("\\x%02X", b);
-  return out + "\"";
-}
-
 std::string Value(const formats::ModuleView& module, const intro::Field& f) {
   auto element = [&](uint32_t i) -> uint32_t {
     return f.element_bytes == 1 ? module.Byte(f, i) : module.Word(f, i);
@@ -33,7 +25,7 @@ std::string Value(const formats::ModuleView& module, const intro::Field& f) {
     if (f.is_signed) return Printf("%d (%04Xh)", static_cast<int16_t>(v), v);
     return Printf(f.element_bytes == 1 ? "%u (%02Xh)" : "%u (%04Xh)", v, v);
   }
-  if (f.name == "banner" || f.name == "exitText") return Quoted(module.Bytes(f));
+  if (f.name == "banner" || f.name == "exitText") return QuoteForTerminal(module.Bytes(f));
   std::string out;
   const uint32_t shown = std::min<uint32_t>(f.count, 8);
   for (uint32_t i = 0; i < shown; ++i)

@@ -1,9 +1,11 @@
 // intro: plays an intro executable (or the built-in one) in a window, or headless into
 // PNG frames or a GIF.
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -50,6 +52,12 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
 }
 
+// The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), as the terminal takes it.
+const char* TerminalCodeset() {
+  std::setlocale(LC_CTYPE, "");
+  return nl_langinfo(CODESET);
+}
+
 bool ShouldDrawEndScreen(const std::string& mode) {
   if (mode == "none") return false;
   if (mode == "ansi") return true;
@@ -62,7 +70,10 @@ void ShowWhatTheProgramLeft(const pc::Pc& machine, const host::Session& session,
   if (ShouldDrawEndScreen(end_screen_mode)) {
     if (auto screen = host::SnapshotTextScreen(machine.video()))
       host::WriteStandardOutput(host::DrawEndScreen(
-          *screen, host::ChooseTerminalColours(std::getenv("COLORTERM"), std::getenv("NO_COLOR"))));
+          *screen,
+          host::ChooseTerminalColours(std::getenv("COLORTERM"), std::getenv("NO_COLOR"),
+                                      std::getenv("TERM")),
+          host::ChooseTerminalCharset(TerminalCodeset())));
   }
   host::WriteStandardOutput(session.standard_output());
 }

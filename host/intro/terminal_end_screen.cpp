@@ -1,5 +1,7 @@
 #include "host/intro/terminal_end_screen.hpp"
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <utility>
@@ -43,16 +45,18 @@ std::string ColourCode(const TextScreenSnapshot& screen, TerminalColours colours
   return std::to_string(AnsiColourCode(pc_colour, background));
 }
 
-void AppendCell(std::string& out, uint8_t character) {
+void AppendCell(std::string& out, uint8_t character, TerminalCharset charset) {
   if (IsBlank(character)) {
     out += ' ';
+  } else if (charset == TerminalCharset::kAscii) {
+    out += pc::Cp437ToAscii(character);
   } else {
     pc::AppendUtf8(out, pc::Cp437ToUnicode(character));
   }
 }
 
-void DrawColourLine(const TextScreenSnapshot& screen, TerminalColours colours, int row,
-                    std::string& out) {
+void DrawColourLine(const TextScreenSnapshot& screen, TerminalColours colours,
+                    TerminalCharset charset, int row, std::string& out) {
   // After the SGR 0 that ends every line the terminal's own colours are in force, so the
   // first cell of a line always sets both.
   std::string foreground, background;
@@ -73,17 +77,18 @@ void DrawColourLine(const TextScreenSnapshot& screen, TerminalColours colours, i
     if (!parameters.empty()) out += "\x1b[" + parameters + 'm';
     foreground = std::move(fg_code);
     background = std::move(bg_code);
-    AppendCell(out, character);
+    AppendCell(out, character, charset);
   }
   out += "\x1b[0m";
 }
 
-void DrawPlainLine(const TextScreenSnapshot& screen, int row, std::string& out) {
+void DrawPlainLine(const TextScreenSnapshot& screen, TerminalCharset charset, int row,
+                   std::string& out) {
   const std::size_t first = 2 * static_cast<std::size_t>(row * kEndScreenColumns);
   int end = kEndScreenColumns;
   while (end > 0 && IsBlank(screen.cells[first + 2 * static_cast<std::size_t>(end - 1)])) --end;
   for (int column = 0; column < end; ++column)
-    AppendCell(out, screen.cells[first + 2 * static_cast<std::size_t>(column)]);
+    AppendCell(out, screen.cells[first + 2 * static_cast<std::size_t>(column)], charset);
 }
 
 }  // namespace
@@ -109,23 +114,32 @@ std::optional<TextScreenSnapshot> SnapshotTextScreen(const pc::VideoAdapter& ada
   return screen;
 }
 
-TerminalColours ChooseTerminalColours(const char* colorterm, const char* no_color) {
+TerminalColours ChooseTerminalColours(const char* colorterm, const char* no_color,
+                                      const char* term) {
   if (no_color != nullptr && no_color[0] != '\0') return TerminalColours::kNone;
+  if (term != nullptr && std::strcmp(term, "dumb") == 0) return TerminalColours::kNone;
   if (colorterm != nullptr &&
       (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return TerminalColours::kTrueColour;
   return TerminalColours::kStandard16;
 }
 
-std::string DrawEndScreen(const TextScreenSnapshot& screen, TerminalColours colours) {
+TerminalCharset ChooseTerminalCharset(const char* codeset) {
+  if (codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0))
+    return TerminalCharset::kUtf8;
+  return TerminalCharset::kAscii;
+}
+
+std::string DrawEndScreen(const TextScreenSnapshot& screen, TerminalColours colours,
+                          TerminalCharset charset) {
   std::string out;
   out.reserve(colours == TerminalColours::kNone ? 2048 : 8192);
   for (int row = 0; row < kEndScreenRows; ++row) {
     if (row > 0) out += '\n';
     if (colours == TerminalColours::kNone) {
-      DrawPlainLine(screen, row, out);
+      DrawPlainLine(screen, charset, row, out);
     } else {
-      DrawColourLine(screen, colours, row, out);
+      DrawColourLine(screen, colours, charset, row, out);
     }
   }
   out += "\r\x1b[" + std::to_string(kEndScreenRows - 1) + 'A';

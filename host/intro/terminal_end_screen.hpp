@@ -1,6 +1,7 @@
 #pragma once
-// The text screen a DOS program leaves behind, drawn on the user's terminal in UTF-8 with
-// ANSI colours, so that the end of a run looks as it did on the PC.
+// The text screen a DOS program leaves behind, drawn on the user's terminal with ANSI colours
+// (in UTF-8, or in ASCII where the locale has no UTF-8), so that the end of a run looks as it
+// did on the PC.
 
 #include <array>
 #include <cstdint>
@@ -32,10 +33,17 @@ std::optional<TextScreenSnapshot> SnapshotTextScreen(const pc::VideoAdapter& ada
 
 enum class TerminalColours { kNone, kStandard16, kTrueColour };
 
-// From the environment variables NO_COLOR and COLORTERM (null when unset): NO_COLOR present
-// and not empty (no-color.org) gives kNone; COLORTERM "truecolor" or "24bit" gives
-// kTrueColour; anything else kStandard16.
-TerminalColours ChooseTerminalColours(const char* colorterm, const char* no_color);
+// From the environment variables NO_COLOR, TERM and COLORTERM (null when unset): NO_COLOR
+// present and not empty (no-color.org), or TERM "dumb", gives kNone; COLORTERM "truecolor"
+// or "24bit" gives kTrueColour; anything else kStandard16.
+TerminalColours ChooseTerminalColours(const char* colorterm, const char* no_color,
+                                      const char* term = nullptr);
+
+enum class TerminalCharset { kUtf8, kAscii };
+
+// From the locale's character set (nl_langinfo(CODESET)): UTF-8 draws the shapes, any other
+// set their nearest ASCII characters.
+TerminalCharset ChooseTerminalCharset(const char* codeset);
 
 // The screen as 25 lines of text separated by "\n" (none after the last), the cursor then
 // sent back to the start of the first line ("\r" and cursor up 24) so that text the program
@@ -52,6 +60,7 @@ TerminalColours ChooseTerminalColours(const char* colorterm, const char* no_colo
 //
 // kNone writes no escape sequence but the final cursor movement and leaves out the blank
 // cells at the end of each line, as no background shows there.
-std::string DrawEndScreen(const TextScreenSnapshot& screen, TerminalColours colours);
+std::string DrawEndScreen(const TextScreenSnapshot& screen, TerminalColours colours,
+                          TerminalCharset charset = TerminalCharset::kUtf8);
 
 }  // namespace host

@@ -1,9 +1,11 @@
 #include "host/showpic/showpic_info.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "formats/field_view.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/terminal_text.hpp"
 #include "platform/dos/mz_executable.hpp"
 
 namespace host {
@@ -40,12 +42,12 @@ pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file) {
   out += Line("compression  %u (%s)", word(f::kCompression),
               word(f::kCompression) == showpic::kCompressionRle ? "run-length coded lines"
                                                                 : "stored lines");
-  std::string creator;
-  for (uint8_t c : view.Bytes(f::kCreator)) {
-    if (c == 0) break;
-    creator += static_cast<char>(c);
-  }
-  out += Line("creator      \"%s\"", creator.c_str());
+  // The creator's name ends at its first NUL; its bytes are the file's, so they are escaped.
+  const auto creator = view.Bytes(f::kCreator);
+  const auto name_end = std::find(creator.begin(), creator.end(), uint8_t{0});
+  out += "creator      " +
+         QuoteForTerminal(creator.first(static_cast<std::size_t>(name_end - creator.begin()))) +
+         "\n";
   out += Line("picture data at image offset %04Xh, file offset %u: %zu bytes",
               showpic::kPictureDataOffset, exe.header.header_bytes() + showpic::kPictureDataOffset,
               image.size() - showpic::kPictureDataOffset);

@@ -108,6 +108,8 @@ host::Step<int> Show(const CommandLine& line) {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });
   if (!input) return tl::unexpected(input.error());
+  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
+    return tl::unexpected(refused.error());
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
@@ -115,8 +117,6 @@ host::Step<int> Show(const CommandLine& line) {
     host::WriteStandardOutput(*text);
     return 0;
   }
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
   if (!line.extract.empty()) return ExtractToPng(*input, line.extract);
 
   const auto keys = host::ScriptedKeys(line.options, {});

@@ -122,15 +122,25 @@ inline constexpr std::array kKeys = {
     KeyInfo{"delete", 0x53, true, 0, 0},
 };
 
+// Key names compare without regard to case: "Esc", "ESC" and "esc" are one key.
+constexpr bool SameKeyName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 constexpr const KeyInfo* FindKeyByName(std::string_view name) {
   for (const auto& key : kKeys)
-    if (key.name == name) return &key;
+    if (SameKeyName(key.name, name)) return &key;
   return nullptr;
 }
 
 constexpr bool IsKeyName(std::string_view name) {
   for (const auto& key : kKeys)
-    if (key.name == name) return true;
+    if (SameKeyName(key.name, name)) return true;
   return false;
 }
 

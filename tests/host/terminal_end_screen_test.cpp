@@ -1,10 +1,13 @@
 #include "host/intro/terminal_end_screen.hpp"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/video/cp437.hpp"
 
 namespace host {
 namespace {
@@ -56,27 +59,39 @@ int VisibleCells(const std::string& line) {
 
 constexpr const char* kCursorBack = "\r\x1b[24A";
 
-TEST(ChooseTerminalColoursTest, FollowsNoColorThenColorterm) {
+TEST(ChooseTerminalColoursTest, FollowsNoColorAndTermThenColorterm) {
   struct Case {
     const char* colorterm;
     const char* no_color;
+    const char* term;
     TerminalColours expected;
   };
   const Case cases[] = {
-      {nullptr, nullptr, TerminalColours::kStandard16},
-      {"truecolor", nullptr, TerminalColours::kTrueColour},
-      {"24bit", nullptr, TerminalColours::kTrueColour},
-      {"yes", nullptr, TerminalColours::kStandard16},
-      {"", nullptr, TerminalColours::kStandard16},
-      {"truecolor", "1", TerminalColours::kNone},
-      {nullptr, "0", TerminalColours::kNone},
-      {"truecolor", "", TerminalColours::kTrueColour},  // empty NO_COLOR does not count
+      {nullptr, nullptr, nullptr, TerminalColours::kStandard16},
+      {"truecolor", nullptr, "xterm-256color", TerminalColours::kTrueColour},
+      {"24bit", nullptr, nullptr, TerminalColours::kTrueColour},
+      {"yes", nullptr, nullptr, TerminalColours::kStandard16},
+      {"", nullptr, nullptr, TerminalColours::kStandard16},
+      {"truecolor", "1", nullptr, TerminalColours::kNone},
+      {nullptr, "0", nullptr, TerminalColours::kNone},
+      {"truecolor", "", nullptr, TerminalColours::kTrueColour},  // empty NO_COLOR does not count
+      {"truecolor", nullptr, "dumb", TerminalColours::kNone},
+      {nullptr, nullptr, "", TerminalColours::kStandard16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseTerminalColours(c.colorterm, c.no_color), c.expected)
+    EXPECT_EQ(ChooseTerminalColours(c.colorterm, c.no_color, c.term), c.expected)
         << "COLORTERM=" << (c.colorterm ? c.colorterm : "(unset)")
-        << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)");
+        << " NO_COLOR=" << (c.no_color ? c.no_color : "(unset)")
+        << " TERM=" << (c.term ? c.term : "(unset)");
   }
+}
+
+TEST(ChooseTerminalCharsetTest, OnlyUtf8LocalesGetTheShapes) {
+  EXPECT_EQ(ChooseTerminalCharset("UTF-8"), TerminalCharset::kUtf8);
+  EXPECT_EQ(ChooseTerminalCharset("utf8"), TerminalCharset::kUtf8);
+  for (const char* other : {"ANSI_X3.4-1968", "ISO-8859-1", ""})
+    EXPECT_EQ(ChooseTerminalCharset(other), TerminalCharset::kAscii) << other;
+  EXPECT_EQ(ChooseTerminalCharset(nullptr), TerminalCharset::kAscii);
 }
 
 TEST(SnapshotTextScreenTest, ReadsFromTheStartAddressWrappingIn32KiB) {
@@ -134,6 +149,32 @@ TEST(DrawEndScreenTest, BoxDrawingAndControlCodeShapesAsUtf8) {
   EXPECT_EQ(lines[2], "╚══╝");
   EXPECT_EQ(lines[3], "─│   ┌┘█░é♪←");
   EXPECT_EQ(lines[4], "");
+
+  // Without UTF-8 the same cells come out as their nearest ASCII, one byte each.
+  const std::vector<std::string> ascii =
+      SplitLines(DrawEndScreen(Snapshot(adapter), TerminalColours::kNone, TerminalCharset::kAscii));
+  EXPECT_EQ(ascii[0], "+==+");
+  EXPECT_EQ(ascii[1], "|o^|");
+  EXPECT_EQ(ascii[3], "-|   ++##e?<");
+}
+
+// The shape table is code page 437 as the C library's converter knows it, for every code
+// that has no symbol of its own in the font.
+TEST(Cp437Test, ShapesAgreeWithTheCLibrary) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP437");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (int code = 0x20; code < 0x100; ++code) {
+    if (code == 0x7F) continue;  // the house the font has there
+    char in = static_cast<char>(code);
+    uint8_t out[4] = {};
+    char* in_ptr = &in;
+    char* out_ptr = reinterpret_cast<char*>(out);
+    size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<size_t>(-1));
+    const char32_t expected = out[0] | (out[1] << 8) | (out[2] << 16);
+    EXPECT_EQ(pc::Cp437ToUnicode(static_cast<uint8_t>(code)), expected) << code;
+  }
+  iconv_close(cd);
 }
 
 TEST(DrawEndScreenTest, SixteenColoursByPcColourOrder) {
