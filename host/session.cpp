@@ -96,23 +96,44 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
     }
   }
   key_script_.AfterFrame(pc, refresh_index);
+  PressEnterWhenDue(pc, refresh_index);
+}
+
+void Session::PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index) {
+  const pc::KeyInfo& enter = *pc::FindKeyByName("enter");
+  if (enter_due_ns_ && pc.now_ns() >= *enter_due_ns_) {
+    enter_due_ns_.reset();
+    PressKey(pc, enter, false);
+    enter_release_refresh_ = refresh_index + 2;  // released as a scripted key is
+  } else if (enter_release_refresh_ == refresh_index) {
+    enter_release_refresh_.reset();
+    PressKey(pc, enter, true);
+  }
 }
 
 void Session::OnWaitForKey(pc::PcAccess pc) {
-  if (!setup_.screenshot.empty() && !screenshot_taken_) {
-    screenshot_taken_ = true;
-    pc::Frame frame;
-    display_.Render(pc.video(), pc.refreshes_taken(), frame);
-    if (auto written =
-            WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
-        !written)
-      throw OutputError(written.error().message);
+  if (!setup_.screenshot.empty() && !screenshot_frame_) {
+    screenshot_frame_.emplace();
+    display_.Render(pc.video(), pc.refreshes_taken(), *screenshot_frame_);
   }
-  if (setup_.enter_when_waiting) {
-    const pc::KeyInfo* enter = pc::FindKeyByName("enter");
-    PressKey(pc, *enter, false);
-    PressKey(pc, *enter, true);
+  if (setup_.enter_after_waiting && !enter_due_ns_ && !enter_release_refresh_)
+    enter_due_ns_ = pc.now_ns() + setup_.enter_after_waiting->count();
+}
+
+std::optional<int> Session::WriteScreenshot() {
+  if (setup_.screenshot.empty()) return std::nullopt;
+  if (!screenshot_frame_) {
+    Report("warning: no screenshot: the program never waited for a key");
+    return std::nullopt;
   }
+  const pc::Frame& frame = *screenshot_frame_;
+  if (auto written =
+          WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
+      !written) {
+    PrintLine(setup_.program_name, written.error().message);
+    return exit_code::kCannotWrite;
+  }
+  return std::nullopt;
 }
 
 void Session::OnStandardOutput(std::span<const uint8_t> bytes) {
@@ -159,6 +180,9 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
+  // A run that could not show its display leaves no screenshot of it either.
+  if (code != exit_code::kNoDisplay)
+    if (auto failed = WriteScreenshot()) return *failed;
   if (window_ && !stopped) {
     window_->Present(frame_, std::chrono::steady_clock::now());
     if (setup_.hold_end_screen && !setup_.options.no_hold) HoldEndScreen(pc);

@@ -31,10 +31,14 @@ struct SessionSetup {
   std::string program_name;  // "intro": starts every message
   std::string file_label;    // the file as the user named it, or the built-in's name
   HostOptions options;
-  std::vector<ScriptedKey> keys;    // --keys, or the program's headless default
-  bool hold_end_screen = false;     // keep the window on the display the program left
-  bool enter_when_waiting = false;  // press Enter whenever the program waits for a key
-  std::string screenshot;           // PNG of the display when the program first waits for a key
+  std::vector<ScriptedKey> keys;  // --keys, or the program's headless default
+  bool hold_end_screen = false;   // keep the window on the display the program left
+  // Press Enter this long in emulated time after each time the program starts to wait for a
+  // key (a headless picture is held on screen first, so that a recording shows it).
+  std::optional<std::chrono::nanoseconds> enter_after_waiting;
+  // PNG of the display when the program first waits for a key, written when the run ends
+  // (not when no window could be opened).
+  std::string screenshot;
 };
 
 class Session : public pc::HostSeam {
@@ -67,6 +71,8 @@ class Session : public pc::HostSeam {
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
   void PresentInWindow(const pc::Frame& frame);
   void HoldEndScreen(pc::Pc& pc);
+  void PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index);
+  std::optional<int> WriteScreenshot();
 
   SessionSetup setup_;
   pc::DisplayModel display_;
@@ -76,7 +82,9 @@ class Session : public pc::HostSeam {
   pc::Frame frame_;
   std::string standard_output_;
   bool program_exited_ = false;
-  bool screenshot_taken_ = false;
+  std::optional<pc::Frame> screenshot_frame_;
+  std::optional<int64_t> enter_due_ns_;
+  std::optional<uint64_t> enter_release_refresh_;
   std::chrono::steady_clock::time_point wall_origin_;
 };
 

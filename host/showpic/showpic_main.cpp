@@ -2,6 +2,7 @@
 // display adapter from the command tail or by detection, as on the PC.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 
 #include "formats/showpic/demo_picture.hpp"
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kProgram = "showpic";
 constexpr std::size_t kMaxTail = 126;
+// Headless without --keys: how long the picture shows before the viewer gets its Enter.
+constexpr std::chrono::seconds kHeadlessPictureHold{3};
 
 struct CommandLine {
   host::HostOptions options;
@@ -126,8 +129,9 @@ host::Step<int> Show(const CommandLine& line) {
   setup.file_label = input->label;
   setup.options = line.options;
   setup.keys = *keys;
-  // Headless without --keys, the viewer gets Enter as soon as it waits for its key.
-  setup.enter_when_waiting = line.options.headless && !line.options.keys_given();
+  // Headless without --keys, the viewer gets Enter once its picture has shown for a while.
+  if (line.options.headless && !line.options.keys_given())
+    setup.enter_after_waiting = kHeadlessPictureHold;
   setup.screenshot = line.screenshot;
   host::Session session(setup, glyphs);
   pc::Pc::Config config =

@@ -35,9 +35,8 @@ struct Case {
 // Every run also gets `--headless --record DIR --max-frames 3000`; the frame limit is a guard
 // only (a case it stops fails). The intro's effects, in refreshes: the pre-effect fade 16,
 // the entry fade 16, the tiles 160, the slide 401; the built-in scroller starts after the
-// entry effect. Headless showpic without --keys gets Enter as soon as it waits, which the
-// recording does not see: `enter@1` keeps the picture in view for two refreshes, so the
-// picture itself is in the digest.
+// entry effect. Headless showpic without --keys holds the picture 3 s before its Enter;
+// `enter@1` keeps it in view for two refreshes, so the other cases stay short.
 // clang-format off
 constexpr Case kCases[] = {
   // name                       program    options                                                keys
@@ -69,7 +68,7 @@ constexpr Case kCases[] = {
   {"showpic_hercules_depth4",   "showpic", "--machine hercules --depth 4",                        "enter@1"},
   {"showpic_hercules_depth1",   "showpic", "--machine hercules --depth 1",                        "enter@1"},
   {"showpic_hercules_amber",    "showpic", "--machine hercules --depth 1 --mono-tint amber",      "enter@1"},
-  {"showpic_vga_enter_at_wait", "showpic", "--machine vga --depth 8",                             ""},
+  {"showpic_vga_held_then_enter", "showpic", "--machine vga --depth 8",                             ""},
   {"showpic_tail_ver",          "showpic", "--tail /VER",                                         ""},
   {"showpic_tail_help",         "showpic", "--tail ?",                                            ""},
   {"showpic_tail_ega_on_vga",   "showpic", "--machine vga --depth 4 --tail /EGA",                 "enter@1"},
