@@ -10,12 +10,29 @@
 
 namespace host {
 
+namespace {
+
+bool EndsWith(std::string text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// --record's target: a folder for PNG frames, FILE.gif, or - (a GIF on standard output). A
+// name ending in .png is taken for a mistake rather than made into a folder of that name.
+std::string CheckRecordTarget(const std::string& target) {
+  if (EndsWith(target, ".png"))
+    return target +
+           " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, or use "
+           "--screenshot for one picture";
+  return {};
+}
+
+}  // namespace
+
 bool HostOptions::records_gif() const {
-  if (record.size() < 4) return false;
-  std::string ext = record.substr(record.size() - 4);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return ext == ".gif";
+  return record == "-" || EndsWith(record, ".gif");
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {
@@ -37,7 +54,9 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
 void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_flag("--headless", o.headless, "Run without a window (frames go to --record, if given)");
   app.add_option("--record", o.record,
-                 "Record every refresh: DIR gets one PNG per refresh, FILE.gif an animation");
+                 "Record every refresh: DIR gets one PNG per refresh, FILE.gif (or - for standard "
+                 "output) an animation")
+      ->check(CLI::Validator(CheckRecordTarget, "DIR|FILE.gif"));
   app.add_option(
       "--keys", o.keys,
       "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "

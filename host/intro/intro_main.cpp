@@ -18,6 +18,7 @@
 #include "host/intro/intro_info.hpp"
 #include "host/intro/terminal_end_screen.hpp"
 #include "host/process.hpp"
+#include "host/record/output_file.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
@@ -125,7 +126,9 @@ host::Step<int> Play(const CommandLine& line) {
 
   if (auto failed = session.OpenOutputs()) return *failed;
   const int code = session.Run(machine, [&] { intro::RunIntro(program); });
-  if (session.program_exited()) ShowWhatTheProgramLeft(machine, session, line.options.end_screen);
+  // A recording on standard output keeps it to itself.
+  if (session.program_exited() && !host::NamesStandardOutput(line.options.record))
+    ShowWhatTheProgramLeft(machine, session, line.options.end_screen);
   return code;
 }
 

@@ -154,6 +154,9 @@ pc::Expected<void> OutputFile::OpenTemporary(const std::filesystem::path& real_t
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
+      if (errno == ENOENT)
+        return pc::Fail(target_.string() + ": the folder " + directory.string() +
+                        " does not exist");
       return Failure(target_, "cannot create a temporary file", errno);
     }
     temporary_.Hold(std::move(candidate));

@@ -1,5 +1,6 @@
 #include "host/record/png_recorder.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,6 +20,17 @@ PngSequenceRecorder::PngSequenceRecorder(std::filesystem::path directory, Output
     throw OutputError(directory_.string() + ": cannot create the directory: " + error.message());
   if (!std::filesystem::is_directory(directory_, error))
     throw OutputError(directory_.string() + ": not a directory");
+  // Frames of an earlier run would mix with this one's, as no run writes the same count.
+  for (const auto& entry : std::filesystem::directory_iterator(directory_, error))
+    if (IsFrameName(entry.path().filename().string()))
+      throw OutputError(directory_.string() + ": holds frames of an earlier recording (" +
+                        entry.path().filename().string() +
+                        "); give an empty or new folder, or remove them");
+}
+
+bool PngSequenceRecorder::IsFrameName(const std::string& name) {
+  return name.size() == 10 && name.compare(6, 4, ".png") == 0 &&
+         std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::filesystem::path PngSequenceRecorder::PathFor(uint64_t refresh_index) const {

@@ -3,6 +3,7 @@
 // frame's refresh index. Each file keeps the size of the mode it shows (scaled as asked).
 
 #include <filesystem>
+#include <string>
 
 #include "host/record/frame_consumer.hpp"
 #include "host/record/output_image.hpp"
@@ -23,6 +24,8 @@ class PngSequenceRecorder : public FrameConsumer {
 
   // DIR/NNNNNN.png for a refresh index (more digits past 999999).
   std::filesystem::path PathFor(uint64_t refresh_index) const;
+  // A name PathFor gives: six digits and ".png".
+  static bool IsFrameName(const std::string& name);
 
  private:
   void Write(const pc::Frame& frame);

@@ -10,6 +10,7 @@
 #include "host/front_end.hpp"
 #include "host/host_options.hpp"
 #include "host/process.hpp"
+#include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
@@ -143,7 +144,10 @@ host::Step<int> Show(const CommandLine& line) {
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
   if (auto failed = session.OpenOutputs()) return *failed;
   const int code = session.Run(pc, [&] { showpic::ViewerMain(viewer); });
-  host::WriteStandardOutput(session.standard_output());
+  // A recording or screenshot on standard output keeps it to itself.
+  if (!host::NamesStandardOutput(line.options.record) &&
+      !host::NamesStandardOutput(line.screenshot))
+    host::WriteStandardOutput(session.standard_output());
   return code;
 }
 
