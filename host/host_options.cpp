@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 
 #include "host/exit_codes.hpp"
 #include "host/process.hpp"
+#include "host/record/output_file.hpp"
 #include "host/stop.hpp"
 
 namespace host {
@@ -32,7 +34,12 @@ std::string CheckRecordTarget(const std::string& target) {
 }  // namespace
 
 bool HostOptions::records_gif() const {
-  return record == "-" || EndsWith(record, ".gif");
+  if (EndsWith(record, ".gif") || NamesStandardOutput(record)) return true;
+  // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
+  std::error_code error;
+  const auto status = std::filesystem::status(record, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
+         !std::filesystem::is_regular_file(status);
 }
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {

@@ -10,7 +10,7 @@ namespace host {
 
 struct HostOptions {
   bool headless = false;
-  std::string record;  // DIR for PNG frames, or FILE.gif
+  std::string record;  // DIR for PNG frames; FILE.gif, -, a FIFO or a device for a GIF
   std::string keys;    // e.g. "esc@300,a@10"
   uint64_t max_frames = 126'000;
   int scale = 0;  // 0: not given (window fits 4:3, files native)

@@ -5,7 +5,8 @@
 // Signals: INT, TERM, HUP and QUIT during a run stop it at the next refresh, so that a
 // recording is finished and valid, and the exit code is 128 + the signal's number; outside
 // a run, or when a second one comes, the temporaries are removed and the signal ends the
-// process as it would have. PIPE and XFSZ are ignored: the write that meets them fails, and
+// process as it would have. A stop signal that the caller already ignores (nohup) stays
+// ignored. PIPE and XFSZ are ignored: the write that meets them fails, and
 // the program reports that failure.
 
 #include <string_view>

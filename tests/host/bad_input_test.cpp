@@ -36,6 +36,18 @@ std::vector<uint8_t> HeaderPastTheEnd() {
   return bytes;
 }
 
+// The file padded to `total` bytes, its MZ page counts saying so: a load module that DOS
+// could not place below the display memory.
+std::vector<uint8_t> PaddedTo(std::vector<uint8_t> bytes, std::size_t total) {
+  bytes.resize(total, 0x5A);
+  bytes[2] = static_cast<uint8_t>(total % 512);
+  bytes[3] = static_cast<uint8_t>((total % 512) >> 8);
+  const std::size_t pages = (total + 511) / 512;
+  bytes[4] = static_cast<uint8_t>(pages);
+  bytes[5] = static_cast<uint8_t>(pages >> 8);
+  return bytes;
+}
+
 struct BadInput {
   std::string name;
   std::string program;
@@ -113,7 +125,40 @@ INSTANTIATE_TEST_SUITE_P(
                                                    dir.Write("a.exe", PlainIntro()).string()};
                  },
                  0, ""},
+        BadInput{"IntroPaddedPastMemory", "intro",
+                 File("big.exe", PaddedTo(PlainIntro(), 1100 * 1024)), 65, "DOS has only"},
+        BadInput{"IntroRecordingNamedPng", "intro",
+                 [](const TempDir& dir) {
+                   return std::vector<std::string>{"--headless", "--record",
+                                                   (dir.path() / "out.png").string()};
+                 },
+                 64, "--screenshot"},
+        BadInput{"IntroRecordingIntoEarlierFrames", "intro",
+                 [](const TempDir& dir) {
+                   fs::create_directory(dir.path() / "frames");
+                   dir.Write("frames/000007.png", {1});
+                   return std::vector<std::string>{"--headless", "--record",
+                                                   (dir.path() / "frames").string()};
+                 },
+                 73, "earlier recording"},
         BadInput{"ShowpicEmpty", "showpic", File("e.exe", {}), 65, "empty"},
+        BadInput{"ShowpicPaddedPastMemory", "showpic",
+                 File("big.exe", PaddedTo(SmallPicture(), 900 * 1024)), 65, "DOS has only"},
+        BadInput{"ShowpicInfoOfAnIntro", "showpic", File("intro.exe", PlainIntro(), {"--info"}), 65,
+                 "play it with intro"},
+        BadInput{"PictureToolOntoItsInput", "picture-tool",
+                 [](const TempDir& dir) {
+                   const auto path = dir.Write("p.exe", SmallPicture()).string();
+                   return std::vector<std::string>{"to-pcx", path, path};
+                 },
+                 64, "is the input file"},
+        BadInput{"PictureToolGivenAnIntro", "picture-tool",
+                 [](const TempDir& dir) {
+                   return std::vector<std::string>{"to-pcx",
+                                                   dir.Write("i.exe", PlainIntro()).string(),
+                                                   (dir.path() / "o.pcx").string()};
+                 },
+                 65, "play it with intro"},
         BadInput{"ShowpicDirectory", "showpic",
                  [](const TempDir& dir) { return std::vector<std::string>{dir.path().string()}; },
                  66, "is a directory"},

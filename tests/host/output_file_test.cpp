@@ -67,6 +67,20 @@ TEST(OutputFile, DroppedWithoutCommitLeavesNothingBehind) {
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"kept.bin"});
 }
 
+// What a terminating signal's handler does: every temporary still open goes, the targets
+// stay as they were.
+TEST(OutputFile, ASignalRemovesTheTemporaries) {
+  TempDir dir;
+  WriteText(dir.path() / "kept.gif", "old");
+  OutputFile first, second;
+  ASSERT_TRUE(first.Open(dir.path() / "kept.gif"));
+  ASSERT_TRUE(second.Open(dir.path() / "new.png"));
+  EXPECT_EQ(Listing(dir.path()).size(), 3u);
+  RemoveTemporariesNow();
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"kept.gif"});
+  EXPECT_EQ(Contents(dir.path() / "kept.gif"), "old");
+}
+
 TEST(OutputFile, AReplacedFileKeepsItsMode) {
   TempDir dir;
   const fs::path target = dir.path() / "shared.png";

@@ -31,17 +31,28 @@ inline std::string ReadAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-// `program` is a file in the build's bin folder ("intro"); stdin is /dev/null.
+// Where a run's standard input comes from and its standard output goes, as shell
+// redirections; an empty `out` captures it into ProgramResult::out.
+struct Redirections {
+  std::string in = "</dev/null";
+  std::string out;
+};
+
+// `program` is a file in the build's bin folder ("intro"); stdin is /dev/null unless
+// `redirections` say otherwise.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& environment = "") {
+                                const std::string& environment = "",
+                                const Redirections& redirections = {}) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("run-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
   std::filesystem::create_directories(dir);
   std::string command =
       environment + " " + ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/" + program);
   for (const auto& a : args) command += " " + ShellQuote(a);
-  command += " </dev/null >" + ShellQuote((dir / "out").string()) + " 2>" +
-             ShellQuote((dir / "err").string());
+  command +=
+      " " + redirections.in + " " +
+      (redirections.out.empty() ? ">" + ShellQuote((dir / "out").string()) : redirections.out) +
+      " 2>" + ShellQuote((dir / "err").string());
   const int status = std::system(command.c_str());
   ProgramResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,135 @@
+// The programs as parts of a shell pipeline: "-" and /dev/stdout for outputs, "-" for
+// inputs, a lost standard output, and the signals a batch job meets.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Contents;
+using testing_support::Redirections;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+const std::string kPngSignature = "\x89PNG\r\n\x1a\n";
+
+bool IsWholePng(const std::string& bytes) {
+  return bytes.rfind(kPngSignature, 0) == 0 && bytes.size() > 12 &&
+         bytes.compare(bytes.size() - 8, 4, "IEND") == 0;
+}
+
+bool IsWholeGif(const std::string& bytes) {
+  return bytes.rfind("GIF89a", 0) == 0 && !bytes.empty() && bytes.back() == ';';
+}
+
+std::vector<uint8_t> SmallPicture() {
+  formats::ShowpicBuilder builder;
+  builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 8);
+  return builder.Build();
+}
+
+TEST(StandardStreams, OutputsNamedDashOrDevStdoutGoDownThePipe) {
+  for (const char* name : {"-", "/dev/stdout"}) {
+    const auto png = RunProgram("showpic", {"--extract", name});
+    EXPECT_EQ(png.exit_code, 0) << name << ": " << png.err;
+    EXPECT_TRUE(IsWholePng(png.out)) << name;
+
+    // A recording on standard output carries nothing else: no end screen, no exit text.
+    const auto gif = RunProgram(
+        "intro", {"--headless", "--keys", "esc@3", "--end-screen", "ansi", "--record", name});
+    EXPECT_EQ(gif.exit_code, 0) << name << ": " << gif.err;
+    EXPECT_TRUE(IsWholeGif(gif.out)) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));  // still the system's link, not a file of ours
+}
+
+TEST(StandardStreams, InputNamedDashIsStandardInput) {
+  TempDir dir;
+  const fs::path picture = dir.Write("p.exe", SmallPicture());
+  const auto r = RunProgram("showpic", {"--extract", "-", "-"}, "",
+                            Redirections{"<" + testing_support::ShellQuote(picture.string()), ""});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(IsWholePng(r.out));
+
+  const auto empty = RunProgram("intro", {"-"});
+  EXPECT_EQ(empty.exit_code, 65);
+  EXPECT_NE(empty.err.find("standard input: the file is empty"), std::string::npos) << empty.err;
+}
+
+// A standard output that fails (a full disk, or closed by the caller) is an error of its
+// own, not a silent success.
+TEST(StandardStreams, LostStandardOutputIsExit74) {
+  for (const char* out : {">/dev/full", ">&-"}) {
+    const auto r = RunProgram("intro", {"--headless", "--keys", "esc@3", "--end-screen", "ansi"},
+                              "", Redirections{"</dev/null", out});
+    EXPECT_EQ(r.exit_code, 74) << out << ": " << r.err;
+    EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+  }
+  const auto info = RunProgram("showpic", {"--info"}, "", Redirections{"</dev/null", ">/dev/full"});
+  EXPECT_EQ(info.exit_code, 74) << info.err;
+}
+
+// With its standard error closed, a run's warnings cannot land in its recording.
+TEST(StandardStreams, AClosedStandardErrorKeepsTheRecordingClean) {
+  TempDir dir;
+  formats::ShowpicBuilder builder;
+  builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 4);
+  builder.SetWord(showpic::field::kDepth, 0);  // warns during the run
+  const fs::path picture = dir.Write("d.exe", builder.Build());
+  const fs::path gif = dir.path() / "run.gif";
+  const std::string command =
+      testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/showpic") +
+      " --headless --keys enter@5 --record " + testing_support::ShellQuote(gif.string()) + " " +
+      testing_support::ShellQuote(picture.string()) + " </dev/null >/dev/null 2>&-";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(IsWholeGif(Contents(gif)));
+}
+
+// Runs a long intro recording in the background, sends it `signals` half a second apart
+// (after `prelude` in the same shell), and gives its exit status.
+int RecordAndSignal(const fs::path& gif, const std::string& prelude,
+                    const std::vector<std::string>& signals) {
+  std::string command =
+      "(" + prelude + testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/intro") +
+      " --headless --keys esc@120000 --max-frames 126000 --end-screen none --record " +
+      testing_support::ShellQuote(gif.string()) + " </dev/null >/dev/null 2>/dev/null & pid=$!; ";
+  for (const auto& signal : signals) command += "sleep 0.5; kill -" + signal + " $pid; ";
+  command += "wait $pid; exit $?)";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A stop signal during a recording ends the run at its next refresh: the GIF is finished and
+// whole, no temporary is left, and the exit code is 128 + the signal.
+TEST(Signals, StopARecordingCleanly) {
+  struct Case {
+    const char* name;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"HUP", 129}, Case{"TERM", 143}}) {
+    TempDir dir;
+    const fs::path gif = dir.path() / "long.gif";
+    EXPECT_EQ(RecordAndSignal(gif, "", {c.name}), c.exit_code) << c.name;
+    EXPECT_TRUE(IsWholeGif(Contents(gif))) << c.name;
+    EXPECT_EQ(testing_support::Listing(dir.path()), std::set<std::string>{"long.gif"}) << c.name;
+  }
+}
+
+// Under nohup (HUP ignored) a hang-up leaves the run going; TERM still ends it.
+TEST(Signals, AnIgnoredHangUpStaysIgnored) {
+  TempDir dir;
+  const fs::path gif = dir.path() / "long.gif";
+  EXPECT_EQ(RecordAndSignal(gif, "trap '' HUP; ", {"HUP", "TERM"}), 143);
+  EXPECT_TRUE(IsWholeGif(Contents(gif)));
+}
+
+}  // namespace
