@@ -37,7 +37,8 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
       memory.Write8(destination.Plus(static_cast<uint16_t>(position)), value);
     position = static_cast<int16_t>(position + 1);
   };
-  do {
+  const uint32_t most_codes = MaxCodeBytesForLine(line_bytes);
+  for (;;) {
     const uint8_t code = Next(viewer, source);
     ++advance;
     ++consumed;
@@ -50,13 +51,14 @@ void DecodeRleLine(Viewer& viewer, pc::FarPtr& source, pc::FarPtr destination) {
     } else {
       put(code);
     }
-    if (consumed >= kMaxCodeBytesPerLine) {
+    if (!(position < line_bytes)) break;
+    if (consumed >= most_codes) {
       viewer.pc().Warn("endless-line",
-                       "a picture line's codes run on for 64 KiB without reaching its end; "
-                       "the line is cut there");
+                       "a picture line's codes run on past twice its length without reaching "
+                       "its end; the line is cut there");
       break;
     }
-  } while (position < line_bytes);
+  }
   viewer.SetWord(f::kSourceAdvance, advance);
 }
 

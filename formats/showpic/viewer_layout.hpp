@@ -145,8 +145,13 @@ inline constexpr int kLineTableEntries = 480;
 // is their value. Any other byte stands for itself.
 inline constexpr uint8_t kRunFlag = 0xC0;
 inline constexpr uint8_t kRunCountMask = 0x3F;
-// The viewer cuts a line whose codes run on for a whole segment without reaching its end.
-inline constexpr uint32_t kMaxCodeBytesPerLine = 0x10000;
+// No real coded line needs more than two code bytes a byte of the line (a value of C0h or
+// more is coded as a run of one), and a few count-0 codes besides; the viewer cuts a line
+// whose codes run on past that.
+inline constexpr uint32_t kSpareCodeBytesPerLine = 64;
+constexpr uint32_t MaxCodeBytesForLine(int32_t line_bytes) {
+  return 2 * static_cast<uint32_t>(line_bytes > 0 ? line_bytes : 0) + kSpareCodeBytesPerLine;
+}
 
 constexpr bool IsRunCode(uint8_t code) {
   return (code & kRunFlag) == kRunFlag;

@@ -50,12 +50,13 @@ struct Layout {
 };
 
 // One coded line or plane line into `piece`, counting positions in the viewer's signed word
-// and cut, as in the viewer, after a segment of codes. Returns false when it was cut there.
+// and cut, as in the viewer, after twice its length in codes. Returns false when it was cut
+// there.
 bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16_t& advance,
                  std::span<uint8_t> piece) {
   const formats::RleLineRead read = formats::DecodeRleCodes<int16_t>(
       [&]() -> std::optional<uint8_t> { return source.At(segment_base, cursor++); }, piece,
-      showpic::kMaxCodeBytesPerLine);
+      showpic::MaxCodeBytesForLine(static_cast<int32_t>(piece.size())));
   advance = static_cast<uint16_t>(advance + read.consumed);
   return read.end == formats::RleLineEnd::kFull;
 }
@@ -189,10 +190,11 @@ pc::Expected<ExtractResult> ExtractPicture(std::span<const uint8_t> load_module)
                              std::to_string(height) + "; the rest reads as zero bytes");
   }
   if (cut_lines > 0)
-    AddNote(result.note,
-            std::to_string(cut_lines) + (cut_lines == 1 ? " line's" : " lines'") +
-                " codes run on for 64 KiB without reaching the line's end (first: line " +
-                std::to_string(first_cut_line + 1) + "); such a line is cut there");
+    AddNote(
+        result.note,
+        std::to_string(cut_lines) + (cut_lines == 1 ? " line's" : " lines'") +
+            " codes run on past twice the line's length without reaching its end (first: line " +
+            std::to_string(first_cut_line + 1) + "); such a line is cut there");
   return result;
 }
 

@@ -9,7 +9,7 @@
 // or by depth plane lines of (width + 7) / 8 bytes; coded lines by the code bytes they
 // consumed. Coded lines and plane lines are decoded on their own: a run passing the end is cut
 // there, a C0h code (count 0) consumes its two bytes and stands for nothing, and, as in the
-// viewer, a line or plane line whose codes run on for 64 KiB is cut there.
+// viewer, a line or plane line whose codes run on past twice its length is cut there.
 //
 // Colours: one byte a pixel (depth above 4), the 256 stored palette entries at their full
 // 8 bits; planes (depth 2 to 4), entries 0-15; one bit (depth 1), index 0 black, 1 white.

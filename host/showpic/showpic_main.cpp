@@ -94,7 +94,8 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   const host::ExtractResult& result = *extracted;
   if (auto written = host::WritePng(target, result.image, std::nullopt); !written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
-  if (result.data_ended_early)
+  // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
+  if (!result.note.empty())
     return host::StopAt(host::exit_code::kBadData, input.label,
                         result.note + "; " + target + " shows what was there");
   return 0;

@@ -180,14 +180,13 @@ TEST(PictureExtract, CodesAreReadAsTheViewerReadsThem) {
   }
 }
 
-TEST(PictureExtract, ALineReadsOnAtItsSegmentsStartWhenItsOffsetPassesFFFFh) {
+// A line of count-0 codes no longer reads on to its segment's end: it is cut after twice
+// its length and the spare, long before its offset could pass FFFFh and wrap.
+TEST(PictureExtract, CountZeroCodesAreCutBeforeTheirOffsetWraps) {
   // 16 pixels a line. Line 0: 8 literals L, four C0h codes (8 bytes), 8 literals Z: 24 bytes.
-  // Line 1 starts at offset 24 of segment 12B0h: 16 literals A. Then the source segment
-  // moves on by one paragraph and the offset becomes 8 + 16, so line 2 starts 40 bytes into
-  // the data, 16 bytes after its segment's start. Its 32,756 C0h codes reach offset FFFFh;
-  // the offset wraps to 0, back onto Z, and the line ends with Z and A's first 8 bytes.
-  // Read on in a straight line, it would run off the data's end instead.
-  Bytes data, row0, row1, row2;
+  // Line 1: 16 literals A. Line 2: 32,756 C0h codes, which would reach offset FFFFh and wrap
+  // back onto Z; cut after 96 code bytes, it draws nothing.
+  Bytes data, row0, row1;
   for (int i = 0; i < 8; ++i) data.push_back(static_cast<uint8_t>(0x10 + i));
   for (int i = 0; i < 4; ++i) data.insert(data.end(), {0xC0, 0xEE});
   for (int i = 0; i < 8; ++i) data.push_back(static_cast<uint8_t>(0x20 + i));
@@ -196,34 +195,33 @@ TEST(PictureExtract, ALineReadsOnAtItsSegmentsStartWhenItsOffsetPassesFFFFh) {
   for (int i = 0; i < 16; ++i) {
     row0.push_back(static_cast<uint8_t>(i < 8 ? 0x10 + i : 0x20 + i - 8));
     row1.push_back(static_cast<uint8_t>(0x40 + i));
-    row2.push_back(static_cast<uint8_t>(i < 8 ? 0x20 + i : 0x40 + i - 8));
   }
   const host::ExtractResult result = Extract(Coded(16, 3, 8, 16, data));
   Bytes expected = row0;
   expected.insert(expected.end(), row1.begin(), row1.end());
-  expected.insert(expected.end(), row2.begin(), row2.end());
+  expected.resize(48, 0);
   EXPECT_EQ(result.image.pixels, expected);
   EXPECT_FALSE(result.data_ended_early) << result.note;
-  EXPECT_EQ(result.note, "");
+  EXPECT_NE(result.note.find("1 line's codes run on past twice"), std::string::npos) << result.note;
+  EXPECT_NE(result.note.find("first: line 3"), std::string::npos) << result.note;
 }
 
-TEST(PictureExtract, ALineWhoseCodesNeverEndIsCutAfter64KiBAndNamed) {
-  // Line 0: 16 literals L. Line 1 starts after them; its segment still begins at L, so its
-  // C0h codes wrap onto L and end there, after exactly 64 KiB. That count, 16 bits wide, is
-  // 0: line 2 starts where line 1 did, in a segment of nothing but C0h codes, and is cut
-  // after 64 KiB with nothing drawn; so is line 3, which starts there again.
+TEST(PictureExtract, ALineWhoseCodesNeverEndIsCutAndNamed) {
+  // Line 0: 16 literals. Then nothing but C0h codes: each later line reads twice its length
+  // and the spare in them, draws nothing and is cut there; the next starts after them.
   Bytes data, l;
   for (int i = 0; i < 16; ++i) l.push_back(static_cast<uint8_t>(0x30 + i));
   data = l;
   for (int i = 0; i < 40000; ++i) data.insert(data.end(), {0xC0, 0x77});
   const host::ExtractResult result = Extract(Coded(16, 4, 8, 16, data));
   Bytes expected = l;
-  expected.insert(expected.end(), l.begin(), l.end());
   expected.resize(64, 0);
   EXPECT_EQ(result.image.pixels, expected);
   EXPECT_FALSE(result.data_ended_early);
-  EXPECT_NE(result.note.find("2 lines' codes run on for 64 KiB"), std::string::npos) << result.note;
-  EXPECT_NE(result.note.find("first: line 3"), std::string::npos) << result.note;
+  EXPECT_NE(result.note.find("3 lines' codes run on past twice the line's length"),
+            std::string::npos)
+      << result.note;
+  EXPECT_NE(result.note.find("first: line 2"), std::string::npos) << result.note;
 }
 
 // ---- Data ending early -------------------------------------------------------------------

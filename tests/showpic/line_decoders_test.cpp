@@ -55,7 +55,7 @@ Decoded ByTheSharedDecoder(const Bytes& coded, uint16_t line_bytes, int lines) {
   for (int y = 0; y < lines; ++y) {
     Bytes line(line_bytes, 0);
     const formats::RleLineRead read =
-        formats::DecodeRleCodes<Position>(codes, line, showpic::kMaxCodeBytesPerLine);
+        formats::DecodeRleCodes<Position>(codes, line, showpic::MaxCodeBytesForLine(line_bytes));
     EXPECT_NE(read.end, formats::RleLineEnd::kCodesEnded) << "line " << y << ": the case is short";
     out.codes.push_back(static_cast<uint16_t>(read.consumed));
     out.lines.insert(out.lines.end(), line.begin(), line.end());
@@ -69,12 +69,11 @@ Bytes Join(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-// A line of 4 whose codes reach its end only after more than a segment of them: count-0 runs,
-// then at the 65,535th and 65,536th code bytes a run of one, then literals that the viewer no
-// longer reads.
+// A line of 4 whose codes reach its end only after 80 bytes of count-0 runs, past what any
+// real line of 4 needs (twice its length and the spare): both cut it at the same code.
 Bytes Endless() {
   Bytes codes;
-  for (int i = 0; i < 32767; ++i) codes.insert(codes.end(), {0xC0, 0x77});
+  for (int i = 0; i < 40; ++i) codes.insert(codes.end(), {0xC0, 0x77});
   return Join({codes, {0xC1, 0x05, 0x06, 0x07, 0x08}});
 }
 
@@ -108,7 +107,7 @@ TEST(LineDecoders, TheViewerAndTheSharedDecoderReadCodesAlike) {
        {0xC9, 0xA5, 0x11, 0xC3, 0x80, 0x42, 0x42},
        2,
        3},
-      {"codes for more than a segment: cut after 64 KiB", Endless(), 4, 1},
+      {"codes past twice the line's length and the spare: cut there", Endless(), 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +118,8 @@ TEST(LineDecoders, TheViewerAndTheSharedDecoderReadCodesAlike) {
       EXPECT_EQ(shared.codes, viewer.codes);
     }
   }
+  EXPECT_EQ(ByTheViewer(Endless(), 4, 1).codes,
+            std::vector<uint16_t>{showpic::MaxCodeBytesForLine(4)});
 }
 
 }  // namespace
