@@ -143,12 +143,7 @@ struct StopAfter : pc::HostSeam {
 };
 
 void BM_HeadlessDemoWithFont(benchmark::State& state) {
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
-  if (!font) {
-    state.SkipWithError(("console font: " + font.error().message).c_str());
-    return;
-  }
-  const auto file = formats::BuildDemoIntro(&*font);
+  const auto file = formats::BuildDemoIntro(&pc::TextFont::BuiltIn());
   const auto refreshes = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
     StopAfter seam(refreshes);

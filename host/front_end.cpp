@@ -45,15 +45,6 @@ Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
   return std::move(*keys);
 }
 
-std::optional<pc::TextFont> LoadConsoleFont(std::string_view program) {
-  auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
-  if (!font) {
-    PrintLine(program, "warning: " + font.error().message + "; text shows without characters");
-    return std::nullopt;
-  }
-  return std::move(*font);
-}
-
 Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view built_in_label,
                                   const std::function<std::vector<uint8_t>()>& build_built_in) {
   if (path.empty()) return ProgramFile{{}, std::string(built_in_label), build_built_in()};

@@ -1,7 +1,7 @@
 #pragma once
 // What both programs do before their engine runs, as steps a main puts in order:
 //
-//   command line -> ScriptedKeys -> LoadConsoleFont -> ReadProgramFile (FILE or built-in)
+//   command line -> ScriptedKeys -> ReadProgramFile (FILE or built-in)
 //     -> RefuseOtherProgram -> the program's own checks -> Session and Pc -> run
 //
 // A step that fails gives a Stop (stop.hpp), which the main prints once.
@@ -30,9 +30,6 @@ int RunSteps(std::string_view program, const std::function<Step<int>()>& steps);
 // The keys of --keys, or `keys_by_default` when the option was not given.
 Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
                                             std::vector<ScriptedKey> keys_by_default);
-
-// The console font; without it a warning says that text shows without characters.
-std::optional<pc::TextFont> LoadConsoleFont(std::string_view program);
 
 struct ProgramFile {
   std::string path;   // empty for the built-in

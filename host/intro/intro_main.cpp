@@ -85,8 +85,7 @@ host::Step<int> Play(const CommandLine& line) {
     keys_by_default.push_back({pc::FindKeyByName("esc"), kHeadlessEscRefresh});
   const auto keys = host::ScriptedKeys(line.options, keys_by_default);
   if (!keys) return tl::unexpected(keys.error());
-  const auto font = host::LoadConsoleFont(kProgram);
-  const pc::TextFont* glyphs = font ? &*font : nullptr;
+  const pc::TextFont* glyphs = &pc::TextFont::BuiltIn();
   const auto input = host::ReadProgramFile(line.file, "built-in intro",
                                            [&] { return formats::BuildDemoIntro(glyphs); });
   if (!input) return tl::unexpected(input.error());

@@ -107,8 +107,7 @@ host::Step<int> Show(const CommandLine& line) {
     return host::StopAt(
         host::exit_code::kBadOptions, "--machine",
         "no machine is called \"" + line.machine_name + "\" (" + MachineNames() + ")");
-  const auto font = host::LoadConsoleFont(kProgram);
-  const pc::TextFont* glyphs = font ? &*font : nullptr;
+  const pc::TextFont* glyphs = &pc::TextFont::BuiltIn();
   const auto input = host::ReadProgramFile(line.file, "built-in picture", [&] {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });

@@ -300,9 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return test.param.name; });
 
 TEST(ImageValidator, BuiltInIntroHasNoProblem) {
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
-  ASSERT_TRUE(font.has_value()) << font.error().message;
-  const auto problems = Problems(formats::DemoIntroBuilder(&*font));
+  const pc::TextFont* font = &pc::TextFont::BuiltIn();
+  const auto problems = Problems(formats::DemoIntroBuilder(font));
   EXPECT_TRUE(problems.empty()) << Describe(problems);
 }
 

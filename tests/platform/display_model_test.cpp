@@ -9,9 +9,7 @@
 namespace {
 
 std::optional<pc::TextFont> LoadFont() {
-  auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
-  if (!font) return std::nullopt;
-  return std::move(*font);
+  return pc::TextFont::BuiltIn();
 }
 
 TEST(DisplayModel, DacLevelsSpreadOverEightBits) {

@@ -218,15 +218,14 @@ struct AttributeCase {
 class MonoAttributes : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(MonoAttributes, ShowInTwoIntensities) {
-  const auto font = pc::TextFont::Load(pc::TextFont::kDefaultPath);
-  ASSERT_TRUE(font.has_value()) << font.error().message;
+  const pc::TextFont* font = &pc::TextFont::BuiltIn();
   RecordingSeam seam;
   pc::Pc machine({}, seam);
   machine.SetVideoMode(0x07);
   const uint16_t cell = 2 * (2 * 80 + 3);  // row 2, column 3
   machine.memory().Write8({0xB000, cell}, GetParam().character);
   machine.memory().Write8({0xB000, uint16_t(cell + 1)}, GetParam().attribute);
-  const pc::Frame frame = Render(machine, &*font, GetParam().refresh);
+  const pc::Frame frame = Render(machine, font, GetParam().refresh);
   EXPECT_EQ(frame.NativeRow(2 * 14 + GetParam().y)[3 * 9 + GetParam().x], GetParam().expected);
 }
 
