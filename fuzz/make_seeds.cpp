@@ -310,8 +310,16 @@ void WriteMzSeeds(SeedWriter& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_fuzz_seeds DIR   (DIR/<target>/ gets the seeds; fuzz/corpus)\n";
+  constexpr const char* kUsage =
+      "usage: make_fuzz_seeds DIR   (DIR/<target>/ gets the seeds; fuzz/corpus)\n";
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (first == "--help" || first == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  // An option it does not know is a mistake, not a folder to make.
+  if (argc != 2 || first.empty() || first.front() == '-') {
+    std::cerr << kUsage;
     return 64;
   }
   try {

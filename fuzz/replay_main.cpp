@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +27,10 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   std::vector<fs::path> inputs;
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << "usage: " << argv[0] << " DIR|FILE...   (FUZZ_TRACE=1 says how each run ended)\n";
+    return 0;
+  }
   for (int i = 1; i < argc; ++i) {
     const fs::path path(argv[i]);
     std::error_code error;

@@ -94,6 +94,51 @@ TEST(StandardStreams, AClosedStandardErrorKeepsTheRecordingClean) {
   EXPECT_TRUE(IsWholeGif(Contents(gif)));
 }
 
+// Running out of memory is one line and exit 70, not an abort. (The sanitizers' runtime
+// reserves more address space than the limit leaves, so it cannot run there.)
+TEST(Memory, RunningOutIsOneLineAndExit70) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limits and the address sanitizer do not mix";
+#else
+  TempDir dir;
+  formats::ShowpicBuilder builder;
+  builder.SetIndexedPicture({16, 8, std::vector<uint8_t>(128, 3)}, 8, 0);
+  builder.SetWord(showpic::field::kWidth, 16384);
+  builder.SetWord(showpic::field::kHeight, 16384);
+  builder.SetWord(showpic::field::kBytesPerLine, 16384);
+  const fs::path picture = dir.Write("huge.exe", builder.Build());
+  const std::string command =
+      "(ulimit -v 200000; " +
+      testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/showpic") + " --extract " +
+      testing_support::ShellQuote((dir.path() / "x.png").string()) + " " +
+      testing_support::ShellQuote(picture.string()) + " </dev/null >/dev/null 2>" +
+      testing_support::ShellQuote((dir.path() / "err").string()) + ")";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 70);
+  EXPECT_EQ(Contents(dir.path() / "err"), "showpic: out of memory\n");
+#endif
+}
+
+// A file size limit makes the write fail, not the process die: one line, exit 73, the old
+// file as it was and no temporary left.
+TEST(Signals, AFileSizeLimitFailsTheWrite) {
+  TempDir dir;
+  const fs::path gif = dir.path() / "big.gif";
+  testing_support::WriteText(gif, "old");
+  const std::string command =
+      "(ulimit -f 16; " + testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/intro") +
+      " --headless --end-screen none --record " + testing_support::ShellQuote(gif.string()) +
+      " </dev/null >/dev/null 2>" + testing_support::ShellQuote((dir.path() / "err").string()) +
+      ")";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 73);
+  EXPECT_NE(Contents(dir.path() / "err").find("big.gif"), std::string::npos);
+  EXPECT_EQ(Contents(gif), "old");
+  EXPECT_EQ(testing_support::Listing(dir.path()), (std::set<std::string>{"big.gif", "err"}));
+}
+
 // Runs a long intro recording in the background, sends it `signals` half a second apart
 // (after `prelude` in the same shell), and gives its exit status.
 int RecordAndSignal(const fs::path& gif, const std::string& prelude,
