@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -76,6 +77,21 @@ TEST(StandardStreams, LostStandardOutputIsExit74) {
   }
   const auto info = RunProgram("showpic", {"--info"}, "", Redirections{"</dev/null", ">/dev/full"});
   EXPECT_EQ(info.exit_code, 74) << info.err;
+}
+
+// The end screen follows the terminal: no colour for TERM=dumb, ASCII for a locale without
+// UTF-8.
+TEST(StandardStreams, TheEndScreenFollowsTheTerminal) {
+  const std::vector<std::string> args = {"--headless", "--keys", "esc@3", "--end-screen", "ansi"};
+  const auto ascii = RunProgram("intro", args, "LC_ALL=C");
+  EXPECT_EQ(ascii.exit_code, 0) << ascii.err;
+  EXPECT_TRUE(std::all_of(ascii.out.begin(), ascii.out.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+  EXPECT_NE(ascii.out.find("+==="), std::string::npos);
+  const auto utf8 = RunProgram("intro", args, "LC_ALL=C.UTF-8");
+  EXPECT_NE(utf8.out.find("═══"), std::string::npos);
+  const auto dumb = RunProgram("intro", args, "TERM=dumb");
+  EXPECT_EQ(dumb.out.find("\x1b[3"), std::string::npos);  // no colour sequence
 }
 
 // With its standard error closed, a run's warnings cannot land in its recording.
