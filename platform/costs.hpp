@@ -1,6 +1,10 @@
 #pragma once
 // The emulated cost of every PC operation, in one table. Memory accesses are free; time
 // otherwise passes only through these costs and through waits for the vertical retrace.
+//
+// The figures keep a 64-step fade of 256 entries at about a third of a second, and the
+// largest frame an intro may make (20 ranges of 254 entries streamed through the ports, a
+// 255-entry copy) well inside one refresh, as its one-frame-per-refresh loop requires.
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +13,11 @@
 namespace pc {
 
 struct OperationCosts {
-  int64_t bios_call_ns = 10'000;   // any INT 10h/16h/1Ah/21h service
-  int64_t port_access_ns = 1'000;  // one IN or OUT
-  int64_t dac_entry_ns = 20'000;   // one DAC entry (three components) written or read
+  int64_t bios_call_ns = 10'000;  // any INT 10h/16h/1Ah/21h service
+  int64_t port_access_ns = 250;   // one IN or OUT; a DAC run through 3C8h/3C9h costs only these
+  // One DAC entry loaded or read by the BIOS block calls (INT 10h AX=1012h, 1017h), on top
+  // of their call.
+  int64_t bios_block_entry_ns = 20'000;
 };
 
 inline constexpr OperationCosts kStandardCosts{};
@@ -23,7 +29,7 @@ inline OperationCosts ScaledCosts(double speed) {
     return std::max<int64_t>(1, std::llround(static_cast<double>(ns) / speed));
   };
   return {scale(kStandardCosts.bios_call_ns), scale(kStandardCosts.port_access_ns),
-          scale(kStandardCosts.dac_entry_ns)};
+          scale(kStandardCosts.bios_block_entry_ns)};
 }
 
 }  // namespace pc

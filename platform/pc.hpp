@@ -63,6 +63,7 @@ class Pc {
   // INT 10h AX=1B00h: fills the 64-byte buffer and returns AL, 1Bh where the BIOS has the
   // service (its bytes 0-3 then point at the static functionality table).
   uint8_t QueryDisplayState(FarPtr buffer);
+  // INT 10h AX=1012h and AX=1017h: `count` entries from and to memory, 3 bytes an entry.
   void LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries);
   void ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table);
   // INT 10h AX=1000h: attribute palette register `reg` (0-15) takes `value` (6 bits).
@@ -72,14 +73,12 @@ class Pc {
 
   // --- Adapter registers ---
   // First entry to port 3C8h, then byte_count bytes to 3C9h; the DAC steps after every third.
+  // It costs its port accesses and nothing more.
   void WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes);
   // The same, with the bytes as the program computed them rather than from memory.
   void WriteDacRun(uint8_t first_entry, std::span<const uint8_t> bytes) {
     Out(ports::kDacWriteIndex, first_entry);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (i % 3 == 2) Spend(costs_.dac_entry_ns);
-      Out(ports::kDacData, bytes[i]);
-    }
+    for (uint8_t b : bytes) Out(ports::kDacData, b);
   }
   void SetPelMask(uint8_t mask);  // port 3C6h
   // Sequencer map mask: index 02h to port 3C4h, then the mask (planes 0-3) to 3C5h.

@@ -51,7 +51,7 @@ void Pc::LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries) {
   Spend(costs_.bios_call_ns);
   // Entry by entry, so that a frame taken during a long load shows it part done.
   for (uint16_t i = 0; i < count; ++i) {
-    Spend(costs_.dac_entry_ns);
+    Spend(costs_.bios_block_entry_ns);
     const FarPtr p = entries.Plus(3u * i);
     video_.SetDac(first_entry + i,
                   {memory_.Read8(p), memory_.Read8(p.Plus(1)), memory_.Read8(p.Plus(2))});
@@ -61,7 +61,7 @@ void Pc::LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries) {
 void Pc::ReadDacBlock(uint8_t first_entry, uint16_t count, FarPtr table) {
   Spend(costs_.bios_call_ns);
   for (uint16_t i = 0; i < count; ++i) {
-    Spend(costs_.dac_entry_ns);
+    Spend(costs_.bios_block_entry_ns);
     const DacEntry e = video_.dac(first_entry + i);
     const FarPtr p = table.Plus(3u * i);
     memory_.Write8(p, e.red);
@@ -83,8 +83,7 @@ void Pc::SetPaletteRegister(uint8_t reg, uint8_t value) {
 }
 
 void Pc::SetDacRegister(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
-  Spend(costs_.bios_call_ns);
-  Spend(costs_.dac_entry_ns);
+  Spend(costs_.bios_call_ns);  // one entry: the call is all it costs
   video_.SetDac(entry, {red, green, blue});
 }
 
@@ -99,10 +98,7 @@ void Pc::SetMapMask(uint8_t mask) {
 
 void Pc::WriteDacRun(uint8_t first_entry, uint16_t byte_count, FarPtr bytes) {
   Out(ports::kDacWriteIndex, first_entry);
-  for (uint16_t i = 0; i < byte_count; ++i) {
-    if (i % 3 == 2) Spend(costs_.dac_entry_ns);
-    Out(ports::kDacData, memory_.Read8(bytes.Plus(i)));
-  }
+  for (uint16_t i = 0; i < byte_count; ++i) Out(ports::kDacData, memory_.Read8(bytes.Plus(i)));
 }
 
 void Pc::SetCursor(int row, int column) {

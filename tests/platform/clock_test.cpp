@@ -36,7 +36,7 @@ TEST(Clock, StatusPortShowsTheRetraceOnlyAtItsStart) {
   EXPECT_EQ(machine.In(0x3DA) & 0x08, 0) << "before the first retrace";
   machine.WaitRetraceStart();
   EXPECT_EQ(machine.In(0x3DA) & 0x08, 0x08);
-  for (int i = 0; i < 100; ++i) machine.In(0x3DA);  // 1 us each
+  for (int i = 0; i < 300; ++i) machine.In(0x3DA);  // 0.25 us each
   EXPECT_EQ(machine.In(0x3DA) & 0x08, 0) << "the retrace is over after 64 us";
 }
 
@@ -48,7 +48,7 @@ TEST(Clock, OperationsCostTheirTableTime) {
   machine.KeyReady();
   EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000 + 10'000);
   machine.Out(0x3C8, 0);
-  EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000 + 10'000 + 1'000);
+  EXPECT_EQ(machine.now_ns(), 10'000 + 256 * 20'000 + 10'000 + 250);
 }
 
 TEST(Clock, SpeedDividesEveryCost) {

@@ -179,7 +179,7 @@ TEST_P(MonoStatus, Bit7ShowsTheRetraceOnlyOnAHerculesCard) {
   EXPECT_EQ(machine.In(0x3BA) & 0x80, 0) << "before the first retrace";
   machine.WaitRetraceStart();
   EXPECT_EQ(machine.In(0x3BA) & 0x80, GetParam().in_retrace);
-  for (int i = 0; i < 100; ++i) machine.In(0x3BA);  // 1 us each
+  for (int i = 0; i < 300; ++i) machine.In(0x3BA);  // 0.25 us each
   EXPECT_EQ(machine.In(0x3BA) & 0x80, 0) << "after the retrace";
 }
 

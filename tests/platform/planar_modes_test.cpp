@@ -188,11 +188,19 @@ struct CostCase {
 };
 
 TEST(PaletteServices, CostTheirTableTime) {
+  constexpr pc::FarPtr kTable{0x2000, 0};
+  static const std::vector<uint8_t> kLevels(6, 0x3F);  // two entries, as computed
   const CostCase cases[] = {
       {"SetPaletteRegister", [](pc::Pc& m) { m.SetPaletteRegister(1, 2); }, 10'000},
-      {"SetDacRegister", [](pc::Pc& m) { m.SetDacRegister(1, 2, 3, 4); }, 30'000},
-      {"SetPelMask", [](pc::Pc& m) { m.SetPelMask(0xFF); }, 1'000},
-      {"SetMapMask", [](pc::Pc& m) { m.SetMapMask(0x0F); }, 2'000},
+      // One entry is a plain BIOS call; only the block calls pay by the entry.
+      {"SetDacRegister", [](pc::Pc& m) { m.SetDacRegister(1, 2, 3, 4); }, 10'000},
+      {"LoadDacBlock", [&](pc::Pc& m) { m.LoadDacBlock(0, 3, kTable); }, 10'000 + 3 * 20'000},
+      {"ReadDacBlock", [&](pc::Pc& m) { m.ReadDacBlock(0, 3, kTable); }, 10'000 + 3 * 20'000},
+      {"SetPelMask", [](pc::Pc& m) { m.SetPelMask(0xFF); }, 250},
+      {"SetMapMask", [](pc::Pc& m) { m.SetMapMask(0x0F); }, 2 * 250},
+      // A run through the ports costs only its accesses: the index, then three an entry.
+      {"WriteDacRun of memory", [&](pc::Pc& m) { m.WriteDacRun(0, 768, kTable); }, 769 * 250},
+      {"WriteDacRun of bytes", [](pc::Pc& m) { m.WriteDacRun(4, kLevels); }, 7 * 250},
   };
   for (const CostCase& c : cases) {
     RecordingSeam seam;
