@@ -1,5 +1,7 @@
 #include "host/session.hpp"
 
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "host/exit_codes.hpp"
@@ -55,6 +57,8 @@ void Session::OpenWindow() {
   window_options.title = setup_.file_label + " - " + setup_.program_name;
   window_options.integer_scale = setup_.options.scale;
   window_options.vsync = setup_.options.vsync;
+  window_options.save_screenshot = SaveScreenshotInCurrentFolder;
+
   std::string error;
   window_ = Window::Open(window_options, error);
   if (!window_)
