@@ -394,6 +394,16 @@ class SdlWindow final : public Window {
  public:
   explicit SdlWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
   void Present(const pc::Frame& frame, Clock::time_point due) override;
+  void WaitUntil(Clock::time_point due) override {
+    state_->WaitUntil(due, std::nullopt);
+    state_->rows_drawn_last = 0;
+  }
+  bool WaitForInput(Clock::time_point until) override {
+    const uint64_t before = state_->presses;
+    state_->WaitUntil(until, before);
+    state_->rows_drawn_last = 0;
+    return state_->close_requested || state_->presses > before;
+  }
   std::vector<uint8_t> TakeScanCodes() override;
   bool close_requested() const override { return state_->close_requested; }
   bool PollHoldEnd(Clock::time_point until) override;

@@ -88,6 +88,12 @@ class Window {
   // shows `frame`. A `due` in the past shows it at once. Returns early, without showing,
   // once the window was asked to close.
   virtual void Present(const pc::Frame& frame, Clock::time_point due) = 0;
+  // The same, when the frame is the one on screen: handles events until `due`, redrawing only
+  // what the window itself lost (an expose, a resize); nothing is compared or converted.
+  virtual void WaitUntil(Clock::time_point due) = 0;
+  // Handles events until `until` or the first key press or close request, whichever comes
+  // first, sleeping meanwhile; true when a key or the close came.
+  virtual bool WaitForInput(Clock::time_point until) = 0;
 
   // The PC's scan codes since the last call, in order.
   virtual std::vector<uint8_t> TakeScanCodes() = 0;
