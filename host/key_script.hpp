@@ -29,6 +29,12 @@ class KeyScript {
   explicit KeyScript(std::vector<ScriptedKey> keys) : keys_(std::move(keys)) {}
   // Called right after the frame of `refresh` was taken.
   void AfterFrame(pc::PcAccess pc, uint64_t refresh) const;
+  // No scripted key is pressed or released after `refresh`.
+  bool done_after(uint64_t refresh) const {
+    for (const ScriptedKey& k : keys_)
+      if (k.refresh + 2 > refresh) return false;
+    return true;
+  }
 
  private:
   std::vector<ScriptedKey> keys_;

@@ -1,5 +1,7 @@
 #include "host/session.hpp"
 
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "host/exit_codes.hpp"
@@ -14,6 +16,10 @@
 namespace host {
 
 namespace {
+
+// How long a window waiting for a key, with nothing to show, sleeps between looks at the
+// signals that could end the run.
+constexpr auto kIdleWake = std::chrono::milliseconds(500);
 
 // Falling further behind the wall clock than this (a stalled window, a slow disk) restarts
 // the pacing instead of rushing frames out to catch up.
@@ -55,6 +61,8 @@ void Session::OpenWindow() {
   window_options.title = setup_.file_label + " - " + setup_.program_name;
   window_options.integer_scale = setup_.options.scale;
   window_options.vsync = setup_.options.vsync;
+  window_options.save_screenshot = SaveScreenshotInCurrentFolder;
+
   std::string error;
   window_ = Window::Open(window_options, error);
   if (!window_)
@@ -67,11 +75,26 @@ std::chrono::steady_clock::time_point Session::DueTime(int64_t emulated_ns) {
   return wall_origin_ + std::chrono::nanoseconds(emulated_ns);
 }
 
-void Session::PresentInWindow(const pc::Frame& frame) {
+void Session::PresentInWindow(const pc::Frame& frame, bool changed) {
   const auto now = std::chrono::steady_clock::now();
   if (now - DueTime(frame.time_ns) > kMaxLag)
     wall_origin_ = now - std::chrono::nanoseconds(frame.time_ns);
-  window_->Present(frame, DueTime(frame.time_ns));
+  if (changed) {
+    window_->Present(frame, DueTime(frame.time_ns));
+  } else {
+    window_->WaitUntil(DueTime(frame.time_ns));  // the picture on screen is this frame
+  }
+}
+
+bool Session::RenderFrame(pc::PcAccess pc, uint64_t refresh_index) {
+  const FrameState now{pc.video().change_count(),
+                       pc::DisplayModel::ShownPhase(pc.video(), refresh_index)};
+  const bool changed = now != shown_state_;
+  if (changed) display_.Render(pc.video(), refresh_index, frame_);
+  shown_state_ = now;
+  frame_.refresh_index = refresh_index;
+  frame_.time_ns = pc.now_ns();
+  return changed;
 }
 
 void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
@@ -86,13 +109,22 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
     wall_origin_ = std::chrono::steady_clock::now() - std::chrono::nanoseconds(pc.now_ns());
   }
   if (window_ || recorder_) {
-    display_.Render(pc.video(), refresh_index, frame_);
-    frame_.time_ns = pc.now_ns();
+    const bool changed = RenderFrame(pc, refresh_index);
     if (recorder_) recorder_->Consume(frame_);
     if (window_) {
-      PresentInWindow(frame_);
+      if (!changed && IdleInKeyWait()) {
+        // Nothing can change until a key: sleep until one comes (or a while has passed),
+        // then go on from now. Emulated time stands still meanwhile, as nothing uses it.
+        window_->WaitForInput(std::chrono::steady_clock::now() + kIdleWake);
+        wall_origin_ = std::chrono::steady_clock::now() - std::chrono::nanoseconds(pc.now_ns());
+      } else {
+        PresentInWindow(frame_, changed);
+      }
       if (window_->close_requested()) throw pc::RunStopped{0, ""};
-      for (uint8_t code : window_->TakeScanCodes()) pc.PressScanCode(code);
+      for (uint8_t code : window_->TakeScanCodes()) {
+        pc.PressScanCode(code);
+        waiting_for_key_ = false;  // the wait may end; the next one says so again
+      }
     }
   }
   key_script_.AfterFrame(pc, refresh_index);
@@ -111,7 +143,13 @@ void Session::PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index) {
   }
 }
 
+bool Session::IdleInKeyWait() const {
+  return waiting_for_key_ && key_script_.done_after(frame_.refresh_index) && !enter_due_ns_ &&
+         !enter_release_refresh_ && !recorder_;
+}
+
 void Session::OnWaitForKey(pc::PcAccess pc) {
+  waiting_for_key_ = true;
   if (!setup_.screenshot.empty() && !screenshot_frame_) {
     screenshot_frame_.emplace();
     display_.Render(pc.video(), pc.refreshes_taken(), *screenshot_frame_);
@@ -165,10 +203,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
 
   try {
     // The display as the program left it, numbered after the last refresh.
-    if (window_ || recorder_) {
-      display_.Render(pc.video(), pc.refreshes_taken(), frame_);
-      frame_.time_ns = pc.now_ns();
-    }
+    if (window_ || recorder_) RenderFrame(pc::PcAccess(pc), pc.refreshes_taken());
     if (recorder_) {
       if (stopped) {
         recorder_->FinishStopped();
@@ -197,16 +232,20 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
 void Session::HoldEndScreen(pc::Pc& pc) {
   // Refreshes go on while the window waits, so the cursor keeps blinking; the emulated
   // clock stands still, nothing else runs.
+  // The window sleeps until the next refresh that can show something new (the next blink
+  // or cursor phase of a text mode; a graphics mode never changes, so only a signal check
+  // wakes it, twice a second).
   uint64_t index = pc.refreshes_taken();
   const int64_t period_ns = pc.video().mode().refresh_period_ns;
+  const uint64_t graphics_step = 500'000'000 / static_cast<uint64_t>(period_ns) + 1;
   auto next = std::chrono::steady_clock::now();
   while (PendingStopSignal() == 0) {
-    next += std::chrono::nanoseconds(period_ns);
+    const bool text = pc::DisplayModel::ShownPhase(pc.video(), 8) != 0;
+    const uint64_t step = text ? 8 - index % 8 : graphics_step;
+    index += step;
+    next += std::chrono::nanoseconds(period_ns * static_cast<int64_t>(step));
     if (window_->PollHoldEnd(next)) return;
-    if (++index % 8 == 0) {
-      display_.Render(pc.video(), index, frame_);
-      window_->Present(frame_, next);
-    }
+    if (RenderFrame(pc::PcAccess(pc), index)) window_->Present(frame_, next);
   }
 }
 

@@ -69,7 +69,12 @@ class Session : public pc::HostSeam {
  private:
   void OpenWindow();
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
-  void PresentInWindow(const pc::Frame& frame);
+  void PresentInWindow(const pc::Frame& frame, bool changed);
+  // Renders the display into frame_ unless frame_ already shows it (nothing changed in the
+  // adapter and the text phase is the same); true when it rendered.
+  bool RenderFrame(pc::PcAccess pc, uint64_t refresh_index);
+  // The program waits for a key, and nothing but a key can change what it shows.
+  bool IdleInKeyWait() const;
   void HoldEndScreen(pc::Pc& pc);
   void PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index);
   std::optional<int> WriteScreenshot();
@@ -80,6 +85,13 @@ class Session : public pc::HostSeam {
   std::unique_ptr<Window> window_;
   std::unique_ptr<FrameConsumer> recorder_;
   pc::Frame frame_;
+  struct FrameState {
+    uint64_t changes = ~uint64_t{0};
+    uint32_t phase = 0;
+    bool operator==(const FrameState&) const = default;
+  };
+  FrameState shown_state_;  // what frame_ was rendered from
+  bool waiting_for_key_ = false;
   std::string standard_output_;
   bool program_exited_ = false;
   std::optional<pc::Frame> screenshot_frame_;

@@ -18,6 +18,7 @@ struct DirectVideoWindow {
   uint8_t* bytes = nullptr;
   uint32_t linear_start = 0;
   uint32_t size = 0;
+  uint64_t* changes = nullptr;  // the adapter's change count, bumped by every write here
 };
 
 class VideoMemoryWindow {
@@ -91,6 +92,7 @@ class Memory {
     const uint32_t linear = uint32_t{segment} << 4;
     if (direct_ == nullptr || direct_->linear_start != linear || direct_->size != 0x10000)
       return {};
+    ++*direct_->changes;  // whoever takes the bytes may write them
     return {direct_->bytes, direct_->size};
   }
 
@@ -105,6 +107,7 @@ class Memory {
     linear_address &= kAddressSpaceBytes - 1;
     if (direct_ && linear_address - direct_->linear_start < direct_->size) {
       direct_->bytes[linear_address - direct_->linear_start] = value;
+      ++*direct_->changes;
       return;
     }
     if (IsVideoWindow(linear_address)) {

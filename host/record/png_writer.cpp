@@ -1,6 +1,7 @@
 #include "host/record/png_writer.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -23,6 +24,8 @@ struct PngJob {
   int palette_size;
   bool has_phys;
   png_uint_32 x_pixels_per_unit, y_pixels_per_unit;
+  int bit_depth;          // 1, 2, 4 or 8; the rows hold one pixel a byte whatever it is
+  bool best_compression;  // deflate at its best, not at level 3
   char error[200];
 };
 
@@ -53,16 +56,21 @@ bool EncodePng(PngJob& job) {
   }
   png_init_io(png, job.stream);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               job.bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, job.palette, job.palette_size);
   if (job.has_phys)
     png_set_pHYs(png, info, job.x_pixels_per_unit, job.y_pixels_per_unit, PNG_RESOLUTION_UNKNOWN);
   // Indexed pictures compress best, and fastest, unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // Recordings write thousands of frames: fast compression, still far smaller than raw.
-  png_set_compression_level(png, 3);
+  if (job.best_compression) {
+    png_set_compression_level(png, Z_BEST_COMPRESSION);
+  } else {
+    // Recordings write thousands of frames: fast compression, still far smaller than raw.
+    png_set_compression_level(png, 3);
+  }
   png_write_info(png, info);
+  if (job.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
   for (int y = 0; y < job.height; ++y)
     png_write_row(png,
                   job.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width));
@@ -74,7 +82,8 @@ bool EncodePng(PngJob& job) {
 }  // namespace
 
 pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
-                            std::optional<pc::Frame::PixelAspect> pixel_aspect) {
+                            std::optional<pc::Frame::PixelAspect> pixel_aspect,
+                            PngPacking packing) {
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() !=
           static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
@@ -90,6 +99,15 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
   job.height = image.height;
   const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
   job.palette_size = highest + 1;
+  job.bit_depth = 8;
+  if (packing == PngPacking::kSmallest) {
+    job.best_compression = true;
+    for (int depth : {1, 2, 4})
+      if (highest < (1 << depth)) {
+        job.bit_depth = depth;
+        break;
+      }
+  }
   for (int i = 0; i < job.palette_size; ++i) {
     const pc::Rgb& colour = image.colours[static_cast<std::size_t>(i)];
     job.palette[i] = png_color{colour.red, colour.green, colour.blue};

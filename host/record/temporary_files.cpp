@@ -16,21 +16,19 @@ constexpr std::size_t kSlotChars = 4096;
 
 enum SlotState : int { kFree, kFilling, kHeld };
 
-struct Slot {
-  std::atomic<int> state{kFree};
-  char path[kSlotChars];
-};
-
-std::array<Slot, kSlots> slots;
+// Zero at start without any code running, and the names' pages untouched until a name is
+// held: a run that writes no file pays nothing for them.
+constinit std::array<std::atomic<int>, kSlots> slot_states{};
+char slot_paths[kSlots][kSlotChars];
 
 int Claim(const std::filesystem::path& path) {
   const std::string& text = path.native();
   if (text.size() >= kSlotChars) return -1;
   for (int i = 0; i < kSlots; ++i) {
     int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(slots[i].path, text.c_str(), text.size() + 1);
-    slots[i].state.store(kHeld);
+    if (!slot_states[i].compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slot_paths[i], text.c_str(), text.size() + 1);
+    slot_states[i].store(kHeld);
     return i;
   }
   return -1;
@@ -65,14 +63,14 @@ void TemporaryFileName::Remove() noexcept {
 }
 
 void TemporaryFileName::Forget() noexcept {
-  if (slot_ >= 0) slots[slot_].state.store(kFree);
+  if (slot_ >= 0) slot_states[slot_].store(kFree);
   slot_ = -1;
   path_.clear();
 }
 
 void RemoveTemporariesNow() noexcept {
-  for (Slot& slot : slots)
-    if (slot.state.load() == kHeld) ::unlink(slot.path);
+  for (int i = 0; i < kSlots; ++i)
+    if (slot_states[i].load() == kHeld) ::unlink(slot_paths[i]);
 }
 
 }  // namespace host

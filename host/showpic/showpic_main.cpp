@@ -92,7 +92,9 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   const auto extracted = host::ExtractPicture(exe->load_module);
   if (!extracted) return host::StopAt(host::exit_code::kBadData, input.label, extracted.error());
   const host::ExtractResult& result = *extracted;
-  if (auto written = host::WritePng(target, result.image, std::nullopt); !written)
+  if (auto written =
+          host::WritePng(target, result.image, std::nullopt, host::PngPacking::kSmallest);
+      !written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
   // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
   if (!result.note.empty())

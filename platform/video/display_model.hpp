@@ -28,6 +28,15 @@ class DisplayModel {
   // Fills `frame` (reusing its storage) with what the monitor shows at `refresh_index`.
   void Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const;
 
+  // What, besides the adapter's state, the picture at `refresh_index` depends on: the blink
+  // and cursor phase in text modes (four a 32-refresh cycle), nothing in graphics modes. Two
+  // refreshes with the same adapter change count and the same phase show the same frame.
+  static uint32_t ShownPhase(const VideoAdapter& adapter, uint64_t refresh_index) {
+    const ModeKind kind = adapter.mode().kind;
+    if (kind != ModeKind::kColourText && kind != ModeKind::kMonoText) return 0;
+    return static_cast<uint32_t>(refresh_index % 32 / 8);
+  }
+
  private:
   void RenderChunky256(const VideoAdapter& adapter, Frame& frame) const;
   void RenderPlanar16(const VideoAdapter& adapter, Frame& frame) const;

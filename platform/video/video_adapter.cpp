@@ -17,6 +17,7 @@ VideoAdapter::VideoAdapter() : mode_(FindVideoMode(0x03)), video_memory_(kVideoM
 }
 
 bool VideoAdapter::SetMode(uint8_t mode_number) {
+  ++changes_;
   const VideoModeInfo* mode = FindVideoMode(mode_number);
   if (mode == nullptr) return false;
 
@@ -60,6 +61,7 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
 
 void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
   mode_ = mode;
+  ++changes_;
   // Every mode but the planar ones maps its window onto video memory byte for byte.
   direct_window_ = {};
   if (mode->kind != ModeKind::kPlanar16) {
@@ -73,7 +75,7 @@ void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
     const uint32_t size =
         mode->kind == ModeKind::kChunky256 || mode->kind == ModeKind::kHerculesGraphics ? 0x10000
                                                                                         : 0x8000;
-    direct_window_ = {video_memory_.data(), start, size};
+    direct_window_ = {video_memory_.data(), start, size, &changes_};
   }
 }
 
@@ -97,6 +99,7 @@ void VideoAdapter::LoadDefaultPalettes() {
 }
 
 void VideoAdapter::SetDac(int index, DacEntry entry) {
+  ++changes_;
   dac_[static_cast<uint8_t>(index)] = {static_cast<uint8_t>(entry.red & 0x3F),
                                        static_cast<uint8_t>(entry.green & 0x3F),
                                        static_cast<uint8_t>(entry.blue & 0x3F)};
@@ -141,6 +144,7 @@ uint8_t VideoAdapter::In(uint16_t port) {
 }
 
 void VideoAdapter::Out(uint16_t port, uint8_t value) {
+  ++changes_;
   switch (port) {
     case ports::kPelMask:
       pel_mask_ = value;
@@ -233,6 +237,7 @@ uint8_t VideoAdapter::ReadWindow(uint32_t linear_address) {
 }
 
 void VideoAdapter::WriteWindow(uint32_t linear_address, uint8_t value) {
+  ++changes_;
   const int64_t target = WindowTarget(linear_address);
   if (target < 0) return;
   if (mode_->kind == ModeKind::kPlanar16) {

@@ -40,9 +40,15 @@ class VideoAdapter : public VideoMemoryWindow {
 
   // How the monitor shows colours: on an EGA the palette registers' rgbRGB values directly
   // (no DAC); the tint of a monochrome monitor. Mode sets keep both.
-  void SetEgaColours(bool ega_colours) { ega_colours_ = ega_colours; }
+  void SetEgaColours(bool ega_colours) {
+    ega_colours_ = ega_colours;
+    ++changes_;
+  }
   bool ega_colours() const { return ega_colours_; }
-  void SetMonoTint(MonoTint tint) { mono_tint_ = tint; }
+  void SetMonoTint(MonoTint tint) {
+    mono_tint_ = tint;
+    ++changes_;
+  }
   MonoTint mono_tint() const { return mono_tint_; }
 
   // Ports 3B4h-3BFh except 3BAh and 3C0h-3DFh except 3DAh, whose retrace bits need the
@@ -55,10 +61,14 @@ class VideoAdapter : public VideoMemoryWindow {
   void SetDac(int index, DacEntry entry);
 
   uint8_t crtc(int index) const { return crtc_[index % kCrtcRegisters]; }
-  void SetCrtc(int index, uint8_t value) { crtc_[index % kCrtcRegisters] = value; }
+  void SetCrtc(int index, uint8_t value) {
+    crtc_[index % kCrtcRegisters] = value;
+    ++changes_;
+  }
   uint8_t palette_register(int index) const { return palette_registers_[index & 15]; }
   void SetPaletteRegister(int index, uint8_t value) {
     palette_registers_[index & 15] = value & 0x3F;
+    ++changes_;
   }
   uint8_t pel_mask() const { return pel_mask_; }
   uint8_t map_mask() const { return map_mask_; }
@@ -86,6 +96,10 @@ class VideoAdapter : public VideoMemoryWindow {
 
   const std::vector<uint8_t>& video_memory() const { return video_memory_; }
 
+  // Goes up with every change of what the display could show (memory, DAC, registers, mode),
+  // so that a host sees at once that nothing changed since its last frame.
+  uint64_t change_count() const { return changes_; }
+
   // VideoMemoryWindow
   const DirectVideoWindow* direct_window() const override { return &direct_window_; }
   uint8_t ReadWindow(uint32_t linear_address) override;
@@ -100,6 +114,7 @@ class VideoAdapter : public VideoMemoryWindow {
   void WriteMonoModeControl(uint8_t value);
 
   const VideoModeInfo* mode_;
+  uint64_t changes_ = 0;
   std::vector<uint8_t> video_memory_;
   DirectVideoWindow direct_window_;
   std::array<DacEntry, 256> dac_{};

@@ -341,6 +341,28 @@ INSTANTIATE_TEST_SUITE_P(Palettes, WritePngTest,
                                            PngCase{"OneEntry", 0, pc::Frame::PixelAspect{1, 1}}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// The smallest packing keeps the pixels and stores them in the fewest bits their highest
+// index needs; the decoder, told to unpack, gets one byte a pixel back.
+TEST(WritePng, SmallestPackingUsesTheFewestBits) {
+  struct Case {
+    int highest_index, bit_depth;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{4, 4}, Case{15, 4},
+                        Case{16, 8}, Case{255, 8}}) {
+    TempDir dir;
+    const IndexedImage image = SmallImage(c.highest_index);
+    const fs::path path = dir.path() / "small.png";
+    ASSERT_TRUE(WritePng(path, image, std::nullopt, PngPacking::kSmallest));
+    const DecodedPng png = ReadPng(path);
+    EXPECT_EQ(png.bit_depth, c.bit_depth) << c.highest_index;
+    // netpbm's reader unpacks them: the same colour at every pixel.
+    const Ppm ppm = Pngtopnm(path, dir.path() / "small.ppm");
+    ASSERT_EQ(ppm.pixels.size(), image.pixels.size());
+    for (std::size_t i = 0; i < ppm.pixels.size(); ++i)
+      ASSERT_EQ(ppm.pixels[i], image.colours[image.pixels[i]]) << c.highest_index << ", " << i;
+  }
+}
+
 TEST(WritePng, PngtopnmSeesTheColours) {
   TempDir dir;
   const IndexedImage image = SmallImage(200);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/pc.hpp"
 #include "platform/video/default_palettes.hpp"
 #include "tests/support/recording_seam.hpp"
@@ -96,6 +99,56 @@ TEST(VideoMode, UnknownModeChangesNothing) {
   EXPECT_FALSE(video.SetMode(0x55));
   EXPECT_EQ(video.mode().number, 0x13);
   EXPECT_EQ(video.video_memory()[0], 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Every way a program can change what the display shows moves the change count, so that a
+// host that sees it unchanged may keep its last frame; reading and plain memory do not.
+TEST(ChangeCount, MovesWithEverythingTheDisplayShows) {
+  struct Case {
+    const char* name;
+    std::function<void(pc::Pc&)> act;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"a byte into mode 13h's window",
+       [](pc::Pc& m) {
+         m.memory().Write8({0xA000, 5}, 1);
+       },
+       true},
+      {"the direct segment taken", [](pc::Pc& m) { (void)m.memory().DirectVideoSegment(0xA000); },
+       true},
+      {"a DAC run",
+       [](pc::Pc& m) {
+         m.WriteDacRun(3, std::vector<uint8_t>{1, 2, 3});
+       },
+       true},
+      {"a palette register", [](pc::Pc& m) { m.SetPaletteRegister(2, 7); }, true},
+      {"a CRTC register", [](pc::Pc& m) { m.CrtcWrite(0x0C, 1); }, true},
+      {"a mode set", [](pc::Pc& m) { m.SetVideoMode(0x03); }, true},
+      {"a byte of plain memory",
+       [](pc::Pc& m) {
+         m.memory().Write8({0x2000, 5}, 1);
+       },
+       false},
+      {"reading the window",
+       [](pc::Pc& m) {
+         (void)m.memory().Read8({0xA000, 5});
+       },
+       false},
+      {"reading the input status", [](pc::Pc& m) { (void)m.In(0x3DA); }, false},
+  };
+  for (const Case& c : cases) {
+    testing_support::RecordingSeam seam;
+    pc::Pc machine({}, seam);
+    machine.SetVideoMode(0x13);
+    const uint64_t before = machine.video().change_count();
+    c.act(machine);
+    EXPECT_EQ(machine.video().change_count() != before, c.changes) << c.name;
+  }
 }
 
 }  // namespace

@@ -332,6 +332,7 @@ class WindowDisplayTest : public ::testing::Test {
     window_.reset();
     static int serial = 0;
     options.title = "window-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    options.save_screenshot = SaveScreenshotInCurrentFolder;
     std::string error;
     window_ = Window::Open(options, error);
     ASSERT_NE(window_, nullptr) << error;

@@ -1,5 +1,3 @@
-#include "host/window/window.hpp"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,7 +11,7 @@
 #include <thread>
 
 #include "host/record/output_image.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/window/window.hpp"
 #include "host/window/window_keymap.hpp"
 
 namespace host {
@@ -26,40 +24,9 @@ uint32_t Xrgb(const pc::Rgb& colour) {
   return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
 }
 
-}  // namespace
+struct State {
+  using Clock = Window::Clock;
 
-ContentRect PlaceContent(int window_width, int window_height, int frame_width, int frame_height,
-                         int integer_scale) {
-  if (window_width <= 0 || window_height <= 0 || frame_width <= 0 || frame_height <= 0) return {};
-  if (integer_scale > 0) {
-    const int factor = std::min(window_width / frame_width, window_height / frame_height);
-    if (factor >= 1) {
-      const int width = frame_width * factor, height = frame_height * factor;
-      return {(window_width - width) / 2, (window_height - height) / 2, width, height};
-    }
-  }
-  int width = window_width, height = window_height;
-  if (int64_t{window_width} * 3 <= int64_t{window_height} * 4)
-    height = static_cast<int>(int64_t{window_width} * 3 / 4);
-  else
-    width = static_cast<int>(int64_t{window_height} * 4 / 3);
-  return {(window_width - width) / 2, (window_height - height) / 2, width, height};
-}
-
-std::filesystem::path ScreenshotPath(const std::filesystem::path& folder, std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = std::string("screenshot-") + stamp;
-  std::filesystem::path path = folder / (base + ".png");
-  std::error_code ignored;
-  for (int n = 1; std::filesystem::exists(path, ignored); ++n)
-    path = folder / (base + "-" + std::to_string(n) + ".png");
-  return path;
-}
-
-struct Window::State {
   WindowOptions options;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;  // only with vsync
@@ -354,15 +321,7 @@ struct Window::State {
       std::cerr << "no screenshot: nothing has been shown yet\n";
       return;
     }
-    std::error_code code;
-    std::filesystem::path folder = std::filesystem::current_path(code);
-    if (code) folder = ".";
-    const std::filesystem::path path = ScreenshotPath(folder, std::time(nullptr));
-    if (auto written =
-            WritePng(path, ScaleFrame(shown, OutputScale{1, false}), shown.NativePixelAspect()))
-      std::cerr << "screenshot saved to " << path.string() << "\n";
-    else
-      std::cerr << "screenshot failed: " << written.error().message << "\n";
+    if (options.save_screenshot) std::cerr << options.save_screenshot(shown) << "\n";
   }
 
   void Handle(const SDL_Event& event) {
@@ -431,10 +390,30 @@ struct Window::State {
   }
 };
 
-Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
-Window::~Window() = default;
+class SdlWindow final : public Window {
+ public:
+  explicit SdlWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+  void Present(const pc::Frame& frame, Clock::time_point due) override;
+  void WaitUntil(Clock::time_point due) override {
+    state_->WaitUntil(due, std::nullopt);
+    state_->rows_drawn_last = 0;
+  }
+  bool WaitForInput(Clock::time_point until) override {
+    const uint64_t before = state_->presses;
+    state_->WaitUntil(until, before);
+    state_->rows_drawn_last = 0;
+    return state_->close_requested || state_->presses > before;
+  }
+  std::vector<uint8_t> TakeScanCodes() override;
+  bool close_requested() const override { return state_->close_requested; }
+  bool PollHoldEnd(Clock::time_point until) override;
+  int rows_drawn_last() const override { return state_->rows_drawn_last; }
 
-std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+ private:
+  std::unique_ptr<State> state_;
+};
+
+Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
   // The window surface, not a renderer-backed one: the scaler already did the work and a
   // renderer without a GPU would redo it for the whole window every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -479,10 +458,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   }
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
-  return std::make_unique<Window>(std::move(state));
+  return new SdlWindow(std::move(state));  // owned by the caller's unique_ptr
 }
 
-void Window::Present(const pc::Frame& frame, Clock::time_point due) {
+void SdlWindow::Present(const pc::Frame& frame, Clock::time_point due) {
   State& s = *state_;
   s.WaitUntil(due, std::nullopt);
   if (s.close_requested) return;
@@ -501,17 +480,13 @@ void Window::Present(const pc::Frame& frame, Clock::time_point due) {
   s.Show(frame);
 }
 
-std::vector<uint8_t> Window::TakeScanCodes() {
+std::vector<uint8_t> SdlWindow::TakeScanCodes() {
   std::vector<uint8_t> codes;
   codes.swap(state_->scan_codes);
   return codes;
 }
 
-bool Window::close_requested() const {
-  return state_->close_requested;
-}
-
-bool Window::PollHoldEnd(Clock::time_point until) {
+bool SdlWindow::PollHoldEnd(Clock::time_point until) {
   State& s = *state_;
   if (!s.hold_baseline) s.hold_baseline = s.presses;
   s.WaitUntil(until, s.hold_baseline);
@@ -520,14 +495,11 @@ bool Window::PollHoldEnd(Clock::time_point until) {
   return over;
 }
 
-bool Window::WaitForKeyOrClose() {
-  while (!PollHoldEnd(Clock::now() + std::chrono::hours(1))) {
-  }
-  return !state_->close_requested;
-}
-
-int Window::rows_drawn_last() const {
-  return state_->rows_drawn_last;
-}
-
+}  // namespace
 }  // namespace host
+
+// The entry point the programs look up; the only name the module exports.
+extern "C" __attribute__((visibility("default"))) host::Window* pc_open_window(
+    const host::WindowOptions& options, std::string& error) {
+  return host::OpenSdlWindow(options, error);
+}
