@@ -3,7 +3,6 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -162,7 +161,7 @@ pc::Expected<void> PngRowWriter::WriteRow(std::span<const uint8_t> row) {
     return Failed("a row of " + std::to_string(row.size()) + " pixels, not " +
                   std::to_string(width_));
   // An index past the PLTE would be packed into other bits and show a wrong colour.
-  if (const uint8_t highest = *std::max_element(row.begin(), row.end()); highest >= palette_size_)
+  if (const uint8_t highest = HighestIndexIn(row); highest >= palette_size_)
     return Failed("index " + std::to_string(highest) + " in row " + std::to_string(rows_) +
                   ", past the palette's " + std::to_string(palette_size_) + " entries");
   if (!WriteRowOf(*encoder_, row.data())) return Failed(encoder_->error);
@@ -192,7 +191,7 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
           static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
     return pc::Fail(path.string() + ": no picture to write (" + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ")");
-  const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
+  const uint8_t highest = HighestIndexIn(image.pixels);
   PngRowWriter writer;
   if (auto opened = writer.Open(
           path, {image.width, image.height,

@@ -199,6 +199,23 @@ TEST(ScaleFrame, MalformedFrameGivesAnEmptyImage) {
   EXPECT_EQ(ScaleFrame(pc::Frame{}, {2, true}).width, 0);
 }
 
+// ---- HighestIndexIn --------------------------------------------------------------------------
+
+// The scan goes in blocks of 64 and a tail: the highest may sit in either, at either end.
+TEST(HighestIndexIn, FindsTheHighestInBlocksAndTail) {
+  struct Case {
+    std::size_t size, at;
+  };
+  for (const Case c : {Case{1, 0}, Case{63, 62}, Case{64, 0}, Case{64, 63}, Case{65, 64},
+                       Case{200, 127}, Case{200, 128}, Case{200, 199}}) {
+    std::vector<uint8_t> pixels(c.size, 0);
+    for (std::size_t i = 0; i < c.size; ++i) pixels[i] = static_cast<uint8_t>(i % 7);
+    pixels[c.at] = 201;
+    EXPECT_EQ(HighestIndexIn(pixels), 201) << c.size << ", at " << c.at;
+  }
+  EXPECT_EQ(HighestIndexIn({}), 0);
+}
+
 // ---- reading PNGs back ---------------------------------------------------------------------
 
 struct DecodedPng {
