@@ -57,17 +57,11 @@ bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16
   return read.end == formats::RleLineEnd::kFull;
 }
 
-// Every pixel of `row`; those past the line's bytes are 0.
-void PutRow(const Layout& layout, std::span<const uint8_t> line, std::span<uint8_t> row) {
-  const std::size_t width = row.size();
+// The pixels of a line of bits (depth 1) or planes (2 to 4): every one of `row`, those past
+// the line's bytes 0.
+void PutBitRow(const Layout& layout, std::span<const uint8_t> line, std::span<uint8_t> row) {
   const std::size_t line_bytes = layout.line_bytes;
-  if (layout.depth > 4) {
-    const std::size_t n = std::min(width, line_bytes);
-    std::copy_n(line.begin(), n, row.begin());
-    std::fill(row.begin() + static_cast<std::ptrdiff_t>(n), row.end(), 0);
-    return;
-  }
-  const std::size_t drawn = std::min(width, line_bytes * 8);
+  const std::size_t drawn = std::min(row.size(), line_bytes * 8);
   for (std::size_t x = 0; x < drawn; ++x) {
     const int bit = 7 - static_cast<int>(x % 8);
     uint8_t pixel = 0;
@@ -78,19 +72,25 @@ void PutRow(const Layout& layout, std::span<const uint8_t> line, std::span<uint8
   std::fill(row.begin() + static_cast<std::ptrdiff_t>(drawn), row.end(), 0);
 }
 
-// The lines one after the other, each into a row of its own that the next line reuses.
+// The lines one after the other, each into buffers that the next line reuses. A line of a
+// byte a pixel is its own row: its buffer holds at least `width` bytes, and those past the
+// line's are never written, so they stay 0.
 class LineReader {
  public:
   LineReader(std::span<const uint8_t> image, const Layout& layout, int width)
       : layout_(layout),
         source_(image),
-        line_(std::size_t{layout.line_bytes} * static_cast<std::size_t>(layout.planes)),
-        row_(static_cast<std::size_t>(width)) {}
+        pieces_bytes_(std::size_t{layout.line_bytes} * static_cast<std::size_t>(layout.planes)),
+        width_(static_cast<std::size_t>(width)),
+        line_(layout.depth > 4 ? std::max(pieces_bytes_, width_) : pieces_bytes_),
+        row_(layout.depth > 4 ? 0 : width_) {}
 
   // Line `y`: the lines must come in order, from 0.
   std::span<const uint8_t> Next(int y) {
     source_.SetLine(y);
-    std::fill(line_.begin(), line_.end(), 0);
+    // The codes need not reach every byte; stored lines write them all.
+    if (layout_.coded)
+      std::fill_n(line_.begin(), static_cast<std::ptrdiff_t>(pieces_bytes_), uint8_t{0});
     uint16_t cursor = offset_;
     uint16_t advance = layout_.coded ? 0 : layout_.stored_advance;
     bool cut = false;
@@ -107,11 +107,12 @@ class LineReader {
       if (first_cut_line_ < 0) first_cut_line_ = y;
       ++cut_lines_;
     }
-    PutRow(layout_, line_, row_);
     // The viewer's normalisation: the segment takes the offset's paragraphs, the offset keeps
     // its low four bits plus the advance.
     segment_base_ += static_cast<uint64_t>(offset_ >> 4) * 16;
     offset_ = static_cast<uint16_t>((offset_ & 0x0F) + advance);
+    if (layout_.depth > 4) return std::span<const uint8_t>(line_).first(width_);
+    PutBitRow(layout_, line_, row_);
     return row_;
   }
 
@@ -126,6 +127,7 @@ class LineReader {
  private:
   Layout layout_;
   Source source_;
+  std::size_t pieces_bytes_, width_;
   std::vector<uint8_t> line_, row_;
   uint64_t segment_base_ = 0;  // the source segment, as bytes from the image start
   uint16_t offset_ = showpic::kPictureDataOffset;
