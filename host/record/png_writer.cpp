@@ -3,83 +3,185 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
-
-#include "host/record/output_file.hpp"
 
 namespace host {
+
+// Plain data only: libpng longjmps out of its calls on errors, and the functions below that
+// catch it hold no object with a destructor.
+struct PngRowWriter::Encoder {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  char error[200] = {};
+
+  Encoder() = default;
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+  ~Encoder() {
+    if (png != nullptr) png_destroy_write_struct(&png, &info);
+  }
+};
+
 namespace {
 
-// Everything the libpng code needs, as plain data: that code longjmps on errors, so no
-// object with a destructor may live in it.
-struct PngJob {
-  std::FILE* stream;
-  const uint8_t* pixels;
-  int width, height;
+using Encoder = PngRowWriter::Encoder;
+
+struct Header {
+  png_uint_32 width, height;
   png_color palette[256];
   int palette_size;
   bool has_phys;
   png_uint_32 x_pixels_per_unit, y_pixels_per_unit;
   int bit_depth;          // 1, 2, 4 or 8; the rows hold one pixel a byte whatever it is
   bool best_compression;  // deflate at its best, not at level 3
-  char error[200];
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
-  auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-  std::snprintf(job->error, sizeof job->error, "%s", message);
+  auto* encoder = static_cast<Encoder*>(png_get_error_ptr(png));
+  std::snprintf(encoder->error, sizeof encoder->error, "%s", message);
   png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// False with job.error set when libpng fails.
-bool EncodePng(PngJob& job) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
-  if (png == nullptr) {
-    std::snprintf(job.error, sizeof job.error, "cannot start the PNG encoder");
+// Each of these returns false with encoder.error set when libpng fails.
+
+bool StartPng(Encoder& encoder, std::FILE* stream, const Header& header) {
+  encoder.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoder, OnPngError, OnPngWarning);
+  if (encoder.png != nullptr) encoder.info = png_create_info_struct(encoder.png);
+  if (encoder.info == nullptr) {
+    std::snprintf(encoder.error, sizeof encoder.error, "cannot start the PNG encoder");
     return false;
   }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    std::snprintf(job.error, sizeof job.error, "cannot start the PNG encoder");
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, job.stream);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
-               job.bit_depth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, job.palette, job.palette_size);
-  if (job.has_phys)
-    png_set_pHYs(png, info, job.x_pixels_per_unit, job.y_pixels_per_unit, PNG_RESOLUTION_UNKNOWN);
+  png_structp png = encoder.png;
+  png_infop info = encoder.info;
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, stream);
+  png_set_IHDR(png, info, header.width, header.height, header.bit_depth, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, header.palette, header.palette_size);
+  if (header.has_phys)
+    png_set_pHYs(png, info, header.x_pixels_per_unit, header.y_pixels_per_unit,
+                 PNG_RESOLUTION_UNKNOWN);
   // Indexed pictures compress best, and fastest, unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  if (job.best_compression) {
+  if (header.best_compression) {
     png_set_compression_level(png, Z_BEST_COMPRESSION);
   } else {
     // Recordings write thousands of frames: fast compression, still far smaller than raw.
     png_set_compression_level(png, 3);
   }
   png_write_info(png, info);
-  if (job.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
-  for (int y = 0; y < job.height; ++y)
-    png_write_row(png,
-                  job.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  if (header.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
+  return true;
+}
+
+bool WriteRowOf(Encoder& encoder, const uint8_t* row) {
+  if (setjmp(png_jmpbuf(encoder.png))) return false;
+  png_write_row(encoder.png, row);
+  return true;
+}
+
+bool EndPng(Encoder& encoder) {
+  if (setjmp(png_jmpbuf(encoder.png))) return false;
+  png_write_end(encoder.png, encoder.info);
   return true;
 }
 
 }  // namespace
+
+int SmallestBitDepth(int highest) {
+  for (int depth : {1, 2, 4})
+    if (highest < (1 << depth)) return depth;
+  return 8;
+}
+
+PngRowWriter::PngRowWriter() = default;
+PngRowWriter::~PngRowWriter() = default;
+PngRowWriter::PngRowWriter(PngRowWriter&&) noexcept = default;
+PngRowWriter& PngRowWriter::operator=(PngRowWriter&&) noexcept = default;
+
+pc::Expected<void> PngRowWriter::Failed(const std::string& why) {
+  encoder_.reset();
+  file_.Discard();
+  if (!error_) error_ = path_.string() + ": " + why;
+  return pc::Fail(*error_);
+}
+
+pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const Form& form) {
+  path_ = path;
+  if (encoder_ != nullptr || file_.is_open()) return Failed("the PNG is already open");
+  if (form.width <= 0 || form.height <= 0)
+    return Failed("no picture to write (" + std::to_string(form.width) + "x" +
+                  std::to_string(form.height) + ")");
+  if (form.palette.empty() || form.palette.size() > 256)
+    return Failed("a palette of " + std::to_string(form.palette.size()) +
+                  " entries (a PNG holds 1 to 256)");
+  if (form.pixel_aspect &&
+      (form.pixel_aspect->x_pixels_per_unit <= 0 || form.pixel_aspect->y_pixels_per_unit <= 0))
+    return Failed("pixel aspect must be positive");
+
+  Header header{};
+  header.width = static_cast<png_uint_32>(form.width);
+  header.height = static_cast<png_uint_32>(form.height);
+  header.palette_size = static_cast<int>(form.palette.size());
+  for (std::size_t i = 0; i < form.palette.size(); ++i)
+    header.palette[i] = png_color{form.palette[i].red, form.palette[i].green, form.palette[i].blue};
+  header.bit_depth = 8;
+  if (form.packing == PngPacking::kSmallest) {
+    header.best_compression = true;
+    header.bit_depth = SmallestBitDepth(header.palette_size - 1);
+  }
+  if (form.pixel_aspect) {
+    header.has_phys = true;
+    header.x_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->x_pixels_per_unit);
+    header.y_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->y_pixels_per_unit);
+  }
+
+  if (auto opened = file_.Open(path); !opened) {
+    error_ = opened.error().message;
+    return opened;
+  }
+  encoder_ = std::make_unique<Encoder>();
+  if (!StartPng(*encoder_, file_.stream(), header)) return Failed(encoder_->error);
+  width_ = form.width;
+  height_ = form.height;
+  palette_size_ = header.palette_size;
+  rows_ = 0;
+  return {};
+}
+
+pc::Expected<void> PngRowWriter::WriteRow(std::span<const uint8_t> row) {
+  if (error_) return pc::Fail(*error_);
+  if (encoder_ == nullptr) return Failed("the PNG is not open");
+  if (rows_ >= height_) return Failed("a row past the " + std::to_string(height_) + " it holds");
+  if (row.size() != static_cast<std::size_t>(width_))
+    return Failed("a row of " + std::to_string(row.size()) + " pixels, not " +
+                  std::to_string(width_));
+  // An index past the PLTE would be packed into other bits and show a wrong colour.
+  if (const uint8_t highest = HighestIndexIn(row); highest >= palette_size_)
+    return Failed("index " + std::to_string(highest) + " in row " + std::to_string(rows_) +
+                  ", past the palette's " + std::to_string(palette_size_) + " entries");
+  if (!WriteRowOf(*encoder_, row.data())) return Failed(encoder_->error);
+  ++rows_;
+  return {};
+}
+
+pc::Expected<void> PngRowWriter::Commit() {
+  if (error_) return pc::Fail(*error_);
+  if (encoder_ == nullptr) return Failed("the PNG is not open");
+  if (rows_ != height_)
+    return Failed(std::to_string(rows_) + " of its " + std::to_string(height_) + " rows written");
+  if (!EndPng(*encoder_)) return Failed(encoder_->error);
+  encoder_.reset();
+  if (auto committed = file_.Commit(); !committed) {
+    error_ = committed.error().message;
+    return committed;
+  }
+  return {};
+}
 
 pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
                             std::optional<pc::Frame::PixelAspect> pixel_aspect,
@@ -89,41 +191,18 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
           static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
     return pc::Fail(path.string() + ": no picture to write (" + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ")");
-  if (pixel_aspect &&
-      (pixel_aspect->x_pixels_per_unit <= 0 || pixel_aspect->y_pixels_per_unit <= 0))
-    return pc::Fail(path.string() + ": pixel aspect must be positive");
-
-  PngJob job{};
-  job.pixels = image.pixels.data();
-  job.width = image.width;
-  job.height = image.height;
-  const uint8_t highest = *std::max_element(image.pixels.begin(), image.pixels.end());
-  job.palette_size = highest + 1;
-  job.bit_depth = 8;
-  if (packing == PngPacking::kSmallest) {
-    job.best_compression = true;
-    for (int depth : {1, 2, 4})
-      if (highest < (1 << depth)) {
-        job.bit_depth = depth;
-        break;
-      }
-  }
-  for (int i = 0; i < job.palette_size; ++i) {
-    const pc::Rgb& colour = image.colours[static_cast<std::size_t>(i)];
-    job.palette[i] = png_color{colour.red, colour.green, colour.blue};
-  }
-  if (pixel_aspect) {
-    job.has_phys = true;
-    job.x_pixels_per_unit = static_cast<png_uint_32>(pixel_aspect->x_pixels_per_unit);
-    job.y_pixels_per_unit = static_cast<png_uint_32>(pixel_aspect->y_pixels_per_unit);
-  }
-
-  OutputFile file;
-  if (auto opened = file.Open(path); !opened) return opened;
-  job.stream = file.stream();
-  // On failure the temporary goes with `file`.
-  if (!EncodePng(job)) return pc::Fail(path.string() + ": " + job.error);
-  return file.Commit();
+  const uint8_t highest = HighestIndexIn(image.pixels);
+  PngRowWriter writer;
+  if (auto opened = writer.Open(
+          path, {image.width, image.height,
+                 std::span(image.colours).first(std::size_t{highest} + 1), pixel_aspect, packing});
+      !opened)
+    return opened;
+  const auto width = static_cast<std::size_t>(image.width);
+  for (std::size_t at = 0; at < image.pixels.size(); at += width)
+    if (auto written = writer.WriteRow(std::span(image.pixels).subspan(at, width)); !written)
+      return written;
+  return writer.Commit();
 }
 
 }  // namespace host

@@ -3,9 +3,12 @@
 // through a temporary file that is renamed into place, so no half-written file is left.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "host/record/output_file.hpp"
 #include "host/record/output_image.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
@@ -18,8 +21,51 @@ namespace host {
 // file, written once, as small as it goes.
 enum class PngPacking { kRecording, kSmallest };
 
-// pixel_aspect, when given, goes into a pHYs chunk (unit unknown) so viewers can show the
-// pixels at the shape the monitor gave them. An error starts with the path.
+// The fewest bits a pixel (1, 2, 4 or 8) that hold palette indices up to `highest`.
+int SmallestBitDepth(int highest);
+
+// A PNG written a row at a time, top row first, so that a picture of any size goes out
+// without being held whole. Open writes everything before the rows; WriteRow deflates each
+// row as it comes; Commit ends the file and puts it in place. Dropped before Commit, the
+// writer leaves the target as OutputFile does. Once a call fails, every later one fails with
+// the same error. An error starts with the path.
+class PngRowWriter {
+ public:
+  struct Form {
+    int width = 0, height = 0;
+    // The PLTE: 1 to 256 entries, the bit depth following from the last one's index.
+    std::span<const pc::Rgb> palette;
+    // Into a pHYs chunk (unit unknown), so viewers can show the pixels at the shape the
+    // monitor gave them.
+    std::optional<pc::Frame::PixelAspect> pixel_aspect;
+    PngPacking packing = PngPacking::kRecording;
+  };
+
+  // libpng's state, plain data kept apart from anything with a destructor (png_writer.cpp).
+  struct Encoder;
+
+  PngRowWriter();
+  ~PngRowWriter();
+  PngRowWriter(PngRowWriter&&) noexcept;
+  PngRowWriter& operator=(PngRowWriter&&) noexcept;
+
+  pc::Expected<void> Open(const std::filesystem::path& path, const Form& form);
+  // `width` palette indices, each below the palette's size.
+  pc::Expected<void> WriteRow(std::span<const uint8_t> row);
+  // After the last of `height` rows.
+  pc::Expected<void> Commit();
+
+ private:
+  pc::Expected<void> Failed(const std::string& why);
+
+  std::unique_ptr<Encoder> encoder_;
+  OutputFile file_;
+  std::filesystem::path path_;
+  int width_ = 0, height_ = 0, palette_size_ = 0, rows_ = 0;
+  std::optional<std::string> error_;
+};
+
+// The whole image through a PngRowWriter, with the palette up to its highest index used.
 pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
                             std::optional<pc::Frame::PixelAspect> pixel_aspect,
                             PngPacking packing = PngPacking::kRecording);

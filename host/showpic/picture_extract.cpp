@@ -7,12 +7,14 @@
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/picture_header.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/record/output_image.hpp"
 
 namespace host {
 
 namespace {
 
 namespace f = showpic::field;
+using Layout = PictureExtract::Layout;
 
 // The picture data as the viewer's source pointer sees them: a byte at a 16-bit offset of a
 // segment, the segment given as its distance from the image start. Past the image end every
@@ -34,19 +36,13 @@ class Source {
   void SetLine(int line) { line_ = line; }
   bool past_end() const { return past_end_; }
   int first_line_past_end() const { return first_line_past_end_; }
+  std::size_t size() const { return image_.size(); }
 
  private:
   std::span<const uint8_t> image_;
   bool past_end_ = false;
   int line_ = 0;
   int first_line_past_end_ = 0;
-};
-
-struct Layout {
-  int planes;           // plane lines a line: 1 for depth 1 and above 4
-  uint16_t line_bytes;  // bytes of a line or plane line (lineBytes)
-  uint16_t stored_advance;
-  bool coded;
 };
 
 // One coded line or plane line into `piece`, counting positions in the viewer's signed word
@@ -61,24 +57,82 @@ bool DecodePiece(Source& source, uint64_t segment_base, uint16_t& cursor, uint16
   return read.end == formats::RleLineEnd::kFull;
 }
 
-void PutRow(const Layout& layout, int16_t depth, std::span<const uint8_t> line,
-            std::span<uint8_t> row) {
-  const std::size_t width = row.size();
+// The pixels of a line of bits (depth 1) or planes (2 to 4): every one of `row`, those past
+// the line's bytes 0.
+void PutBitRow(const Layout& layout, std::span<const uint8_t> line, std::span<uint8_t> row) {
   const std::size_t line_bytes = layout.line_bytes;
-  if (depth > 4) {
-    const std::size_t n = std::min(width, line_bytes);
-    std::copy_n(line.begin(), n, row.begin());
-    return;
-  }
-  for (std::size_t x = 0; x < width; ++x) {
-    if (x / 8 >= line_bytes) break;
+  const std::size_t drawn = std::min(row.size(), line_bytes * 8);
+  for (std::size_t x = 0; x < drawn; ++x) {
     const int bit = 7 - static_cast<int>(x % 8);
     uint8_t pixel = 0;
     for (int k = 0; k < layout.planes; ++k)
       pixel |= static_cast<uint8_t>(((line[k * line_bytes + x / 8] >> bit) & 1) << k);
     row[x] = pixel;
   }
+  std::fill(row.begin() + static_cast<std::ptrdiff_t>(drawn), row.end(), 0);
 }
+
+// The lines one after the other, each into buffers that the next line reuses. A line of a
+// byte a pixel is its own row: its buffer holds at least `width` bytes, and those past the
+// line's are never written, so they stay 0.
+class LineReader {
+ public:
+  LineReader(std::span<const uint8_t> image, const Layout& layout, int width)
+      : layout_(layout),
+        source_(image),
+        pieces_bytes_(std::size_t{layout.line_bytes} * static_cast<std::size_t>(layout.planes)),
+        width_(static_cast<std::size_t>(width)),
+        line_(layout.depth > 4 ? std::max(pieces_bytes_, width_) : pieces_bytes_),
+        row_(layout.depth > 4 ? 0 : width_) {}
+
+  // Line `y`: the lines must come in order, from 0.
+  std::span<const uint8_t> Next(int y) {
+    source_.SetLine(y);
+    // The codes need not reach every byte; stored lines write them all.
+    if (layout_.coded)
+      std::fill_n(line_.begin(), static_cast<std::ptrdiff_t>(pieces_bytes_), uint8_t{0});
+    uint16_t cursor = offset_;
+    uint16_t advance = layout_.coded ? 0 : layout_.stored_advance;
+    bool cut = false;
+    for (int k = 0; k < layout_.planes; ++k) {
+      const auto piece = std::span<uint8_t>(line_).subspan(
+          std::size_t{layout_.line_bytes} * static_cast<std::size_t>(k), layout_.line_bytes);
+      if (layout_.coded) {
+        cut |= !DecodePiece(source_, segment_base_, cursor, advance, piece);
+      } else {
+        for (uint8_t& b : piece) b = source_.At(segment_base_, cursor++);
+      }
+    }
+    if (cut) {
+      if (first_cut_line_ < 0) first_cut_line_ = y;
+      ++cut_lines_;
+    }
+    // The viewer's normalisation: the segment takes the offset's paragraphs, the offset keeps
+    // its low four bits plus the advance.
+    segment_base_ += static_cast<uint64_t>(offset_ >> 4) * 16;
+    offset_ = static_cast<uint16_t>((offset_ & 0x0F) + advance);
+    if (layout_.depth > 4) return std::span<const uint8_t>(line_).first(width_);
+    PutBitRow(layout_, line_, row_);
+    return row_;
+  }
+
+  // Every byte of the next lines lies at or past the image's end, whatever their offsets: the
+  // segment never moves back.
+  bool RestPastTheEnd() const { return segment_base_ >= source_.size(); }
+
+  const Source& source() const { return source_; }
+  int cut_lines() const { return cut_lines_; }
+  int first_cut_line() const { return first_cut_line_; }
+
+ private:
+  Layout layout_;
+  Source source_;
+  std::size_t pieces_bytes_, width_;
+  std::vector<uint8_t> line_, row_;
+  uint64_t segment_base_ = 0;  // the source segment, as bytes from the image start
+  uint16_t offset_ = showpic::kPictureDataOffset;
+  int first_cut_line_ = -1, cut_lines_ = 0;
+};
 
 void AddNote(std::string& note, const std::string& text) {
   note += (note.empty() ? "" : "; ") + text;
@@ -116,86 +170,69 @@ std::string RefusalText(const formats::PictureRefusal& refusal) {
 
 }  // namespace
 
-pc::Expected<ExtractResult> ExtractPicture(std::span<const uint8_t> load_module) {
+pc::Expected<PictureExtract> PictureExtract::Open(std::span<const uint8_t> load_module) {
   const std::span<const uint8_t> image = load_module;
   const auto header = formats::CheckPictureHeader(image, kMaxExtractSide);
   if (!header) return pc::Fail(RefusalText(header.error()));
-  const uint16_t width = header->width;
-  const uint16_t height = header->height;
-  const int16_t bytes_per_line = header->bytes_per_line;
   const int16_t depth = header->depth;
   const bool planar = header->planar();
 
-  Layout layout{1, static_cast<uint16_t>(bytes_per_line), static_cast<uint16_t>(bytes_per_line),
-                header->coded};
+  Layout layout{depth, 1, static_cast<uint16_t>(header->bytes_per_line),
+                static_cast<uint16_t>(header->bytes_per_line), header->coded};
   if (planar) {
     layout.planes = depth;
-    layout.line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(width + 7) >> 3);
+    layout.line_bytes = static_cast<uint16_t>(static_cast<uint16_t>(header->width + 7) >> 3);
     layout.stored_advance = static_cast<uint16_t>(depth * layout.line_bytes);
   }
 
-  ExtractResult result;
-  IndexedImage& out = result.image;
-  out.width = width;
-  out.height = height;
-  out.pixels.assign(std::size_t{width} * height, 0);
+  PictureForm form;
+  form.width = header->width;
+  form.height = header->height;
   if (depth == 1) {
-    out.colours[1] = {0xFF, 0xFF, 0xFF};
+    form.colours[1] = {0xFF, 0xFF, 0xFF};
+    form.highest_possible_index = 1;
   } else {
-    const int entries = planar ? 16 : 256;
-    for (int i = 0; i < entries; ++i) {
+    // Planes take entries 0-15 whatever their count; 2^depth of them make a pixel.
+    for (int i = 0; i < (planar ? 16 : 256); ++i) {
       const std::size_t at = f::kPalette.offset + 3 * static_cast<std::size_t>(i);
-      out.colours[static_cast<std::size_t>(i)] = {image[at], image[at + 1], image[at + 2]};
+      form.colours[static_cast<std::size_t>(i)] = {image[at], image[at + 1], image[at + 2]};
     }
+    form.highest_possible_index = planar ? (1 << depth) - 1 : 255;
   }
+  return PictureExtract(image, layout, form);
+}
 
-  Source source(image);
-  std::vector<uint8_t> line(std::size_t{layout.line_bytes} *
-                            static_cast<std::size_t>(layout.planes));
-  uint64_t segment_base = 0;  // the source segment, as bytes from the image start
-  uint16_t offset = showpic::kPictureDataOffset;
-  int first_cut_line = -1, cut_lines = 0;
-  for (int y = 0; y < height; ++y) {
-    source.SetLine(y);
-    std::fill(line.begin(), line.end(), 0);
-    uint16_t cursor = offset;
-    uint16_t advance = layout.coded ? 0 : layout.stored_advance;
-    bool cut = false;
-    for (int k = 0; k < layout.planes; ++k) {
-      const auto piece = std::span<uint8_t>(line).subspan(
-          std::size_t{layout.line_bytes} * static_cast<std::size_t>(k), layout.line_bytes);
-      if (layout.coded) {
-        cut |= !DecodePiece(source, segment_base, cursor, advance, piece);
-      } else {
-        for (uint8_t& b : piece) b = source.At(segment_base, cursor++);
-      }
-    }
-    if (cut) {
-      if (first_cut_line < 0) first_cut_line = y;
-      ++cut_lines;
-    }
-    PutRow(layout, depth, line,
-           std::span<uint8_t>(out.pixels)
-               .subspan(std::size_t{width} * static_cast<std::size_t>(y), width));
-    // The viewer's normalisation: the segment takes the offset's paragraphs, the offset keeps
-    // its low four bits plus the advance.
-    segment_base += static_cast<uint64_t>(offset >> 4) * 16;
-    offset = static_cast<uint16_t>((offset & 0x0F) + advance);
-  }
+ExtractResult PictureExtract::Decode(const RowSink& on_row) const {
+  LineReader lines(image_, layout_, form_.width);
+  int y = 0;
+  while (y < form_.height && on_row(lines.Next(y))) ++y;
 
+  ExtractResult result;
+  const Source& source = lines.source();
   if (source.past_end()) {
     result.data_ended_early = true;
     AddNote(result.note, "the picture data end in line " +
                              std::to_string(source.first_line_past_end() + 1) + " of " +
-                             std::to_string(height) + "; the rest reads as zero bytes");
+                             std::to_string(form_.height) + "; the rest reads as zero bytes");
   }
-  if (cut_lines > 0)
+  if (const int cut_lines = lines.cut_lines(); cut_lines > 0)
     AddNote(
         result.note,
         std::to_string(cut_lines) + (cut_lines == 1 ? " line's" : " lines'") +
             " codes run on past twice the line's length without reaching its end (first: line " +
-            std::to_string(first_cut_line + 1) + "); such a line is cut there");
+            std::to_string(lines.first_cut_line() + 1) + "); such a line is cut there");
   return result;
+}
+
+uint8_t PictureExtract::HighestIndex() const {
+  LineReader lines(image_, layout_, form_.width);
+  uint8_t highest = 0;
+  for (int y = 0; y < form_.height && highest < form_.highest_possible_index; ++y) {
+    if (lines.RestPastTheEnd()) break;
+    const std::span<const uint8_t> row = lines.Next(y);
+    highest = std::max(highest, HighestIndexIn(row));
+  }
+  return highest;
 }
 
 }  // namespace host

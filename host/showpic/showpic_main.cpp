@@ -85,16 +85,29 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
   return tail;
 }
 
-// --extract: the picture at its own size, decoded without running the viewer.
+// --extract: the picture at its own size, decoded without running the viewer, a line at a
+// time straight into the PNG.
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
-  const auto extracted = host::ExtractPicture(exe->load_module);
-  if (!extracted) return host::StopAt(host::exit_code::kBadData, input.label, extracted.error());
-  const host::ExtractResult& result = *extracted;
-  if (auto written =
-          host::WritePng(target, result.image, std::nullopt, host::PngPacking::kSmallest);
-      !written)
+  const auto picture = host::PictureExtract::Open(exe->load_module);
+  if (!picture) return host::StopAt(host::exit_code::kBadData, input.label, picture.error());
+  const host::PictureForm& form = picture->form();
+  // The PLTE ends at the highest index used and the bit depth follows from it, before the
+  // first row: a pass of its own finds it, so that neither pass holds the picture.
+  const std::size_t colours = std::size_t{picture->HighestIndex()} + 1;
+  host::PngRowWriter png;
+  auto written = png.Open(target, {form.width, form.height, std::span(form.colours).first(colours),
+                                   std::nullopt, host::PngPacking::kSmallest});
+  host::ExtractResult result;
+  if (written) {
+    result = picture->Decode([&](std::span<const uint8_t> row) {
+      written = png.WriteRow(row);
+      return written.has_value();
+    });
+  }
+  if (written) written = png.Commit();
+  if (!written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
   // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
   if (!result.note.empty())

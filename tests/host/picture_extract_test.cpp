@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "formats/showpic/pcx_convert.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/record/output_image.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -38,13 +40,43 @@ formats::ShowpicBuilder Picture(const formats::IndexedImage& image, int depth,
   return builder;
 }
 
-host::ExtractResult Extract(const formats::ShowpicBuilder& builder) {
-  auto result = host::ExtractPicture(builder.Image());
-  if (!result) {
-    ADD_FAILURE() << "refused: " << result.error().message;
+// The extract's lines gathered into one image, as a test can compare it. Every extract here
+// also checks that the lines come out whole and that the first pass's highest index is the
+// highest the lines hold.
+struct Extracted {
+  host::IndexedImage image;
+  bool data_ended_early = false;
+  std::string note;
+};
+
+Extracted ExtractImage(std::span<const uint8_t> module) {
+  const auto picture = host::PictureExtract::Open(module);
+  if (!picture) {
+    ADD_FAILURE() << "refused: " << picture.error().message;
     return {};
   }
-  return std::move(*result);
+  const host::PictureForm& form = picture->form();
+  Extracted out;
+  out.image.width = form.width;
+  out.image.height = form.height;
+  out.image.colours = form.colours;
+  const host::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
+    EXPECT_EQ(row.size(), static_cast<std::size_t>(form.width));
+    out.image.pixels.insert(out.image.pixels.end(), row.begin(), row.end());
+    return true;
+  });
+  EXPECT_EQ(out.image.pixels.size(),
+            static_cast<std::size_t>(form.width) * static_cast<std::size_t>(form.height));
+  const uint8_t highest = *std::max_element(out.image.pixels.begin(), out.image.pixels.end());
+  EXPECT_EQ(picture->HighestIndex(), highest);
+  EXPECT_LE(highest, form.highest_possible_index);
+  out.data_ended_early = result.data_ended_early;
+  out.note = result.note;
+  return out;
+}
+
+Extracted Extract(const formats::ShowpicBuilder& builder) {
+  return ExtractImage(builder.Image());
 }
 
 // A picture from hand-made picture data.
@@ -86,7 +118,7 @@ TEST(PictureExtract, EveryLineFormComesBackExactlyWithItsColours) {
       SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.width) + " x " +
                    std::to_string(c.height) + ", compression " + std::to_string(compression));
       const formats::IndexedImage image = Pattern(c.width, c.height, c.depth);
-      const host::ExtractResult result = Extract(Picture(image, c.depth, compression));
+      const Extracted result = Extract(Picture(image, c.depth, compression));
       EXPECT_FALSE(result.data_ended_early);
       EXPECT_EQ(result.note, "");
       EXPECT_EQ(result.image.width, c.width);
@@ -132,7 +164,7 @@ TEST(PictureExtract, ByteLinesAdvanceByBytesPerLineWhateverTheWidth) {
         }
       if (compression == kCoded && line_bytes == 0)
         builder.SetPictureData({0x11, 0x22, 0x33});  // the viewer reads one code a line
-      const host::ExtractResult result = Extract(builder);
+      const Extracted result = Extract(builder);
       EXPECT_EQ(result.image.pixels, expected);
       EXPECT_FALSE(result.data_ended_early) << result.note;
     }
@@ -173,7 +205,7 @@ TEST(PictureExtract, CodesAreReadAsTheViewerReadsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what + ": " + Hex(c.data));
-    const host::ExtractResult result =
+    const Extracted result =
         Extract(Coded(c.width, c.height, c.depth, static_cast<int16_t>(c.width), c.data));
     EXPECT_EQ(result.image.pixels, c.pixels);
     EXPECT_FALSE(result.data_ended_early);
@@ -196,7 +228,7 @@ TEST(PictureExtract, CountZeroCodesAreCutBeforeTheirOffsetWraps) {
     row0.push_back(static_cast<uint8_t>(i < 8 ? 0x10 + i : 0x20 + i - 8));
     row1.push_back(static_cast<uint8_t>(0x40 + i));
   }
-  const host::ExtractResult result = Extract(Coded(16, 3, 8, 16, data));
+  const Extracted result = Extract(Coded(16, 3, 8, 16, data));
   Bytes expected = row0;
   expected.insert(expected.end(), row1.begin(), row1.end());
   expected.resize(48, 0);
@@ -213,7 +245,7 @@ TEST(PictureExtract, ALineWhoseCodesNeverEndIsCutAndNamed) {
   for (int i = 0; i < 16; ++i) l.push_back(static_cast<uint8_t>(0x30 + i));
   data = l;
   for (int i = 0; i < 40000; ++i) data.insert(data.end(), {0xC0, 0x77});
-  const host::ExtractResult result = Extract(Coded(16, 4, 8, 16, data));
+  const Extracted result = Extract(Coded(16, 4, 8, 16, data));
   Bytes expected = l;
   expected.resize(64, 0);
   EXPECT_EQ(result.image.pixels, expected);
@@ -240,7 +272,7 @@ TEST(PictureExtract, DataEndingEarlyReadAsZerosAndAreReported) {
       const std::size_t cut = two_lines.picture_data().size() + 1;
       builder.SetPictureData(
           Bytes(builder.picture_data().begin(), builder.picture_data().begin() + cut));
-      const host::ExtractResult result = Extract(builder);
+      const Extracted result = Extract(builder);
       EXPECT_TRUE(result.data_ended_early);
       EXPECT_NE(result.note.find("line 3 of 4"), std::string::npos) << result.note;
       ASSERT_EQ(result.image.pixels.size(), image.pixels.size());
@@ -251,9 +283,76 @@ TEST(PictureExtract, DataEndingEarlyReadAsZerosAndAreReported) {
 }
 
 TEST(PictureExtract, ARunWithoutItsValueByteRunsZeros) {
-  const host::ExtractResult result = Extract(Coded(5, 1, 8, 5, {0x01, 0xC3}));
+  const Extracted result = Extract(Coded(5, 1, 8, 5, {0x01, 0xC3}));
   EXPECT_EQ(result.image.pixels, (Bytes{1, 0, 0, 0, 0}));
   EXPECT_TRUE(result.data_ended_early);
+}
+
+// A line whose start lies past the data's end still reads what its 16-bit offset wraps back
+// onto while its segment lies inside the image: the first pass must not take it for zeros.
+TEST(PictureExtract, ALineStartingPastTheDataReadsWhatItsOffsetWrapsOnto) {
+  // 16 pixels of 32,767-byte coded lines, 65,536 data bytes.
+  // Line 0 (1,108 bytes): 519 runs of 63 ones, 70 literals BBh.
+  // Line 1, from 1,108: 8 literals 02h and 32,210 C0h codes up to offset FFFFh, then its offset
+  //   wraps to the data's start and it reads line 0 again, ending 8 bytes before line 0's end.
+  // Line 2: its segment starts 4 bytes before line 0's end, its offset at FFFCh, past the
+  //   data: 4 zero bytes, then the offset wraps onto line 0's last 4 literals and line 1's 8.
+  Bytes data;
+  for (int i = 0; i < 519; ++i) data.insert(data.end(), {0xFF, 0x01});
+  data.insert(data.end(), 70, 0xBB);
+  data.insert(data.end(), 8, 0x02);
+  for (int i = 0; i < 32210; ++i) data.insert(data.end(), {0xC0, 0x00});
+  ASSERT_EQ(data.size(), 65536u);
+  const Extracted result = Extract(Coded(16, 3, 8, 32767, data));
+  Bytes expected(16, 0x01);
+  expected.insert(expected.end(), 8, 0x02);
+  expected.insert(expected.end(), 8, 0x01);
+  expected.insert(expected.end(), 4, 0x00);
+  expected.insert(expected.end(), 4, 0xBB);  // in no line before, so the first pass reads it
+  expected.insert(expected.end(), 8, 0x02);
+  EXPECT_EQ(result.image.pixels, expected);
+  EXPECT_TRUE(result.data_ended_early);
+  EXPECT_NE(result.note.find("the picture data end in line 3 of 3"), std::string::npos)
+      << result.note;
+}
+
+// The largest picture, its data ending in line 4: every line comes out, one at a time, and
+// what the data do not hold is zero.
+TEST(PictureExtract, TheLargestPictureComesOutLineByLine) {
+  constexpr std::size_t kSide = host::kMaxExtractSide;
+  Bytes data(kSide * 3 + 5000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 / 5);
+  formats::ShowpicBuilder builder;
+  builder.SetPicture({kSide, 1, kSide, 8, kStored}, Bytes(kSide));
+  builder.SetWord(f::kHeight, kSide);
+  builder.SetPictureData(data);
+  const Bytes image = builder.Image();
+  const auto picture = host::PictureExtract::Open(image);
+  ASSERT_TRUE(picture.has_value()) << picture.error().message;
+  std::size_t y = 0, wrong_rows = 0;
+  const host::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
+    bool right = row.size() == kSide;
+    for (std::size_t x = 0; right && x < kSide; ++x) {
+      const std::size_t at = y * kSide + x;
+      right = row[x] == (at < data.size() ? data[at] : 0);
+    }
+    wrong_rows += right ? 0 : 1;
+    ++y;
+    return true;
+  });
+  EXPECT_EQ(y, kSide);
+  EXPECT_EQ(wrong_rows, 0u);
+  EXPECT_EQ(result.note, "the picture data end in line 4 of 16384; the rest reads as zero bytes");
+  EXPECT_EQ(picture->HighestIndex(), *std::max_element(data.begin(), data.end()));
+}
+
+TEST(PictureExtract, ARowSinkThatSaysNoStopsTheDecoding) {
+  const Bytes image = Picture(Pattern(9, 5, 4), 4, kCoded).Image();
+  const auto picture = host::PictureExtract::Open(image);
+  ASSERT_TRUE(picture.has_value());
+  int rows = 0;
+  picture->Decode([&](std::span<const uint8_t>) { return ++rows < 2; });
+  EXPECT_EQ(rows, 2);
 }
 
 // ---- Headers it refuses --------------------------------------------------------------------
@@ -279,12 +378,13 @@ TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
     SCOPED_TRACE(c.words);
     formats::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
     builder.SetWord(*c.field, c.value);
-    const auto result = host::ExtractPicture(builder.Image());
+    const Bytes image = builder.Image();
+    const auto result = host::PictureExtract::Open(image);
     ASSERT_FALSE(result.has_value());
     EXPECT_NE(result.error().message.find(c.words), std::string::npos) << result.error().message;
   }
   const Bytes image = Picture(Pattern(10, 2, 8), 8, kCoded).Image();
-  const auto short_image = host::ExtractPicture(std::span(image).first(0x1000));
+  const auto short_image = host::PictureExtract::Open(std::span(image).first(0x1000));
   ASSERT_FALSE(short_image.has_value());
   EXPECT_NE(short_image.error().message.find("4096 bytes"), std::string::npos);
 }
@@ -368,7 +468,7 @@ TEST(PictureExtractWithNetpbm, PpmtopcxPicturesExtractToTheirPpm) {
     const auto showpic = formats::PcxToShowpic(Bytes(pcx.begin(), pcx.end()));
     ASSERT_TRUE(showpic.has_value()) << showpic.error().message;
     EXPECT_EQ(static_cast<int16_t>(showpic->Word(f::kDepth)), c.depth);
-    const host::ExtractResult result = Extract(*showpic);
+    const Extracted result = Extract(*showpic);
     EXPECT_EQ(result.image.width, kWidth);
     EXPECT_EQ(result.image.height, kHeight);
     EXPECT_EQ(Rgb(result.image), rgb);
@@ -407,7 +507,7 @@ TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
     ASSERT_TRUE(converted.has_value()) << converted.error().message;
     const fs::path pcx = dir.Write("ours.pcx", *converted);
     const Ppm ppm = ReadPpm("pcxtoppm '" + pcx.string() + "'");
-    const host::ExtractResult result = Extract(c.builder);
+    const Extracted result = Extract(c.builder);
     ASSERT_EQ(ppm.width, result.image.width);
     ASSERT_EQ(ppm.height, result.image.height);
     EXPECT_EQ(ppm.rgb, Rgb(result.image));

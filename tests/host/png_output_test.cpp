@@ -199,6 +199,23 @@ TEST(ScaleFrame, MalformedFrameGivesAnEmptyImage) {
   EXPECT_EQ(ScaleFrame(pc::Frame{}, {2, true}).width, 0);
 }
 
+// ---- HighestIndexIn --------------------------------------------------------------------------
+
+// The scan goes in blocks of 64 and a tail: the highest may sit in either, at either end.
+TEST(HighestIndexIn, FindsTheHighestInBlocksAndTail) {
+  struct Case {
+    std::size_t size, at;
+  };
+  for (const Case c : {Case{1, 0}, Case{63, 62}, Case{64, 0}, Case{64, 63}, Case{65, 64},
+                       Case{200, 127}, Case{200, 128}, Case{200, 199}}) {
+    std::vector<uint8_t> pixels(c.size, 0);
+    for (std::size_t i = 0; i < c.size; ++i) pixels[i] = static_cast<uint8_t>(i % 7);
+    pixels[c.at] = 201;
+    EXPECT_EQ(HighestIndexIn(pixels), 201) << c.size << ", at " << c.at;
+  }
+  EXPECT_EQ(HighestIndexIn({}), 0);
+}
+
 // ---- reading PNGs back ---------------------------------------------------------------------
 
 struct DecodedPng {
@@ -397,6 +414,68 @@ TEST(WritePng, FailedWriteLeavesTheOldFileAlone) {
       << written.error().message;
   EXPECT_EQ(Contents(path), "old contents");
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"picture.png"});
+}
+
+// ---- PngRowWriter ----------------------------------------------------------------------------
+
+// Rows one at a time make the same file as the whole image, and a writer used wrongly leaves
+// the old file as it was, says why, and keeps saying it.
+TEST(PngRowWriter, RowsOneAtATimeMakeTheFileTheWholeImageMakes) {
+  TempDir dir;
+  const IndexedImage image = SmallImage(9);
+  const fs::path whole = dir.path() / "whole.png", rows = dir.path() / "rows.png";
+  ASSERT_TRUE(WritePng(whole, image, std::nullopt, PngPacking::kSmallest));
+  PngRowWriter writer;
+  ASSERT_TRUE(writer.Open(
+      rows, {7, 5, std::span(image.colours).first(10), std::nullopt, PngPacking::kSmallest}));
+  for (std::size_t y = 0; y < 5; ++y)
+    ASSERT_TRUE(writer.WriteRow(std::span(image.pixels).subspan(y * 7, 7)));
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(Contents(rows), Contents(whole));
+  EXPECT_EQ(ReadPng(rows).bit_depth, 4);
+}
+
+TEST(PngRowWriter, MisuseLeavesTheOldFileAndNamesTheFault) {
+  using Row = std::vector<uint8_t>;
+  struct Case {
+    std::string what;
+    std::size_t palette_entries;  // the picture is 7x5
+    std::vector<Row> rows;
+    std::string words;
+  };
+  const Row row(7, 0);
+  const Case cases[] = {
+      {"no palette", 0, {}, "a palette of 0 entries"},
+      {"a row too short", 16, {row, Row(6, 0)}, "a row of 6 pixels, not 7"},
+      {"an index past the palette",
+       12,
+       {row, {0, 0, 0, 12, 0, 0, 0}},
+       "index 12 in row 1, past the palette's 12"},
+      {"a row too many", 16, {row, row, row, row, row, row}, "a row past the 5 it holds"},
+      {"too few rows", 16, {row, row, row, row}, "4 of its 5 rows written"},
+  };
+  const std::array<pc::Rgb, 256> colours = DistinctColours();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const fs::path path = dir.path() / "picture.png";
+    WriteText(path, "old contents");
+    PngRowWriter writer;
+    pc::Expected<void> result = writer.Open(
+        path,
+        {7, 5, std::span(colours).first(c.palette_entries), std::nullopt, PngPacking::kSmallest});
+    for (const Row& r : c.rows)
+      if (result) result = writer.WriteRow(r);
+    if (result) result = writer.Commit();
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().message.find(path.string() + ": " + c.words), std::string::npos)
+        << result.error().message;
+    const auto again = writer.Commit();  // a failed writer stays failed
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message, result.error().message);
+    EXPECT_EQ(Contents(path), "old contents");
+    EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"picture.png"});
+  }
 }
 
 // ---- PngSequenceRecorder -------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/record/png_writer.hpp"
+#include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -105,6 +107,61 @@ TEST(ShowpicProgram, ExtractOfDataEndingEarlyWritesWhatDecodedAndSaysSo) {
   EXPECT_EQ(r.exit_code, 65) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(PngSize(dir.path() / "pic.png"), (std::pair{64, 40}));
+}
+
+// Line by line, the extract writes the very file that the whole image gives: the PLTE up to
+// the highest index used and the fewest bits that hold it, for every depth and line form,
+// pictures that use fewer colours than their depth holds (the highest only in the last
+// line), and data that end early.
+TEST(ShowpicProgram, ExtractWritesTheFileTheWholeImageGives) {
+  struct Case {
+    std::string what;
+    int depth;
+    uint16_t compression;
+    formats::IndexedImage image;
+    std::size_t lines_kept = 0;  // of the picture data, when they end early
+  };
+  std::vector<Case> cases;
+  for (int depth = 1; depth <= 8; ++depth)
+    for (const uint16_t compression : {uint16_t{0}, showpic::kCompressionRle})
+      cases.push_back(
+          {"depth " + std::to_string(depth) + ", compression " + std::to_string(compression), depth,
+           compression, testing_support::Pattern(37, 6, depth)});
+  formats::IndexedImage few{21, 5, std::vector<uint8_t>(21 * 5, 0)};
+  few.pixels.back() = 5;
+  cases.push_back({"six colours of 256, the last in the last pixel", 8, 2, few});
+  few.pixels.back() = 1;
+  cases.push_back({"two colours of 16", 4, 0, few});
+  cases.push_back({"data ending after line 2", 8, 0, testing_support::Pattern(37, 6, 8), 2});
+
+  const std::vector<uint8_t> palette = testing_support::DistinctPalette();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    formats::ShowpicBuilder builder;
+    builder.SetPalette(palette);
+    builder.SetIndexedPicture(c.image, static_cast<int16_t>(c.depth), c.compression);
+    host::IndexedImage whole{c.image.width, c.image.height, c.image.pixels, {}};
+    if (c.lines_kept > 0) {
+      const std::size_t kept = c.lines_kept * c.image.width;
+      builder.SetPictureData(
+          {builder.picture_data().begin(), builder.picture_data().begin() + kept});
+      std::fill(whole.pixels.begin() + static_cast<std::ptrdiff_t>(kept), whole.pixels.end(), 0);
+    }
+    const int entries = c.depth == 1 ? 0 : c.depth <= 4 ? 16 : 256;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(entries); ++i)
+      whole.colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
+    if (c.depth == 1) whole.colours[1] = {0xFF, 0xFF, 0xFF};
+    ASSERT_TRUE(
+        host::WritePng(dir.path() / "whole.png", whole, std::nullopt, host::PngPacking::kSmallest));
+
+    const auto file = dir.Write("pic.exe", builder.Build());
+    const auto r =
+        RunProgram("showpic", {"--extract", (dir.path() / "rows.png").string(), file.string()});
+    EXPECT_EQ(r.exit_code, c.lines_kept > 0 ? 65 : 0) << r.err;
+    EXPECT_EQ(testing_support::Contents(dir.path() / "rows.png"),
+              testing_support::Contents(dir.path() / "whole.png"));
+  }
 }
 
 TEST(ShowpicProgram, NoAdapterPrintsTheMessageAndHelpAndExitsWithOne) {

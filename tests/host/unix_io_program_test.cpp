@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "formats/showpic/demo_picture.hpp"
@@ -110,9 +111,33 @@ TEST(StandardStreams, AClosedStandardErrorKeepsTheRecordingClean) {
   EXPECT_TRUE(IsWholeGif(Contents(gif)));
 }
 
-// Running out of memory is one line and exit 70, not an abort. (The sanitizers' runtime
-// reserves more address space than the limit leaves, so it cannot run there.)
+// Running out of memory is one line and exit 70, not an abort, and leaves no file. A GIF of
+// the largest scale keeps canvases of 11520 x 6400 pixels, more than the limit leaves. (The
+// sanitizers' runtime reserves more address space than the limit leaves, so it cannot run
+// there.)
 TEST(Memory, RunningOutIsOneLineAndExit70) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address space limits and the address sanitizer do not mix";
+#else
+  TempDir dir;
+  const std::string command =
+      "(ulimit -v 200000; " +
+      testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/showpic") +
+      " --headless --scale 16 --max-frames 3 --record " +
+      testing_support::ShellQuote((dir.path() / "x.gif").string()) + " </dev/null >/dev/null 2>" +
+      testing_support::ShellQuote((dir.path() / "err").string()) + ")";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 70);
+  EXPECT_EQ(Contents(dir.path() / "err"), "showpic: out of memory\n");
+  EXPECT_EQ(testing_support::Listing(dir.path()), std::set<std::string>{"err"});
+#endif
+}
+
+// The largest picture an extract takes, its data ending after 128 bytes, is decoded and
+// written a line at a time: it goes through in an address space of 100 MB, where the
+// 256 MiB of the whole picture at a byte a pixel would not fit.
+TEST(Memory, TheLargestExtractFitsWhereItsWholePictureCouldNot) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "address space limits and the address sanitizer do not mix";
 #else
@@ -123,16 +148,24 @@ TEST(Memory, RunningOutIsOneLineAndExit70) {
   builder.SetWord(showpic::field::kHeight, 16384);
   builder.SetWord(showpic::field::kBytesPerLine, 16384);
   const fs::path picture = dir.Write("huge.exe", builder.Build());
+  const fs::path png = dir.path() / "x.png";
   const std::string command =
-      "(ulimit -v 200000; " +
+      "(ulimit -v 100000; " +
       testing_support::ShellQuote(std::string(TEST_BINARY_DIR) + "/bin/showpic") + " --extract " +
-      testing_support::ShellQuote((dir.path() / "x.png").string()) + " " +
+      testing_support::ShellQuote(png.string()) + " " +
       testing_support::ShellQuote(picture.string()) + " </dev/null >/dev/null 2>" +
       testing_support::ShellQuote((dir.path() / "err").string()) + ")";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 70);
-  EXPECT_EQ(Contents(dir.path() / "err"), "showpic: out of memory\n");
+  EXPECT_EQ(WEXITSTATUS(status), 65);  // the data end early
+  EXPECT_EQ(Contents(dir.path() / "err"),
+            "showpic: " + picture.string() +
+                ": the picture data end in line 1 of 16384; the rest reads as zero bytes; " +
+                png.string() + " shows what was there\n");
+  const std::string written = Contents(png);
+  EXPECT_TRUE(IsWholePng(written));
+  ASSERT_GE(written.size(), 24u);
+  EXPECT_EQ(written.substr(16, 8), std::string("\0\0\x40\0\0\0\x40\0", 8));  // 16384 x 16384
 #endif
 }
 
