@@ -18,6 +18,7 @@
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "tests/support/picture_fixtures.hpp"
+#include "tests/support/ppm.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing_support::DistinctPalette;
 using testing_support::Pattern;
+using testing_support::Ppm;
 using testing_support::TempDir;
 
 uint16_t WordAt(const Bytes& b, std::size_t offset) {
@@ -70,26 +72,10 @@ formats::ShowpicBuilder FromPcx(std::span<const uint8_t> pcx,
   return std::move(*showpic);
 }
 
-struct Ppm {
-  int width = 0, height = 0;
-  Bytes rgb;
-};
-
 // pcxtoppm's reading of `pcx`.
 Ppm Pcxtoppm(const TempDir& dir, const Bytes& pcx) {
   const fs::path in = dir.Write("in.pcx", pcx);
-  const std::string command = "pcxtoppm '" + in.string() + "' 2>/dev/null";
-  Ppm ppm;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return ppm;
-  int max = 0;
-  if (std::fscanf(pipe, "P6 %d %d %d", &ppm.width, &ppm.height, &max) == 3 && max == 255) {
-    std::fgetc(pipe);
-    ppm.rgb.resize(static_cast<std::size_t>(ppm.width) * static_cast<std::size_t>(ppm.height) * 3);
-    ppm.rgb.resize(std::fread(ppm.rgb.data(), 1, ppm.rgb.size(), pipe));
-  }
-  pclose(pipe);
-  return ppm;
+  return testing_support::ReadPpmFrom("pcxtoppm '" + in.string() + "'");
 }
 
 // The colours a picture of `depth` shows: its palette, or black and white.

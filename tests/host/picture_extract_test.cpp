@@ -18,6 +18,7 @@
 #include "formats/showpic/viewer_layout.hpp"
 #include "host/record/output_image.hpp"
 #include "tests/support/picture_fixtures.hpp"
+#include "tests/support/ppm.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing_support::DistinctPalette;
 using testing_support::Pattern;
+using testing_support::Ppm;
 using testing_support::TempDir;
 
 constexpr uint16_t kStored = 0;
@@ -398,25 +400,6 @@ TEST(PictureExtract, TheLargestSidesAreAccepted) {
 
 // ---- Against netpbm, through PCX files ---------------------------------------------------------
 
-struct Ppm {
-  int width = 0, height = 0;
-  Bytes rgb;
-};
-
-Ppm ReadPpm(const std::string& command) {
-  Ppm ppm;
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return ppm;
-  int max = 0;
-  if (std::fscanf(pipe, "P6 %d %d %d", &ppm.width, &ppm.height, &max) == 3 && max == 255) {
-    std::fgetc(pipe);
-    ppm.rgb.resize(static_cast<std::size_t>(ppm.width) * static_cast<std::size_t>(ppm.height) * 3);
-    ppm.rgb.resize(std::fread(ppm.rgb.data(), 1, ppm.rgb.size(), pipe));
-  }
-  pclose(pipe);
-  return ppm;
-}
-
 Bytes Rgb(const host::IndexedImage& image) {
   Bytes rgb;
   for (uint8_t p : image.pixels) {
@@ -506,7 +489,7 @@ TEST(PictureExtractWithNetpbm, PcxtoppmReadsOddPicturesAsTheExtractDoes) {
     const auto converted = formats::ShowpicToPcx(c.builder.Build());
     ASSERT_TRUE(converted.has_value()) << converted.error().message;
     const fs::path pcx = dir.Write("ours.pcx", *converted);
-    const Ppm ppm = ReadPpm("pcxtoppm '" + pcx.string() + "'");
+    const Ppm ppm = testing_support::ReadPpmFrom("pcxtoppm '" + pcx.string() + "'");
     const Extracted result = Extract(c.builder);
     ASSERT_EQ(ppm.width, result.image.width);
     ASSERT_EQ(ppm.height, result.image.height);
