@@ -22,6 +22,7 @@
 
 #include "host/window/window_keymap.hpp"
 #include "tests/support/x_window.hpp"
+#include "tests/window/window_fixture.hpp"
 
 namespace host {
 namespace {
@@ -306,7 +307,7 @@ int CountMismatches(const Capture& capture, const pc::Frame& frame, const Conten
   return mismatches;
 }
 
-class WindowDisplayTest : public ::testing::Test {
+class WindowDisplayTest : public WindowFixture {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run -a)";
@@ -314,35 +315,6 @@ class WindowDisplayTest : public ::testing::Test {
         << "xdotool, xwd and xwdtopnm are needed";
     ASSERT_NO_FATAL_FAILURE(OpenWindow({}));
   }
-
-  // Replaces the window with one opened with `options` (under a title of the test's own).
-  void OpenWindow(WindowOptions options) {
-    window_.reset();
-    static int serial = 0;
-    options.title = "window-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    options.save_screenshot = SaveScreenshotInCurrentFolder;
-    std::string error;
-    window_ = Window::Open(options, error);
-    ASSERT_NE(window_, nullptr) << error;
-    window_id_ = testing_support::FindWindow(options.title);
-    ASSERT_FALSE(window_id_.empty());
-  }
-
-  void Show(const pc::Frame& frame) { window_->Present(frame, Window::Clock::now()); }
-
-  // Handles window events until `done` holds; gives up after a few seconds.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    const auto give_up = Window::Clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (Window::Clock::now() > give_up) return false;
-      window_->PollHoldEnd(Window::Clock::now() + std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
-  std::string window_id_;
-  std::unique_ptr<Window> window_;
 };
 
 TEST_F(WindowDisplayTest, ShowsTheFrameInEveryPresentation) {
