@@ -11,7 +11,7 @@ packages=(
   g++ cmake make pkg-config git clang clang-format
   libsdl2-dev libpng-dev libgif-dev zlib1g-dev libcli11-dev libexpected-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  console-data netpbm xvfb xauth xdotool x11-apps hyperfine
+  console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
 )
 
 install_packages() {

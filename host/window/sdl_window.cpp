@@ -11,14 +11,12 @@
 #include <thread>
 
 #include "host/record/output_image.hpp"
+#include "host/window/sdl_window_place.hpp"
 #include "host/window/window.hpp"
 #include "host/window/window_keymap.hpp"
 
 namespace host {
 namespace {
-
-constexpr int kFitWidth = 960, kFitHeight = 720;
-constexpr int kScaledBaseWidth = 720, kScaledBaseHeight = 400;  // the widest mode, text 03h
 
 uint32_t Xrgb(const pc::Rgb& colour) {
   return (uint32_t{colour.red} << 16) | (uint32_t{colour.green} << 8) | colour.blue;
@@ -40,7 +38,7 @@ struct State {
 
   // Integer scale: the window follows the frame's size until the user resizes it.
   bool follow_frame_size = false;
-  int requested_width = 0, requested_height = 0;
+  std::optional<WindowPlacer> placer;
 
   // The frame on screen, to compare the next one with.
   bool have_shown = false;
@@ -304,7 +302,8 @@ struct State {
     full_redraw_needed = !ok;
   }
 
-  void RedrawIfNeeded() {
+  void AfterEvents() {
+    placer->FitFrameOnceKnown(!have_shown);
     if (full_redraw_needed && have_shown) Show(shown);
   }
 
@@ -335,7 +334,7 @@ struct State {
             close_requested = true;
             break;
           case SDL_WINDOWEVENT_RESIZED:
-            if (event.window.data1 != requested_width || event.window.data2 != requested_height)
+            if (!placer->IsRequestedSize(event.window.data1, event.window.data2))
               follow_frame_size = false;
             full_redraw_needed = true;
             break;
@@ -379,14 +378,14 @@ struct State {
       if (ms >= 1) {
         if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms, INT_MAX)))) {
           Handle(event);
-          RedrawIfNeeded();
+          AfterEvents();
         }
       } else {
         std::this_thread::sleep_until(until);
       }
     }
     while (SDL_PollEvent(&event)) Handle(event);
-    RedrawIfNeeded();
+    AfterEvents();
   }
 };
 
@@ -438,18 +437,16 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
   state->options = options;
   const int scale = std::max(0, options.integer_scale);
   state->options.integer_scale = scale;
-  const int width = scale > 0 ? kScaledBaseWidth * scale : kFitWidth;
-  const int height = scale > 0 ? kScaledBaseHeight * scale : kFitHeight;
+  const ScreenRect opening = WindowPlacer::Opening(scale);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  state->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, width, height, flags);
+  state->window = SDL_CreateWindow(options.title.c_str(), opening.x, opening.y, opening.width,
+                                   opening.height, flags);
   if (!state->window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  state->requested_width = width;
-  state->requested_height = height;
+  state->placer.emplace(state->window, scale, opening);
   state->follow_frame_size = scale > 0 && !options.fullscreen;
   if (options.vsync) {
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -465,18 +462,10 @@ void SdlWindow::Present(const pc::Frame& frame, Clock::time_point due) {
   State& s = *state_;
   s.WaitUntil(due, std::nullopt);
   if (s.close_requested) return;
-  if (s.follow_frame_size && frame.width > 0 && frame.height > 0) {
-    const int width = frame.width * s.options.integer_scale;
-    const int height = frame.height * s.options.integer_scale;
-    if (width != s.requested_width || height != s.requested_height) {
-      s.requested_width = width;
-      s.requested_height = height;
-      SDL_SetWindowSize(s.window, width, height);
-      if (!s.have_shown)  // the first frame sets the size the window is really opened at
-        SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-      s.full_redraw_needed = true;
-    }
-  }
+  // The first frame sets the size the window is really opened at, centred.
+  if (s.follow_frame_size && frame.width > 0 && frame.height > 0 &&
+      s.placer->Follow(frame.width, frame.height, !s.have_shown))
+    s.full_redraw_needed = true;
   s.Show(frame);
 }
 

@@ -35,7 +35,8 @@ struct WindowOptions {
   // 0: the picture fills the largest 4:3 area of the window. N: every native pixel shows as
   // N x N (mode 13h at 2: 640x400, every scan line once); the window follows each frame's
   // native size times N until the user resizes it, then the largest whole factor that fits
-  // is used (4:3 fitting when not even 1 fits).
+  // is used (4:3 fitting when not even 1 fits). A frame whose N x N does not fit the screen
+  // gets the largest factor that does, said once on stderr (see window_fit.hpp).
   int integer_scale = 0;
   bool vsync = false;  // present through a renderer synchronised with the display
   bool fullscreen = false;
@@ -80,7 +81,7 @@ class Window {
 
   // Null with a one-line `error` when no window can be opened (no display, say, or no window
   // module). The window opens at 960x720 (720N x 400N with an integer scale), resizable,
-  // black.
+  // black; smaller where the screen is (see window_fit.hpp), and never partly off it.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
   virtual ~Window() = default;
 

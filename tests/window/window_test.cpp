@@ -21,10 +21,13 @@
 #include <vector>
 
 #include "host/window/window_keymap.hpp"
+#include "tests/support/x_window.hpp"
+#include "tests/window/window_fixture.hpp"
 
 namespace host {
 namespace {
 
+using testing_support::RunCommand;
 using Bytes = std::vector<uint8_t>;
 
 // ---- key translation -------------------------------------------------------------------
@@ -211,32 +214,17 @@ struct Capture {
   Rgb8 At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  std::array<char, 65536> chunk;
-  std::size_t n;
-  while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) out.append(chunk.data(), n);
-  pclose(pipe);
-  return out;
-}
-
 // The window's pixels as the screen shows them: the root window grabbed by xwd, cut to the
 // window's place. (Grabbing the window itself goes through its own colormap, which SDL's
 // DirectColor visual makes unreliable to read.) xwdtopnm gives 8- or 16-bit samples.
 std::optional<Capture> CaptureWindow(const std::string& window_id) {
-  const std::string geometry = RunCommand("xdotool getwindowgeometry --shell " + window_id);
-  int left = -1, top = -1, width = 0, height = 0;
-  for (std::size_t at = 0; at < geometry.size();) {
-    const std::size_t end = std::min(geometry.find('\n', at), geometry.size());
-    const std::string line = geometry.substr(at, end - at);
-    std::sscanf(line.c_str(), "X=%d", &left);
-    std::sscanf(line.c_str(), "Y=%d", &top);
-    std::sscanf(line.c_str(), "WIDTH=%d", &width);
-    std::sscanf(line.c_str(), "HEIGHT=%d", &height);
-    at = end + 1;
+  const auto geometry = testing_support::GetWindowGeometry(window_id);
+  if (!geometry) {
+    ADD_FAILURE() << "no geometry for window " << window_id;
+    return std::nullopt;
   }
+  const int left = geometry->x, top = geometry->y, width = geometry->width,
+            height = geometry->height;
   const std::string ppm = RunCommand("xwd -silent -root | xwdtopnm 2>/dev/null");
   int screen_width = 0, screen_height = 0, max_value = 0, header = 0;
   if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &screen_width, &screen_height, &max_value,
@@ -249,7 +237,8 @@ std::optional<Capture> CaptureWindow(const std::string& window_id) {
     return std::nullopt;
   if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > screen_width ||
       top + height > screen_height) {
-    ADD_FAILURE() << "window not wholly on the screen:\n" << geometry;
+    ADD_FAILURE() << "window not wholly on the screen: " << width << "x" << height << " at " << left
+                  << "," << top;
     return std::nullopt;
   }
   const auto sample = [&](std::size_t i) {
@@ -318,7 +307,7 @@ int CountMismatches(const Capture& capture, const pc::Frame& frame, const Conten
   return mismatches;
 }
 
-class WindowDisplayTest : public ::testing::Test {
+class WindowDisplayTest : public WindowFixture {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (xvfb-run -a)";
@@ -326,38 +315,6 @@ class WindowDisplayTest : public ::testing::Test {
         << "xdotool, xwd and xwdtopnm are needed";
     ASSERT_NO_FATAL_FAILURE(OpenWindow({}));
   }
-
-  // Replaces the window with one opened with `options` (under a title of the test's own).
-  void OpenWindow(WindowOptions options) {
-    window_.reset();
-    static int serial = 0;
-    options.title = "window-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    options.save_screenshot = SaveScreenshotInCurrentFolder;
-    std::string error;
-    window_ = Window::Open(options, error);
-    ASSERT_NE(window_, nullptr) << error;
-    std::string id =
-        RunCommand("xdotool search --sync --name '^" + options.title + "$' | head -n 1");
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-    ASSERT_FALSE(id.empty());
-    window_id_ = id;
-  }
-
-  void Show(const pc::Frame& frame) { window_->Present(frame, Window::Clock::now()); }
-
-  // Handles window events until `done` holds; gives up after a few seconds.
-  template <typename Done>
-  bool PumpUntil(Done done) {
-    const auto give_up = Window::Clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (Window::Clock::now() > give_up) return false;
-      window_->PollHoldEnd(Window::Clock::now() + std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
-  std::string window_id_;
-  std::unique_ptr<Window> window_;
 };
 
 TEST_F(WindowDisplayTest, ShowsTheFrameInEveryPresentation) {
