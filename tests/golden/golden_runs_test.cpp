@@ -35,9 +35,9 @@ struct Case {
 // Every run also gets `--headless --record DIR --max-frames 3000`; the frame limit is a guard
 // only (a case it stops fails). The intro's effects, in refreshes: the pre-effect fade and
 // the entry fade about 23 each (64 steps of a 256-entry load), the tiles 160, the slide 401;
-// the built-in scroller starts after the
-// entry effect. Headless showpic without --keys holds the picture 3 s before its Enter;
-// `enter@1` keeps it in view for two refreshes, so the other cases stay short.
+// the built-in scroller starts after the entry effect. Headless showpic without --keys holds the
+// picture 3 s before its Enter; `enter@1` keeps it in view for two refreshes, so the other cases
+// stay short.
 // clang-format off
 constexpr Case kCases[] = {
   // name                       program    options                                                keys
