@@ -45,6 +45,10 @@ bool NamesStandardInput(const std::filesystem::path& path) {
   return path == "-";
 }
 
+std::string InputLabel(const std::string& path) {
+  return NamesStandardInput(path) ? "standard input" : path;
+}
+
 pc::Expected<InputBytes> ReadInput(const std::filesystem::path& path, std::size_t max_bytes) {
   // O_NONBLOCK: opening a FIFO does not wait for a writer; reads wait in poll() instead.
   Descriptor input{NamesStandardInput(path)

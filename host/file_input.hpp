@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -21,6 +22,8 @@ struct InputBytes {
 
 // True for "-", which names standard input.
 bool NamesStandardInput(const std::filesystem::path& path);
+// How messages name the input: "standard input" for "-", else the path as given.
+std::string InputLabel(const std::string& path);
 
 // The input's first `max_bytes` bytes, or what keeps them from being read ("is a
 // directory", "cannot open: ...", "nothing arrived ...").

@@ -48,7 +48,7 @@ Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
 Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view built_in_label,
                                   const std::function<std::vector<uint8_t>()>& build_built_in) {
   if (path.empty()) return ProgramFile{{}, std::string(built_in_label), build_built_in()};
-  const std::string label = NamesStandardInput(path) ? "standard input" : path;
+  const std::string label = InputLabel(path);
   // No program that loads is longer than its largest header and module: the rest of a
   // longer input is never read.
   auto input = ReadInput(path, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);

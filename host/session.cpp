@@ -132,7 +132,7 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
 }
 
 void Session::PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index) {
-  const pc::KeyInfo& enter = *pc::FindKeyByName("enter");
+  static const pc::KeyInfo& enter = *pc::FindKeyByName("enter");
   if (enter_due_ns_ && pc.now_ns() >= *enter_due_ns_) {
     enter_due_ns_.reset();
     PressKey(pc, enter, false);
@@ -240,8 +240,8 @@ void Session::HoldEndScreen(pc::Pc& pc) {
   const uint64_t graphics_step = 500'000'000 / static_cast<uint64_t>(period_ns) + 1;
   auto next = std::chrono::steady_clock::now();
   while (PendingStopSignal() == 0) {
-    const bool text = pc::DisplayModel::ShownPhase(pc.video(), 8) != 0;
-    const uint64_t step = text ? 8 - index % 8 : graphics_step;
+    const uint64_t step =
+        pc::DisplayModel::ChangesWithTime(pc.video()) ? 8 - index % 8 : graphics_step;
     index += step;
     next += std::chrono::nanoseconds(period_ns * static_cast<int64_t>(step));
     if (window_->PollHoldEnd(next)) return;

@@ -26,8 +26,6 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
-#include "platform/dos/mz_executable.hpp"
-#include "platform/pc.hpp"
 
 namespace {
 
@@ -52,9 +50,7 @@ host::Step<void> RefuseSameFile(const std::string& in, const std::string& out) {
 
 host::Step<std::vector<uint8_t>> Read(const std::string& path, std::size_t max_bytes) {
   auto input = host::ReadInput(path, max_bytes);
-  if (!input)
-    return host::StopAt(host::exit_code::kNoInput,
-                        host::NamesStandardInput(path) ? "standard input" : path, input.error());
+  if (!input) return host::StopAt(host::exit_code::kNoInput, host::InputLabel(path), input.error());
   return std::move(input->bytes);
 }
 
@@ -70,17 +66,17 @@ host::Step<void> Write(const std::string& path, std::span<const uint8_t> bytes) 
 
 host::Step<int> ToPcx(const CommandLine& line) {
   if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
-  const auto input = Read(line.in, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);
+  // Read as the programs read theirs: no further than the largest program that loads.
+  const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
-  const host::ProgramFile program{line.in, line.in, *input};
-  if (auto refused = host::RefuseOtherProgram(program, formats::ProgramKind::kShowpic); !refused)
+  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
     return tl::unexpected(refused.error());
   bool ended_early = false;
-  const auto pcx = formats::ShowpicToPcx(*input, &ended_early);
-  if (!pcx) return host::StopAt(host::exit_code::kBadData, line.in, pcx.error());
+  const auto pcx = formats::ShowpicToPcx(input->bytes, &ended_early);
+  if (!pcx) return host::StopAt(host::exit_code::kBadData, input->label, pcx.error());
   if (auto written = Write(line.out, *pcx); !written) return tl::unexpected(written.error());
   if (ended_early)
-    return host::StopAt(host::exit_code::kBadData, line.in,
+    return host::StopAt(host::exit_code::kBadData, input->label,
                         "warning: the picture data end before its lines do; " + line.out +
                             " carries zero bytes there");
   return 0;

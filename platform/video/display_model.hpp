@@ -32,9 +32,12 @@ class DisplayModel {
   // and cursor phase in text modes (four a 32-refresh cycle), nothing in graphics modes. Two
   // refreshes with the same adapter change count and the same phase show the same frame.
   static uint32_t ShownPhase(const VideoAdapter& adapter, uint64_t refresh_index) {
+    return ChangesWithTime(adapter) ? static_cast<uint32_t>(refresh_index % 32 / 8) : 0;
+  }
+  // Text modes blink and show a cursor; a phase lasts 8 refreshes. Graphics modes hold still.
+  static bool ChangesWithTime(const VideoAdapter& adapter) {
     const ModeKind kind = adapter.mode().kind;
-    if (kind != ModeKind::kColourText && kind != ModeKind::kMonoText) return 0;
-    return static_cast<uint32_t>(refresh_index % 32 / 8);
+    return kind == ModeKind::kColourText || kind == ModeKind::kMonoText;
   }
 
  private:
