@@ -87,9 +87,9 @@ void BM_ScrollerFrame(benchmark::State& state) {
   run.machine.SetVideoMode(0x13);
   // Untimed: the first glyphs come in, so the timed frames draw letters.
   for (int i = 0; i < 2 * glyph_width; ++i) intro::ScrollerFrame(run.program);
-  const auto screen = run.machine.memory().DirectVideoSegment(0xA000);
-  if (screen.empty() || std::all_of(screen.begin(), screen.begin() + kScreenBytes,
-                                    [](uint8_t b) { return b == 0; })) {
+  const auto& screen = run.machine.video().video_memory();
+  if (std::all_of(screen.begin(), screen.begin() + kScreenBytes,
+                  [](uint8_t b) { return b == 0; })) {
     state.SkipWithError("the scroller drew nothing");
     return;
   }

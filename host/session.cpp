@@ -90,7 +90,7 @@ bool Session::RenderFrame(pc::PcAccess pc, uint64_t refresh_index) {
   const FrameState now{pc.video().change_count(),
                        pc::DisplayModel::ShownPhase(pc.video(), refresh_index)};
   const bool changed = now != shown_state_;
-  if (changed) display_.Render(pc.video(), refresh_index, frame_);
+  if (changed) frame_updater_.Update(pc.video(), refresh_index, frame_);
   shown_state_ = now;
   frame_.refresh_index = refresh_index;
   frame_.time_ns = pc.now_ns();

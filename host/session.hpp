@@ -22,6 +22,7 @@
 #include "platform/host_seam.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/display_model.hpp"
+#include "platform/video/frame_updater.hpp"
 
 namespace host {
 
@@ -70,8 +71,8 @@ class Session : public pc::HostSeam {
   void OpenWindow();
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
   void PresentInWindow(const pc::Frame& frame, bool changed);
-  // Renders the display into frame_ unless frame_ already shows it (nothing changed in the
-  // adapter and the text phase is the same); true when it rendered.
+  // Brings frame_ up to date unless it already shows the display (nothing changed in the
+  // adapter and the text phase is the same); true when it changed.
   bool RenderFrame(pc::PcAccess pc, uint64_t refresh_index);
   // The program waits for a key, and nothing but a key can change what it shows.
   bool IdleInKeyWait() const;
@@ -81,6 +82,7 @@ class Session : public pc::HostSeam {
 
   SessionSetup setup_;
   pc::DisplayModel display_;
+  pc::FrameUpdater frame_updater_{display_};  // keeps frame_ up to date, line by line
   KeyScript key_script_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<FrameConsumer> recorder_;

@@ -228,17 +228,16 @@ void DrawScroller(Intro& intro) {
   const auto buffer = memory.PlainBytes(intro.At(f::kScrollBuffer), buffer_span);
   const auto columns = memory.PlainBytes(intro.At(f::kColumnOffsets), 2u * w);
   const auto steps = memory.PlainBytes(intro.At(f::kRowSteps), 2u * rows);
-  const auto screen = memory.DirectVideoSegment(kScreen.segment);
-  if (!buffer.empty() && !columns.empty() && !steps.empty() && !screen.empty()) {
+  pc::DirectVideoWriter screen = memory.DirectVideoSegment(kScreen.segment);
+  if (!buffer.empty() && !columns.empty() && !steps.empty() && screen.available()) {
     auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); };
     uint16_t row_base = 0;
     const uint8_t* read = buffer.data();
-    uint8_t* out = screen.data();
     for (uint16_t r = 0; r < rows; ++r) {
       row_base = static_cast<uint16_t>(row_base + word(&steps[2 * r]));
       const uint8_t* column = columns.data();
       for (uint16_t c = 0; c < w; ++c, column += 2)
-        out[static_cast<uint16_t>(word(column) + row_base)] = read[c];
+        screen.Put(static_cast<uint16_t>(word(column) + row_base), read[c]);
       read += w + g;
     }
     return;

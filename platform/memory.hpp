@@ -3,6 +3,7 @@
 // areas are plain bytes here; the window A0000h-BFFFFh belongs to the video adapter, which
 // decides per mode what a CPU access there reaches.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -12,13 +13,54 @@
 
 namespace pc {
 
+// When each stretch of video memory was last written, as the adapter's change count then:
+// a host that remembers the count it last drew at redraws only what is newer.
+struct VideoWriteStamps {
+  static constexpr uint32_t kBlockBytes = 64;  // video memory bytes a stamp covers
+
+  uint64_t* count = nullptr;   // the adapter's change count, raised by every write
+  uint64_t* blocks = nullptr;  // one stamp a block
+
+  void Stamp(uint32_t offset) const { blocks[offset / kBlockBytes] = ++*count; }
+  // Bytes first..last (inclusive) written.
+  void StampRange(uint32_t first, uint32_t last) const {
+    const uint64_t now = ++*count;
+    std::fill(blocks + first / kBlockBytes, blocks + last / kBlockBytes + 1, now);
+  }
+};
+
 // A part of the video window that maps straight onto video memory bytes in the current
 // mode (every mode but the planar ones); accesses there skip the adapter's decoding.
 struct DirectVideoWindow {
-  uint8_t* bytes = nullptr;
+  uint8_t* bytes = nullptr;  // video memory from offset 0
   uint32_t linear_start = 0;
   uint32_t size = 0;
-  uint64_t* changes = nullptr;  // the adapter's change count, bumped by every write here
+  VideoWriteStamps stamps;
+};
+
+// Writes straight into the video memory behind a segment that the current mode maps whole
+// (mode 13h at A000h), without decoding each address; the stretch written is stamped as
+// changed when the writer goes. Unavailable (and writing nothing) in other modes.
+class DirectVideoWriter {
+ public:
+  explicit DirectVideoWriter(const DirectVideoWindow* window) : window_(window) {}
+  DirectVideoWriter(const DirectVideoWriter&) = delete;
+  DirectVideoWriter& operator=(const DirectVideoWriter&) = delete;
+  ~DirectVideoWriter() {
+    if (lowest_ <= highest_) window_->stamps.StampRange(lowest_, highest_);
+  }
+
+  bool available() const { return window_ != nullptr; }
+  // Only when available.
+  void Put(uint16_t offset, uint8_t value) {
+    window_->bytes[offset] = value;
+    lowest_ = std::min<uint32_t>(lowest_, offset);
+    highest_ = std::max<uint32_t>(highest_, offset);
+  }
+
+ private:
+  const DirectVideoWindow* window_;
+  uint32_t lowest_ = 0x10000, highest_ = 0;
 };
 
 class VideoMemoryWindow {
@@ -86,14 +128,13 @@ class Memory {
     if (count > 0x10000u - p.offset || !IsPlain(linear, count)) return {};
     return {ram_.data() + linear, count};
   }
-  // The 64 KiB of video memory behind segment:0000 when the current mode maps that whole
-  // segment directly (mode 13h at A000h); empty otherwise.
-  std::span<uint8_t> DirectVideoSegment(uint16_t segment) const {
+  // A writer for the 64 KiB of video memory behind segment:0000 when the current mode maps
+  // that whole segment directly (mode 13h at A000h); unavailable otherwise.
+  DirectVideoWriter DirectVideoSegment(uint16_t segment) const {
     const uint32_t linear = uint32_t{segment} << 4;
     if (direct_ == nullptr || direct_->linear_start != linear || direct_->size != 0x10000)
-      return {};
-    ++*direct_->changes;  // whoever takes the bytes may write them
-    return {direct_->bytes, direct_->size};
+      return DirectVideoWriter(nullptr);
+    return DirectVideoWriter(direct_);
   }
 
   uint8_t ReadLinear(uint32_t linear_address) {
@@ -106,8 +147,9 @@ class Memory {
   void WriteLinear(uint32_t linear_address, uint8_t value) {
     linear_address &= kAddressSpaceBytes - 1;
     if (direct_ && linear_address - direct_->linear_start < direct_->size) {
-      direct_->bytes[linear_address - direct_->linear_start] = value;
-      ++*direct_->changes;
+      const uint32_t offset = linear_address - direct_->linear_start;
+      direct_->bytes[offset] = value;
+      direct_->stamps.Stamp(offset);
       return;
     }
     if (IsVideoWindow(linear_address)) {

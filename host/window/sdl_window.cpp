@@ -1,16 +1,19 @@
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "host/record/output_image.hpp"
+#include "host/window/display_connection.hpp"
 #include "host/window/sdl_window_place.hpp"
 #include "host/window/window.hpp"
 #include "host/window/window_keymap.hpp"
@@ -66,6 +69,12 @@ struct State {
 
   std::vector<SDL_Rect> bands;
   std::vector<uint8_t> line_changed;
+
+  // The display connection to sleep on (X11 only), and when SDL last read events.
+  std::optional<DisplayConnection> display;
+  Clock::time_point last_pump;
+  // SDL gets to look at least this often, for work of its own and for signals.
+  static constexpr auto kLongestWithoutPump = std::chrono::milliseconds(100);
 
   ~State() {
     if (texture) SDL_DestroyTexture(texture);
@@ -180,37 +189,39 @@ struct State {
                                        static_cast<std::ptrdiff_t>(y) * pitch_bytes);
   }
 
-  // Draws `frame` where it differs from the frame on screen (everything after a change of
-  // geometry or canvas) and sends those rows to the display.
+  // Which scan lines of `frame` to draw: every one after a change of geometry or canvas, or
+  // when the frame does not follow the one on screen as its next update; else the lines it
+  // says changed. False when there is nothing to draw.
+  bool ChooseLines(const pc::Frame& frame, bool& full) {
+    full = full_redraw_needed || !have_shown;
+    const auto lines = static_cast<std::size_t>(frame.scan_lines);
+    if (!full && frame.serial != 0 && frame.serial == shown.serial) return false;
+    const bool follows = frame.serial != 0 && frame.serial == shown.serial + 1 &&
+                         frame.changed_lines.size() == lines;
+    if (!follows) full = true;
+    if (full) {
+      line_changed.assign(lines, 1);
+    } else {
+      line_changed.assign(frame.changed_lines.begin(), frame.changed_lines.end());
+    }
+    return true;
+  }
+
+  // Draws the scan lines of `frame` that changed since the frame on screen and sends their
+  // rows to the display. A scan line equal to the one above it (mode 13h shows each row
+  // twice) copies the rows already drawn for that one.
   void Show(const pc::Frame& frame) {
-    if (!frame.IsWellFormed() || !AcquireCanvas()) return;
+    rows_drawn_last = 0;
+    if (!frame.IsWellFormed() || !AcquireCanvas()) {
+      full_redraw_needed = true;
+      return;
+    }
     if (frame.width != table_frame_width || frame.height != table_frame_height ||
         frame.scan_lines != table_scan_lines)
       BuildTables(frame);
-    const bool full = full_redraw_needed || !have_shown;
-
-    // Which colours and scan lines differ from the picture on screen.
-    std::array<bool, 256> colour_changed{};
-    bool any_colour_changed = false;
-    for (int i = 0; i < 256; ++i) {
-      if (full || frame.colours[i] != shown.colours[i]) {
-        colour_changed[i] = true;
-        any_colour_changed = true;
-        mapped[i] = Map(frame.colours[i]);
-      }
-    }
-    line_changed.assign(static_cast<std::size_t>(frame.scan_lines), full ? 1 : 0);
-    if (!full) {
-      for (int line = 0; line < frame.scan_lines; ++line) {
-        if (line_row_count[line] == 0) continue;
-        const auto now = frame.ScanLine(line), before = shown.ScanLine(line);
-        bool changed = std::memcmp(now.data(), before.data(), now.size()) != 0;
-        if (!changed && any_colour_changed)
-          changed =
-              std::any_of(now.begin(), now.end(), [&](uint8_t i) { return colour_changed[i]; });
-        line_changed[static_cast<std::size_t>(line)] = changed ? 1 : 0;
-      }
-    }
+    bool full = false;
+    if (!ChooseLines(frame, full)) return;
+    for (int i = 0; i < 256; ++i) mapped[i] = Map(frame.colours[i]);
 
     void* pixels = nullptr;
     int pitch = 0;
@@ -218,7 +229,10 @@ struct State {
       pixels = buffer.data();
       pitch = canvas_width * 4;
     } else {
-      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        full_redraw_needed = true;
+        return;
+      }
       pixels = surface->pixels;
       pitch = surface->pitch;
     }
@@ -231,12 +245,24 @@ struct State {
     bands.clear();
     int rows = 0;
     const std::size_t row_bytes = static_cast<std::size_t>(content.width) * 4;
+    const uint32_t* rows_above = nullptr;  // output of the scan line above, when it has rows
     for (int line = 0; line < frame.scan_lines; ++line) {
-      const int count = line_row_count[static_cast<std::size_t>(line)];
-      if (!line_changed[static_cast<std::size_t>(line)] || count == 0) continue;
-      const int first_y = content.y + line_first_row[static_cast<std::size_t>(line)];
+      const auto index = static_cast<std::size_t>(line);
+      const int count = line_row_count[index];
+      if (count == 0) {
+        rows_above = nullptr;
+        continue;
+      }
+      const int first_y = content.y + line_first_row[index];
       uint32_t* first = CanvasRow(pixels, pitch, first_y) + content.x;
-      ExpandLine(frame.ScanLine(line).data(), frame.width, first);
+      const uint32_t* above = rows_above;
+      rows_above = first;
+      if (!line_changed[index]) continue;
+      const auto source = frame.ScanLine(line);
+      if (above && std::memcmp(source.data(), frame.ScanLine(line - 1).data(), source.size()) == 0)
+        std::memcpy(first, above, row_bytes);
+      else
+        ExpandLine(source.data(), frame.width, first);
       for (int k = 1; k < count; ++k)
         std::memcpy(CanvasRow(pixels, pitch, first_y + k) + content.x, first, row_bytes);
       rows += count;
@@ -249,26 +275,29 @@ struct State {
     if (!draw_into_buffer && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     rows_drawn_last = rows;
     Flush();
+    KeepShown(frame, full);
+  }
 
-    if (&frame != &shown) {
-      shown.mode = frame.mode;
-      shown.width = frame.width;
-      shown.height = frame.height;
-      shown.scan_lines = frame.scan_lines;
-      shown.refresh_index = frame.refresh_index;
-      shown.time_ns = frame.time_ns;
-      if (full || shown.pixels.size() != frame.pixels.size()) {
-        shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
-      } else {
-        for (int line = 0; line < frame.scan_lines; ++line)
-          if (line_changed[static_cast<std::size_t>(line)] ||
-              line_row_count[static_cast<std::size_t>(line)] == 0)
-            std::memcpy(shown.pixels.data() + static_cast<std::size_t>(line) * frame.width,
-                        frame.ScanLine(line).data(), static_cast<std::size_t>(frame.width));
-      }
-      shown.colours = frame.colours;
-    }
+  // `shown` becomes a copy of `frame`, copying only the lines drawn.
+  void KeepShown(const pc::Frame& frame, bool full) {
     have_shown = true;
+    if (&frame == &shown) return;
+    if (full || shown.pixels.size() != frame.pixels.size()) {
+      shown.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+    } else {
+      for (int line = 0; line < frame.scan_lines; ++line)
+        if (line_changed[static_cast<std::size_t>(line)])
+          std::memcpy(shown.pixels.data() + static_cast<std::size_t>(line) * frame.width,
+                      frame.ScanLine(line).data(), static_cast<std::size_t>(frame.width));
+    }
+    shown.mode = frame.mode;
+    shown.width = frame.width;
+    shown.height = frame.height;
+    shown.scan_lines = frame.scan_lines;
+    shown.refresh_index = frame.refresh_index;
+    shown.time_ns = frame.time_ns;
+    shown.serial = frame.serial;
+    shown.colours = frame.colours;
   }
 
   void Flush() {
@@ -364,28 +393,58 @@ struct State {
     }
   }
 
-  // Handles events until `until`, the window's closing, or (with `stop_after_presses`) a key
-  // press beyond that count; sleeps in the event wait. Leaves no event pending.
-  void WaitUntil(Clock::time_point until, std::optional<uint64_t> stop_after_presses) {
+  // Handles every event that has arrived.
+  void HandleArrivedEvents() {
+    SDL_PumpEvents();
+    last_pump = Clock::now();
     SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+      Handle(event);
+    AfterEvents();
+  }
+
+  // Whether events may be waiting: SDL's own queue, the display library's, or a while since
+  // SDL last looked (it has work of its own when pumped).
+  bool EventsMayWait() const {
+    if (!display) return true;
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || display->HasQueuedEvents() ||
+           Clock::now() - last_pump >= kLongestWithoutPump;
+  }
+
+  // Sleeps until `until` or until the display sends something (or a signal comes); false
+  // when it slept to the end with nothing arrived.
+  bool SleepUntilInput(Clock::time_point until) {
+    const auto remaining = std::min<Clock::duration>(until - Clock::now(), kLongestWithoutPump);
+    if (remaining <= Clock::duration::zero()) return false;
+    if (display) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(remaining).count();
+      const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                             static_cast<long>(ns % 1'000'000'000)};
+      pollfd connection{display->descriptor(), POLLIN, 0};
+      return ppoll(&connection, 1, &timeout, nullptr) != 0 || EventsMayWait();
+    }
+    // No connection to sleep on: SDL's own wait, to the millisecond.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
+    if (ms < 1) {
+      std::this_thread::sleep_for(remaining);
+      return false;
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, static_cast<int>(ms))) return false;
+    Handle(event);
+    return true;
+  }
+
+  // Handles events until `until`, the window's closing, or (with `stop_after_presses`) a key
+  // press beyond that count, sleeping in between. Leaves no event pending.
+  void WaitUntil(Clock::time_point until, std::optional<uint64_t> stop_after_presses) {
     const auto stop = [&] {
       return close_requested || (stop_after_presses && presses > *stop_after_presses);
     };
-    for (;;) {
-      const auto remaining = until - Clock::now();
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count();
-      if (remaining <= Clock::duration::zero() || stop()) break;
-      if (ms >= 1) {
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>(ms, INT_MAX)))) {
-          Handle(event);
-          AfterEvents();
-        }
-      } else {
-        std::this_thread::sleep_until(until);
-      }
+    if (EventsMayWait()) HandleArrivedEvents();
+    while (!stop() && Clock::now() < until) {
+      if (SleepUntilInput(until)) HandleArrivedEvents();
     }
-    while (SDL_PollEvent(&event)) Handle(event);
-    AfterEvents();
   }
 };
 
@@ -446,6 +505,7 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  state->display = DisplayConnection::Of(state->window);
   state->placer.emplace(state->window, scale, opening);
   state->follow_frame_size = scale > 0 && !options.fullscreen;
   if (options.vsync) {

@@ -2,8 +2,10 @@
 // The window that shows what the emulated monitor shows, and the keyboard in front of it.
 //
 // Frames are drawn by the window's own nearest-neighbour scaler straight into the window
-// surface: only the output rows of scan lines that differ from the frame before are
-// converted and sent to the display, and a frame equal to the one before costs a compare.
+// surface. A frame that is the next update of the one on screen (pc::FrameUpdater) has only
+// the scan lines it names converted and sent to the display, and the same update again costs
+// nothing; any other frame is drawn whole. The window sleeps on the display connection
+// between frames and reads events only when some have come.
 // With vsync, frames go through an SDL renderer that waits for the display's refresh.
 //
 // Host keys belong to the window: Alt+Enter toggles fullscreen, F12 saves the last frame as
@@ -114,8 +116,8 @@ class Window {
     return !close_requested();
   }
 
-  // Output rows the last drawing converted (0 when a frame equalled the one before); lets
-  // tests and measurements see that unchanged scan lines cost nothing.
+  // Output rows the last drawing converted (0 for the update already on screen); lets tests
+  // and measurements see that unchanged scan lines cost nothing.
   virtual int rows_drawn_last() const = 0;
 };
 

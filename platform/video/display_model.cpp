@@ -83,12 +83,18 @@ const std::array<uint64_t, 256>& BitSpread() {
   return table;
 }
 
+// Which scan lines to draw: those flagged non-zero, or all of them when there are no flags.
+bool Wanted(std::span<const uint8_t> lines, int line) {
+  return lines.empty() || lines[static_cast<std::size_t>(line)] != 0;
+}
+
 // One-bit lines: `bytes_per_line` bytes from `line_start(y)` for every row.
 template <typename LineStart>
-void DrawOneBitLines(const std::vector<uint8_t>& vram, int bytes_per_line, Frame& frame,
-                     LineStart line_start) {
+void DrawOneBitLines(const std::vector<uint8_t>& vram, int bytes_per_line,
+                     std::span<const uint8_t> lines, Frame& frame, LineStart line_start) {
   const auto& spread = BitSpread();
   for (int y = 0; y < frame.height; ++y) {
+    if (!Wanted(lines, y)) continue;
     const uint8_t* in = vram.data() + line_start(y);
     uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
     for (int b = 0; b < bytes_per_line; ++b) std::memcpy(out + 8 * b, &spread[in[b]], 8);
@@ -131,18 +137,44 @@ CellLook ColourLook(const VideoAdapter& adapter, uint8_t attribute, bool blink_p
   return {adapter.palette_register(foreground), adapter.palette_register(background)};
 }
 
+constexpr uint32_t kCgaLineBytes = 80, kHerculesLineBytes = 90, kPlanarLineBytes = 80;
+constexpr uint32_t kTextBytesMask = 0x7FFF;  // text memory wraps at 32 KiB
+
+uint32_t CgaLineStart(int y) {
+  return static_cast<uint32_t>((y >> 1) * 80 + (y & 1) * 0x2000);
+}
+uint32_t HerculesLineStart(uint32_t page, int y) {
+  return page + static_cast<uint32_t>((y & 3) * 0x2000 + (y >> 2) * 90);
+}
+
+// Flags `line` when any video memory byte in [first, first + count) was written after `since`.
+bool WrittenSince(const VideoAdapter& adapter, uint32_t first, uint32_t count, uint64_t since) {
+  constexpr uint32_t kBlock = VideoWriteStamps::kBlockBytes;
+  const uint32_t last = std::min(first + count, VideoAdapter::kVideoMemoryBytes) - 1;
+  for (uint32_t block = first / kBlock; block <= last / kBlock; ++block)
+    if (adapter.block_stamp(block) > since) return true;
+  return false;
+}
+
 }  // namespace
 
 void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const {
+  PrepareFrame(adapter.mode(), frame);
+  frame.serial = 0;
+  frame.changed_lines.clear();
+  RenderLines(adapter, refresh_index, {}, frame);
+}
+
+void DisplayModel::RenderLines(const VideoAdapter& adapter, uint64_t refresh_index,
+                               std::span<const uint8_t> lines, Frame& frame) const {
   const VideoModeInfo& mode = adapter.mode();
-  PrepareFrame(mode, frame);
   frame.refresh_index = refresh_index;
   switch (mode.kind) {
     case ModeKind::kChunky256:
-      RenderChunky256(adapter, frame);
+      RenderChunky256(adapter, lines, frame);
       break;
     case ModeKind::kColourText:
-      RenderText(adapter, refresh_index, frame);
+      RenderText(adapter, refresh_index, lines, frame);
       PaletteColours(adapter, frame);
       break;
     case ModeKind::kMonoText:
@@ -150,17 +182,15 @@ void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, F
         Blank(frame);
         break;
       }
-      RenderText(adapter, refresh_index, frame);
+      RenderText(adapter, refresh_index, lines, frame);
       MonoColours(adapter, frame);
       break;
     case ModeKind::kPlanar16:
-      RenderPlanar16(adapter, frame);
+      RenderPlanar16(adapter, lines, frame);
       PaletteColours(adapter, frame);
       break;
     case ModeKind::kCgaTwoColour:
-      DrawOneBitLines(adapter.video_memory(), 80, frame, [](int y) {
-        return static_cast<uint32_t>((y >> 1) * 80 + (y & 1) * 0x2000);
-      });
+      DrawOneBitLines(adapter.video_memory(), kCgaLineBytes, lines, frame, CgaLineStart);
       TwoColours({}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}, frame);
       break;
     case ModeKind::kHerculesGraphics: {
@@ -169,24 +199,105 @@ void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, F
         break;
       }
       const uint32_t page = adapter.HerculesDisplayPage();
-      DrawOneBitLines(adapter.video_memory(), 90, frame, [page](int y) {
-        return page + static_cast<uint32_t>((y & 3) * 0x2000 + (y >> 2) * 90);
-      });
+      DrawOneBitLines(adapter.video_memory(), kHerculesLineBytes, lines, frame,
+                      [page](int y) { return HerculesLineStart(page, y); });
       MonoColours(adapter, frame);
       break;
     }
   }
 }
 
-void DisplayModel::RenderChunky256(const VideoAdapter& adapter, Frame& frame) const {
+uint32_t DisplayModel::Chunky256LineBase(const VideoAdapter& adapter, int line) {
+  const int line_compare = adapter.LineCompare();
+  const bool below_split = line >= line_compare;
+  const uint32_t row = static_cast<uint32_t>(below_split ? line - line_compare : line) / 2;
+  return ((below_split ? 0 : 4u * adapter.StartAddress()) + 320 * row) %
+         VideoAdapter::kVideoMemoryBytes;
+}
+
+void DisplayModel::FlagWrittenLines(const VideoAdapter& adapter, uint64_t since,
+                                    std::span<uint8_t> lines) {
+  const VideoModeInfo& mode = adapter.mode();
+  const int count = std::min(static_cast<int>(lines.size()), mode.scan_lines);
+  auto flag_where = [&](auto written) {
+    for (int line = 0; line < count; ++line)
+      if (!lines[static_cast<std::size_t>(line)] && written(line))
+        lines[static_cast<std::size_t>(line)] = 1;
+  };
+  switch (mode.kind) {
+    case ModeKind::kChunky256:
+      flag_where([&](int line) {
+        const uint32_t base = Chunky256LineBase(adapter, line);
+        const uint32_t first_part = std::min(320u, VideoAdapter::kVideoMemoryBytes - base);
+        return WrittenSince(adapter, base, first_part, since) ||
+               (first_part < 320 && WrittenSince(adapter, 0, 320 - first_part, since));
+      });
+      break;
+    case ModeKind::kColourText:
+    case ModeKind::kMonoText: {
+      const int cell_height = mode.height / mode.text_rows;
+      const uint32_t row_bytes = 2u * static_cast<uint32_t>(mode.text_columns);
+      flag_where([&](int line) {
+        const uint32_t first =
+            (2u * adapter.StartAddress() + static_cast<uint32_t>(line / cell_height) * row_bytes) &
+            kTextBytesMask;
+        const uint32_t first_part = std::min(row_bytes, kTextBytesMask + 1 - first);
+        return WrittenSince(adapter, first, first_part, since) ||
+               (first_part < row_bytes && WrittenSince(adapter, 0, row_bytes - first_part, since));
+      });
+      break;
+    }
+    case ModeKind::kPlanar16:
+      flag_where([&](int line) {
+        const uint32_t first = static_cast<uint32_t>(line) * kPlanarLineBytes;
+        for (uint32_t plane = 0; plane < 4; ++plane)
+          if (WrittenSince(adapter, plane * kPlaneBytes + first, kPlanarLineBytes, since))
+            return true;
+        return false;
+      });
+      break;
+    case ModeKind::kCgaTwoColour:
+      flag_where([&](int line) {
+        return WrittenSince(adapter, CgaLineStart(line), kCgaLineBytes, since);
+      });
+      break;
+    case ModeKind::kHerculesGraphics: {
+      const uint32_t page = adapter.HerculesDisplayPage();
+      flag_where([&](int line) {
+        return WrittenSince(adapter, HerculesLineStart(page, line), kHerculesLineBytes, since);
+      });
+      break;
+    }
+  }
+}
+
+void DisplayModel::FlagBlinkingLines(const VideoAdapter& adapter, std::span<uint8_t> lines) {
+  const VideoModeInfo& mode = adapter.mode();
+  if (!ChangesWithTime(adapter)) return;
+  const int cell_height = mode.height / mode.text_rows;
+  const std::vector<uint8_t>& vram = adapter.video_memory();
+  const uint32_t start_cell = adapter.StartAddress();
+  const uint32_t cursor_cell = adapter.CursorLocation();
+  for (int row = 0; row < mode.text_rows; ++row) {
+    bool blinks = false;
+    for (int column = 0; column < mode.text_columns && !blinks; ++column) {
+      const uint32_t cell = start_cell + static_cast<uint32_t>(row * mode.text_columns + column);
+      blinks = (adapter.blink_enabled() && (vram[((cell * 2) & kTextBytesMask) + 1] & 0x80)) ||
+               (cell == cursor_cell && adapter.CursorVisible());
+    }
+    if (!blinks) continue;
+    for (int y = row * cell_height; y < (row + 1) * cell_height; ++y)
+      if (static_cast<std::size_t>(y) < lines.size()) lines[static_cast<std::size_t>(y)] = 1;
+  }
+}
+
+void DisplayModel::RenderChunky256(const VideoAdapter& adapter, std::span<const uint8_t> lines,
+                                   Frame& frame) const {
   const std::vector<uint8_t>& vram = adapter.video_memory();
   constexpr uint32_t kWrap = VideoAdapter::kVideoMemoryBytes;
-  const uint32_t start = 4u * adapter.StartAddress();
-  const int line_compare = adapter.LineCompare();
   for (int line = 0; line < frame.scan_lines; ++line) {
-    const bool below_split = line >= line_compare;
-    const uint32_t row = static_cast<uint32_t>(below_split ? line - line_compare : line) / 2;
-    const uint32_t base = ((below_split ? 0 : start) + 320 * row) % kWrap;
+    if (!Wanted(lines, line)) continue;
+    const uint32_t base = Chunky256LineBase(adapter, line);
     uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(line) * 320;
     if (base + 320 <= kWrap) {
       std::memcpy(out, vram.data() + base, 320);
@@ -197,13 +308,15 @@ void DisplayModel::RenderChunky256(const VideoAdapter& adapter, Frame& frame) co
   DacColours(adapter, frame);
 }
 
-void DisplayModel::RenderPlanar16(const VideoAdapter& adapter, Frame& frame) const {
+void DisplayModel::RenderPlanar16(const VideoAdapter& adapter, std::span<const uint8_t> lines,
+                                  Frame& frame) const {
   const uint8_t* vram = adapter.video_memory().data();
   const auto& spread = BitSpread();
   std::array<uint8_t, 16> palette{};
   for (int p = 0; p < 16; ++p) palette[p] = adapter.palette_register(p);
   for (int y = 0; y < frame.height; ++y) {
-    const uint8_t* in = vram + static_cast<std::size_t>(y) * 80;
+    if (!Wanted(lines, y)) continue;
+    const uint8_t* in = vram + static_cast<std::size_t>(y) * kPlanarLineBytes;
     uint8_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
     for (int b = 0; b < 80; ++b) {
       const uint64_t p = spread[in[b]] | spread[in[kPlaneBytes + b]] << 1 |
@@ -217,7 +330,7 @@ void DisplayModel::RenderPlanar16(const VideoAdapter& adapter, Frame& frame) con
 }
 
 void DisplayModel::RenderText(const VideoAdapter& adapter, uint64_t refresh_index,
-                              Frame& frame) const {
+                              std::span<const uint8_t> lines, Frame& frame) const {
   const VideoModeInfo& mode = adapter.mode();
   const bool mono = mode.kind == ModeKind::kMonoText;
   const std::vector<uint8_t>& vram = adapter.video_memory();
@@ -232,9 +345,13 @@ void DisplayModel::RenderText(const VideoAdapter& adapter, uint64_t refresh_inde
   const int cursor_top = adapter.crtc(0x0A) & 0x1F, cursor_bottom = adapter.crtc(0x0B) & 0x1F;
 
   for (int row = 0; row < mode.text_rows; ++row) {
+    bool wanted = false;
+    for (int y = row * cell_height; y < (row + 1) * cell_height && !wanted; ++y)
+      wanted = Wanted(lines, y);
+    if (!wanted) continue;
     for (int column = 0; column < mode.text_columns; ++column) {
       const uint32_t cell = start_cell + static_cast<uint32_t>(row * mode.text_columns + column);
-      const uint32_t byte = (cell * 2) & 0x7FFF;
+      const uint32_t byte = (cell * 2) & kTextBytesMask;
       const uint8_t character = vram[byte];
       const uint8_t attribute = vram[byte + 1];
       const CellLook look = mono ? MonoLook(attribute, adapter.blink_enabled(), blink_phase_off)

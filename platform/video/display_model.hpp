@@ -15,6 +15,8 @@
 //              mono tint's normal intensity; blank while mode control bit 3 is clear
 //   07h        indices 0 black, 1 normal, 2 bright in the mono tint; blank likewise
 
+#include <span>
+
 #include "platform/video/frame.hpp"
 #include "platform/video/text_font.hpp"
 #include "platform/video/video_adapter.hpp"
@@ -27,6 +29,21 @@ class DisplayModel {
 
   // Fills `frame` (reusing its storage) with what the monitor shows at `refresh_index`.
   void Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const;
+  // Renders again only the scan lines flagged non-zero in `lines` (text modes: the whole cell
+  // rows they lie in), and all the colours, into a `frame` that already holds this mode's
+  // picture from the same registers. No flags: every line.
+  void RenderLines(const VideoAdapter& adapter, uint64_t refresh_index,
+                   std::span<const uint8_t> lines, Frame& frame) const;
+
+  // Flags (sets to 1) in `lines`, one a scan line, every line that shows video memory
+  // written after the adapter's change count was `since`.
+  static void FlagWrittenLines(const VideoAdapter& adapter, uint64_t since,
+                               std::span<uint8_t> lines);
+  // Text modes: flags the scan lines of every cell row whose look follows the blink or the
+  // cursor phase.
+  static void FlagBlinkingLines(const VideoAdapter& adapter, std::span<uint8_t> lines);
+  // Mode 13h: the video memory offset that scan line `line` starts at.
+  static uint32_t Chunky256LineBase(const VideoAdapter& adapter, int line);
 
   // What, besides the adapter's state, the picture at `refresh_index` depends on: the blink
   // and cursor phase in text modes (four a 32-refresh cycle), nothing in graphics modes. Two
@@ -41,10 +58,13 @@ class DisplayModel {
   }
 
  private:
-  void RenderChunky256(const VideoAdapter& adapter, Frame& frame) const;
-  void RenderPlanar16(const VideoAdapter& adapter, Frame& frame) const;
+  void RenderChunky256(const VideoAdapter& adapter, std::span<const uint8_t> lines,
+                       Frame& frame) const;
+  void RenderPlanar16(const VideoAdapter& adapter, std::span<const uint8_t> lines,
+                      Frame& frame) const;
   // Pixel values only; the caller adds the colours (palette or mono tint).
-  void RenderText(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const;
+  void RenderText(const VideoAdapter& adapter, uint64_t refresh_index,
+                  std::span<const uint8_t> lines, Frame& frame) const;
 
   const TextFont* font_;  // may be null: text then shows as solid cells of its background
 };

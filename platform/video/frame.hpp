@@ -32,6 +32,12 @@ struct Frame {
   std::vector<uint8_t> pixels;  // width * scan_lines palette indices
   std::array<Rgb, 256> colours{};
 
+  // Frames updated in place (FrameUpdater) count their updates; `changed_lines` then flags
+  // (1) each scan line whose pixels or colours may differ from update `serial - 1`. Empty:
+  // any line may differ (a frame rendered whole, or the first).
+  uint64_t serial = 0;
+  std::vector<uint8_t> changed_lines;
+
   // A size of at least one pixel, whole scan lines a row and pixels for every scan line: a
   // frame that hosts can scale and draw.
   bool IsWellFormed() const {

@@ -12,7 +12,10 @@ constexpr uint32_t kPlaneBytes = 64 * 1024;
 constexpr uint8_t kBlankAttribute = 0x07;
 }  // namespace
 
-VideoAdapter::VideoAdapter() : mode_(FindVideoMode(0x03)), video_memory_(kVideoMemoryBytes, 0) {
+VideoAdapter::VideoAdapter()
+    : mode_(FindVideoMode(0x03)),
+      video_memory_(kVideoMemoryBytes, 0),
+      memory_stamps_(kVideoMemoryBytes / VideoWriteStamps::kBlockBytes, 0) {
   SetMode(0x03);
 }
 
@@ -22,6 +25,7 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
   if (mode == nullptr) return false;
 
   std::fill(video_memory_.begin(), video_memory_.end(), 0);
+  write_stamps().StampRange(0, kVideoMemoryBytes - 1);
   if (mode->text_columns > 0) {
     for (uint32_t cell = 0; cell < 0x8000; cell += 2) {
       video_memory_[cell] = ' ';
@@ -61,7 +65,7 @@ bool VideoAdapter::SetMode(uint8_t mode_number) {
 
 void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
   mode_ = mode;
-  ++changes_;
+  StampRegisters();
   // Every mode but the planar ones maps its window onto video memory byte for byte.
   direct_window_ = {};
   if (mode->kind != ModeKind::kPlanar16) {
@@ -75,12 +79,13 @@ void VideoAdapter::SwitchMode(const VideoModeInfo* mode) {
     const uint32_t size =
         mode->kind == ModeKind::kChunky256 || mode->kind == ModeKind::kHerculesGraphics ? 0x10000
                                                                                         : 0x8000;
-    direct_window_ = {video_memory_.data(), start, size, &changes_};
+    direct_window_ = {video_memory_.data(), start, size, write_stamps()};
   }
 }
 
 void VideoAdapter::WriteMonoModeControl(uint8_t value) {
   mono_mode_control_ = value;
+  StampRegisters();
   blink_enabled_ = (value & 0x20) != 0;
   const bool graphics = (value & ports::kHerculesGraphicsMode) &&
                         (hercules_configuration_ & ports::kHerculesAllowGraphics);
@@ -187,13 +192,17 @@ void VideoAdapter::Out(uint16_t port, uint8_t value) {
       break;
     case ports::kMonoCrtcData:
     case ports::kCrtcData:
-      if (crtc_index_ < kCrtcRegisters) crtc_[crtc_index_] = value;
+      if (crtc_index_ < kCrtcRegisters) {
+        crtc_[crtc_index_] = value;
+        StampRegisters();
+      }
       break;
     case ports::kHerculesModeControl:
       WriteMonoModeControl(value);
       break;
     case ports::kHerculesConfig:
       hercules_configuration_ = value;
+      StampRegisters();
       // unverified: taking the graphics permission away ends Hercules graphics at once (the
       // switch masks mode control bit 1).
       if (mode_->kind == ModeKind::kHerculesGraphics && !(value & ports::kHerculesAllowGraphics))
@@ -241,12 +250,16 @@ void VideoAdapter::WriteWindow(uint32_t linear_address, uint8_t value) {
   const int64_t target = WindowTarget(linear_address);
   if (target < 0) return;
   if (mode_->kind == ModeKind::kPlanar16) {
-    for (uint32_t plane = 0; plane < 4; ++plane)
-      if (map_mask_ & (1u << plane))
-        video_memory_[plane * kPlaneBytes + static_cast<uint32_t>(target)] = value;
+    for (uint32_t plane = 0; plane < 4; ++plane) {
+      if (!(map_mask_ & (1u << plane))) continue;
+      const uint32_t offset = plane * kPlaneBytes + static_cast<uint32_t>(target);
+      video_memory_[offset] = value;
+      write_stamps().Stamp(offset);
+    }
     return;
   }
   video_memory_[static_cast<uint32_t>(target)] = value;
+  write_stamps().Stamp(static_cast<uint32_t>(target));
 }
 
 }  // namespace pc

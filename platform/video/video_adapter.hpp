@@ -32,6 +32,9 @@ class VideoAdapter : public VideoMemoryWindow {
   static constexpr int kCrtcRegisters = 0x19;
 
   VideoAdapter();
+  // The CPU's direct window points into this adapter's memory and stamps.
+  VideoAdapter(const VideoAdapter&) = delete;
+  VideoAdapter& operator=(const VideoAdapter&) = delete;
 
   // Mode set as the BIOS performs it: geometry, cleared memory, default palettes and
   // registers. Returns false (and changes nothing) for a mode the adapter does not have.
@@ -63,12 +66,12 @@ class VideoAdapter : public VideoMemoryWindow {
   uint8_t crtc(int index) const { return crtc_[index % kCrtcRegisters]; }
   void SetCrtc(int index, uint8_t value) {
     crtc_[index % kCrtcRegisters] = value;
-    ++changes_;
+    StampRegisters();
   }
   uint8_t palette_register(int index) const { return palette_registers_[index & 15]; }
   void SetPaletteRegister(int index, uint8_t value) {
     palette_registers_[index & 15] = value & 0x3F;
-    ++changes_;
+    StampRegisters();
   }
   uint8_t pel_mask() const { return pel_mask_; }
   uint8_t map_mask() const { return map_mask_; }
@@ -99,6 +102,12 @@ class VideoAdapter : public VideoMemoryWindow {
   // Goes up with every change of what the display could show (memory, DAC, registers, mode),
   // so that a host sees at once that nothing changed since its last frame.
   uint64_t change_count() const { return changes_; }
+  // The change count of the last write to each block of video memory
+  // (VideoWriteStamps::kBlockBytes each), and of the last change to the mode, the CRTC, the
+  // palette registers or the monochrome controls: what decides which bytes a scan line shows
+  // and how. Colours (DAC, pel mask, monitor) carry no stamp; a host compares them.
+  uint64_t block_stamp(uint32_t block) const { return memory_stamps_[block]; }
+  uint64_t registers_stamp() const { return registers_stamp_; }
 
   // VideoMemoryWindow
   const DirectVideoWindow* direct_window() const override { return &direct_window_; }
@@ -112,10 +121,14 @@ class VideoAdapter : public VideoMemoryWindow {
   // Mode and CPU window change without touching memory, palettes or registers.
   void SwitchMode(const VideoModeInfo* mode);
   void WriteMonoModeControl(uint8_t value);
+  void StampRegisters() { registers_stamp_ = ++changes_; }
+  VideoWriteStamps write_stamps() { return {&changes_, memory_stamps_.data()}; }
 
   const VideoModeInfo* mode_;
   uint64_t changes_ = 0;
+  uint64_t registers_stamp_ = 0;
   std::vector<uint8_t> video_memory_;
+  std::vector<uint64_t> memory_stamps_;
   DirectVideoWindow direct_window_;
   std::array<DacEntry, 256> dac_{};
   uint8_t dac_write_index_ = 0, dac_read_index_ = 0;

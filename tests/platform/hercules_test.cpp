@@ -81,7 +81,7 @@ TEST_P(HerculesGraphics, PortSequenceShowsFourInterleavedBanks) {
   EXPECT_EQ(frame.colours[0], (pc::Rgb{0, 0, 0}));
   EXPECT_EQ(frame.colours[1], (pc::Rgb{0xAA, 0xAA, 0xAA}));
   for (int r = 0; r < 12; ++r) EXPECT_EQ(machine.video().crtc(r), kGraphicsCrtc[r]) << r;
-  EXPECT_EQ(machine.memory().DirectVideoSegment(0xB000).size(), 0x10000u)
+  EXPECT_TRUE(machine.memory().DirectVideoSegment(0xB000).available())
       << "all 64 KiB at B000h map straight onto video memory";
 }
 
@@ -137,7 +137,7 @@ TEST(HerculesPorts, TextSequenceReturnsToMode07hText) {
   EXPECT_EQ(machine.video().mode().number, 0x07);
   EXPECT_TRUE(machine.video().blink_enabled());
   for (int r = 0; r < 12; ++r) EXPECT_EQ(machine.video().crtc(r), kTextCrtc[r]) << r;
-  EXPECT_TRUE(machine.memory().DirectVideoSegment(0xB000).empty()) << "32 KiB of text only";
+  EXPECT_FALSE(machine.memory().DirectVideoSegment(0xB000).available()) << "32 KiB of text only";
   machine.memory().Write8({0xB000, 0x0001}, 0x70);
   machine.memory().Write8({0xB000, 0x8001}, 0x70);  // beyond the text window: lost
   EXPECT_EQ(machine.video().video_memory()[0x8001], 0x00);

@@ -119,8 +119,10 @@ TEST(ChangeCount, MovesWithEverythingTheDisplayShows) {
          m.memory().Write8({0xA000, 5}, 1);
        },
        true},
-      {"the direct segment taken", [](pc::Pc& m) { (void)m.memory().DirectVideoSegment(0xA000); },
-       true},
+      {"a byte through the direct segment",
+       [](pc::Pc& m) { m.memory().DirectVideoSegment(0xA000).Put(5, 1); }, true},
+      {"the direct segment taken but not written",
+       [](pc::Pc& m) { (void)m.memory().DirectVideoSegment(0xA000); }, false},
       {"a DAC run",
        [](pc::Pc& m) {
          m.WriteDacRun(3, std::vector<uint8_t>{1, 2, 3});

@@ -362,32 +362,45 @@ TEST_F(WindowDisplayTest, LetterboxesAfterAResize) {
   EXPECT_EQ(CountMismatches(*capture, frame, {100, 0, 800, 600}), 0);
 }
 
-TEST_F(WindowDisplayTest, RedrawsOnlyWhatChanged) {
+// The window draws the scan lines an update names, and all of them for a frame that does
+// not follow the one on screen.
+TEST_F(WindowDisplayTest, RedrawsOnlyTheLinesAnUpdateNames) {
   pc::Frame frame = MakeFrame();
+  frame.serial = 7;
   Show(frame);
+  EXPECT_EQ(window_->rows_drawn_last(), 720) << "the first frame";
   Show(frame);
-  EXPECT_EQ(window_->rows_drawn_last(), 0);
+  EXPECT_EQ(window_->rows_drawn_last(), 0) << "the same update again";
 
-  // Scan line 101 goes white: at 720 rows for 400 lines it owns rows 182 and 183.
+  // The next update: scan line 101 goes white; at 720 rows for 400 lines it owns rows 182
+  // and 183.
+  frame.serial = 8;
   frame.colours[7] = {255, 255, 255};
   std::fill_n(frame.pixels.begin() + 101 * 320, 320, uint8_t{7});
+  frame.changed_lines.assign(400, 0);
+  frame.changed_lines[101] = 1;
   Show(frame);
   EXPECT_EQ(window_->rows_drawn_last(), 2);
 
-  // A colour in the upper half's stripes: the rows of scan lines 0..199 (rows 0..359) but
-  // the white one change.
+  // Scan lines 0..199 but 101 named (rows 0..359 but the white one's).
+  frame.serial = 9;
   frame.colours[4] = {128, 64, 32};
+  std::fill_n(frame.changed_lines.begin(), 200, uint8_t{1});
+  frame.changed_lines[101] = 0;
   Show(frame);
   EXPECT_EQ(window_->rows_drawn_last(), 358);
-  // A colour on no scan line: nothing to draw.
-  frame.colours[200] = {1, 2, 3};
-  Show(frame);
-  EXPECT_EQ(window_->rows_drawn_last(), 0);
-
   const auto capture = CaptureWindow(window_id_);
   ASSERT_TRUE(capture.has_value());
   ASSERT_EQ(capture->width, 960);
   EXPECT_EQ(CountMismatches(*capture, frame, {0, 0, 960, 720}), 0);
+
+  // An update skipped (or a frame rendered whole): everything.
+  frame.serial = 11;
+  Show(frame);
+  EXPECT_EQ(window_->rows_drawn_last(), 720);
+  pc::Frame whole = MakeFrame();
+  Show(whole);
+  EXPECT_EQ(window_->rows_drawn_last(), 720);
 }
 
 TEST_F(WindowDisplayTest, TypedKeysBecomeScanCodes) {
