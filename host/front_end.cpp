@@ -6,6 +6,7 @@
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/process.hpp"
+#include "host/window/window.hpp"
 #include "platform/video/mono_tint.hpp"
 
 namespace host {
@@ -85,6 +86,10 @@ pc::Pc::Config MachineConfig(const HostOptions& options, std::string typed_comma
   config.mono_tint = pc::FindMonoTint(options.mono_tint)->tint;
   config.typed_command = std::move(typed_command);
   return config;
+}
+
+void PrepareWindow(const HostOptions& options) {
+  if (!options.headless) Window::PrepareInBackground();
 }
 
 }  // namespace host

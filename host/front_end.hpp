@@ -58,4 +58,8 @@ std::string TypedCommand(const ProgramFile& file, std::string_view program,
 // The emulated PC the shared options ask for.
 pc::Pc::Config MachineConfig(const HostOptions& options, std::string typed_command);
 
+// A run that will show a window (not --headless) starts connecting to the display now, beside
+// its own start, so that its first frame shows sooner (see Window::PrepareInBackground).
+void PrepareWindow(const HostOptions& options);
+
 }  // namespace host

@@ -80,6 +80,7 @@ void ShowWhatTheProgramLeft(const pc::Pc& machine, const host::Session& session,
 }
 
 host::Step<int> Play(const CommandLine& line) {
+  if (!line.info) host::PrepareWindow(line.options);
   std::vector<host::ScriptedKey> keys_by_default;
   if (line.options.headless)
     keys_by_default.push_back({pc::FindKeyByName("esc"), kHeadlessEscRefresh});

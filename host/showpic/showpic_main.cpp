@@ -117,6 +117,7 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
 }
 
 host::Step<int> Show(const CommandLine& line) {
+  if (!line.info && line.extract.empty()) host::PrepareWindow(line.options);
   const pc::MachineProfile* machine = pc::FindMachineProfile(line.machine_name);
   if (machine == nullptr)
     return host::StopAt(

@@ -471,27 +471,51 @@ class SdlWindow final : public Window {
   std::unique_ptr<State> state_;
 };
 
-Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
+// Set once the display is connected and until the first window takes the connection over.
+bool display_prepared = false;
+
+bool PrepareDisplay(std::string& error) {
+  if (display_prepared) return true;
   // The window surface, not a renderer-backed one: the scaler already did the work and a
   // renderer without a GPU would redo it for the whole window every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A picture may wait for a key for hours: the screen saver keeps its say.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window reads where keys are, never text, so the input method's compose table (parsed
+  // at start, 15 ms for a UTF-8 locale) is not needed; and where no session bus runs, none is
+  // to be started for the input method's sake (the bus library would launch one).
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
   const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   if (!driver_chosen && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return nullptr;
+    return false;
   }
+  // Without a Wayland display SDL would still try one, and the Wayland library would complain
+  // on stderr about it when the X display cannot be reached.
+  if (!driver_chosen && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    error = driver_chosen || std::getenv("WAYLAND_DISPLAY") != nullptr
+                ? std::string("cannot open a window: ") + SDL_GetError()
+                : std::string("the X display ") + std::getenv("DISPLAY") + " cannot be reached";
+    return false;
   }
   // Without a display SDL falls back to drivers that draw nowhere; that is no window.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = "no display could be reached";
-    return nullptr;
+    return false;
   }
+  display_prepared = true;
+  return true;
+}
+
+Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
+  if (!PrepareDisplay(error)) return nullptr;
+  display_prepared = false;  // the window's State holds the video subsystem from here on
   auto state = std::make_unique<State>();
   state->options = options;
   const int scale = std::max(0, options.integer_scale);
@@ -547,7 +571,10 @@ bool SdlWindow::PollHoldEnd(Clock::time_point until) {
 }  // namespace
 }  // namespace host
 
-// The entry point the programs look up; the only name the module exports.
+// The entry points the programs look up; the only names the module exports.
+extern "C" __attribute__((visibility("default"))) bool pc_prepare_display(std::string& error) {
+  return host::PrepareDisplay(error);
+}
 extern "C" __attribute__((visibility("default"))) host::Window* pc_open_window(
     const host::WindowOptions& options, std::string& error) {
   return host::OpenSdlWindow(options, error);

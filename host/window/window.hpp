@@ -85,6 +85,11 @@ class Window {
   // module). The window opens at 960x720 (720N x 400N with an integer scale), resizable,
   // black; smaller where the screen is (see window_fit.hpp), and never partly off it.
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+  // Starts loading the window module and connecting to the display on a thread of its own,
+  // for a run that will open a window: Open() then only waits for what is left of it, while
+  // the program got on with its own start. Nothing shows until Open(). A process that never
+  // opens the window waits for the preparation at exit.
+  static void PrepareInBackground();
   virtual ~Window() = default;
 
   // Handles window events until `due` (sleeping in the event wait, never spinning), then
@@ -121,8 +126,11 @@ class Window {
   virtual int rows_drawn_last() const = 0;
 };
 
-// The module's one entry point, looked up by name when it is loaded.
+// The module's entry points, looked up by name when it is loaded. Preparing (connecting to
+// the display) is optional before opening; the first window opened takes the connection over.
+using PrepareDisplayFunction = bool (*)(std::string& error);
 using OpenWindowFunction = Window* (*)(const WindowOptions& options, std::string& error);
+inline constexpr const char* kPrepareDisplaySymbol = "pc_prepare_display";
 inline constexpr const char* kOpenWindowSymbol = "pc_open_window";
 
 }  // namespace host
