@@ -73,9 +73,12 @@ BENCHMARK(BM_PngSequence)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 void BM_Gif(benchmark::State& state) {
   const std::vector<pc::Frame> frames = ScrollerFrames();
   const fs::path directory = ScratchDirectory("gif");
-  const host::OutputScale scale{static_cast<int>(state.range(0)), state.range(1) != 0};
+  const auto shape =
+      state.range(1) != 0 ? host::CanvasShape::kFourThree : host::CanvasShape::kNative;
+  const host::CanvasSize size =
+      host::CanvasSizeFor(host::RecordFormat::kGif, shape, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    host::GifRecorder recorder(directory / "run.gif", scale);
+    host::GifRecorder recorder(directory / "run.gif", size, shape);
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) recorder.Consume(frames[i]);
     recorder.Finish(frames.back());
   }

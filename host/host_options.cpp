@@ -26,21 +26,12 @@ bool EndsWith(std::string text, std::string_view ending) {
 std::string CheckRecordTarget(const std::string& target) {
   if (EndsWith(target, ".png"))
     return target +
-           " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, or use "
-           "--screenshot for one picture";
+           " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, "
+           "FILE.webp, FILE.mp4, FILE.webm or FILE.mkv, or use --screenshot for one picture";
   return {};
 }
 
 }  // namespace
-
-bool HostOptions::records_gif() const {
-  if (EndsWith(record, ".gif") || NamesStandardOutput(record)) return true;
-  // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
-  std::error_code error;
-  const auto status = std::filesystem::status(record, error);
-  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
-         !std::filesystem::is_regular_file(status);
-}
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const char* program) {
   try {
@@ -61,9 +52,10 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
 void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_flag("--headless", o.headless, "Run without a window (frames go to --record, if given)");
   app.add_option("--record", o.record,
-                 "Record every refresh: DIR gets one PNG per refresh, FILE.gif (or - for standard "
-                 "output) an animation")
-      ->check(CLI::Validator(CheckRecordTarget, "DIR|FILE.gif"));
+                 "Record every refresh: DIR gets one PNG per refresh; FILE.gif (or - for "
+                 "standard output) or FILE.webp an animation; FILE.mp4, FILE.webm or FILE.mkv "
+                 "(lossless) a video")
+      ->check(CLI::Validator(CheckRecordTarget, "DIR|FILE"));
   app.add_option(
       "--keys", o.keys,
       "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "
@@ -79,7 +71,13 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
           "COUNT"));
   app.add_option("--scale", o.scale, "Scale by a whole factor (window and recordings)")
       ->check(CLI::Range(1, 16));
-  app.add_flag("--aspect", o.aspect, "Stretch recordings to the 4:3 shape of the monitor");
+  app.add_flag("--aspect", o.aspect,
+               "PNG frames and MKV: stretched to the 4:3 shape of the monitor, as GIF, WebP, MP4 "
+               "and WebM are unless --native");
+  app.add_flag("--native", o.native,
+               "GIF, WebP, MP4 and WebM: the native pixels by whole factors, centred on black, "
+               "instead of the 4:3 picture")
+      ->excludes("--aspect");
   app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
       ->check(CLI::Range(0.001, 1000000.0));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");

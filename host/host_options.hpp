@@ -6,15 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "host/record/record_format.hpp"
+
 namespace host {
 
 struct HostOptions {
   bool headless = false;
-  std::string record;  // DIR for PNG frames; FILE.gif, -, a FIFO or a device for a GIF
+  std::string record;  // see record/record_format.hpp
   std::string keys;    // e.g. "esc@300,a@10"
   uint64_t max_frames = 126'000;
-  int scale = 0;  // 0: not given (window fits 4:3, files native)
-  bool aspect = false;
+  int scale = 0;        // 0: not given (window fits 4:3, files native)
+  bool aspect = false;  // PNG frames and MKV at 4:3
+  bool native = false;  // GIF, WebP, MP4 and WebM on the native pixel grid
   double speed = 1.0;
   bool vsync = false;
   bool no_hold = false;
@@ -22,7 +25,7 @@ struct HostOptions {
   std::string mono_tint = "white";  // the monochrome monitor's phosphor
 
   bool keys_given() const { return !keys.empty(); }
-  bool records_gif() const;
+  RecordFormat record_format() const { return RecordFormatFor(record); }
 };
 
 // Adds the shared options to `app`; `--no-hold` and `--end-screen` only where the program

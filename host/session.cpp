@@ -38,14 +38,21 @@ void Session::Report(const std::string& message) const {
 
 std::optional<int> Session::OpenOutputs() {
   const HostOptions& o = setup_.options;
-  const OutputScale scale{o.scale > 0 ? o.scale : 1, o.aspect};
+  if (o.record.empty()) return std::nullopt;
+  const RecordFormat format = o.record_format();
+  const CanvasShape shape = ShapeFor(format, o.aspect, o.native);
   try {
-    if (!o.record.empty()) {
-      if (o.records_gif()) {
-        recorder_ = std::make_unique<GifRecorder>(o.record, scale);
-      } else {
-        recorder_ = std::make_unique<PngSequenceRecorder>(o.record, scale);
-      }
+    switch (format) {
+      case RecordFormat::kPngFrames:
+        recorder_ = std::make_unique<PngSequenceRecorder>(
+            o.record, OutputScale{o.scale > 0 ? o.scale : 1, shape == CanvasShape::kFourThree});
+        break;
+      case RecordFormat::kGif:
+        recorder_ =
+            std::make_unique<GifRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
+        break;
+      default:
+        throw OutputError(o.record + ": this kind of recording is not made yet");
     }
   } catch (const OutputError& e) {
     PrintLine(setup_.program_name, e.what());

@@ -42,11 +42,9 @@ int64_t Hundredths(int64_t time_ns) {
   return quotient;
 }
 
-// The whole factor each mode gets on the 720x400 canvas: 13h x2, text x1, and for any other
-// size the largest that fits (at least 1).
-int DefaultFactor(int width, int height) {
-  return std::max(
-      1, std::min(GifRecorder::kBaseCanvasWidth / width, GifRecorder::kBaseCanvasHeight / height));
+// The whole factor a mode gets on a native canvas: the largest that fits (at least 1).
+int WholeFactor(int canvas_width, int canvas_height, int width, int height) {
+  return std::max(1, std::min(canvas_width / width, canvas_height / height));
 }
 
 int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
@@ -60,16 +58,14 @@ struct ColorMapDeleter {
 
 }  // namespace
 
-GifRecorder::GifRecorder(std::filesystem::path path, OutputScale scale)
-    : path_(std::move(path)), scale_(scale) {
-  scale_.factor = std::max(scale_.factor, 1);
-  canvas_width_ = kBaseCanvasWidth * scale_.factor;
-  canvas_height_ = scale_.aspect ? static_cast<int>(FourThreeHeight(canvas_width_))
-                                 : kBaseCanvasHeight * scale_.factor;
+GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape)
+    : path_(std::move(path)), shape_(shape) {
+  canvas_width_ = canvas_size.width;
+  canvas_height_ = canvas_size.height;
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
-    throw OutputError(path_.string() + ": scale " + std::to_string(scale_.factor) +
-                      " is too large for a GIF");
+    throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +
+                      std::to_string(canvas_height_) + " is too large for a GIF");
   if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
 
   int code = 0;
@@ -185,8 +181,8 @@ void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
   // may reach past the canvas (then it is cropped) or leave a border.
   int64_t image_width = canvas_width_, image_height = canvas_height_;
   int64_t left = 0, top = 0;
-  if (!scale_.aspect) {
-    const int factor = DefaultFactor(frame.width, frame.height) * scale_.factor;
+  if (shape_ == CanvasShape::kNative) {
+    const int factor = WholeFactor(canvas_width_, canvas_height_, frame.width, frame.height);
     image_width = static_cast<int64_t>(frame.width) * factor;
     image_height = static_cast<int64_t>(frame.height) * factor;
     left = (canvas_width_ - image_width) / 2;

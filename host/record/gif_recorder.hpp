@@ -1,7 +1,7 @@
 #pragma once
-// A run as one animated GIF. Every mode the run shows is drawn onto one canvas: by whole
-// factors, centred on black, on 720x400 (mode 13h at x2, text at x1), or, with --aspect,
-// stretched over a 4:3 canvas. Every other refresh is kept (viewers slow down shorter
+// A run as one animated GIF. Every mode the run shows is drawn onto one canvas (see
+// record_format.hpp): stretched over it as the monitor showed it, or by whole factors,
+// centred on black. Every other refresh is kept (viewers slow down shorter
 // delays), each with its emulated time, and only the area that changed is stored. Nothing
 // appears at the path until the recording is complete.
 
@@ -15,6 +15,7 @@
 #include "host/record/frame_consumer.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/output_image.hpp"
+#include "host/record/record_format.hpp"
 
 struct GifFileType;
 
@@ -22,12 +23,10 @@ namespace host {
 
 class GifRecorder : public FrameConsumer {
  public:
-  static constexpr int kBaseCanvasWidth = 720;
-  static constexpr int kBaseCanvasHeight = 400;
   static constexpr int kFinalFrameHundredths = 300;  // how long the final frame stays
 
   // Starts the file beside `path`. Throws OutputError naming the path when it cannot.
-  GifRecorder(std::filesystem::path path, OutputScale scale);
+  GifRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape);
   // Without one of the Finish calls, removes what was written so far (the path is untouched).
   ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;
@@ -73,7 +72,7 @@ class GifRecorder : public FrameConsumer {
   [[noreturn]] void Fail(const std::string& what);
 
   std::filesystem::path path_;
-  OutputScale scale_;
+  CanvasShape shape_;
   int canvas_width_ = 0;
   int canvas_height_ = 0;
   struct GifCloser {

@@ -27,6 +27,9 @@
 namespace host {
 namespace {
 
+// The canvas --native gives at scale 1: text at x1, mode 13h at x2.
+constexpr host::CanvasSize kNativeCanvas{720, 400};
+
 namespace fs = std::filesystem;
 
 using testing_support::Contents;
@@ -213,7 +216,8 @@ TEST_P(GifPlacementTest, FrameLandsWhereItsModeBelongs) {
   const fs::path path = dir.path() / "run.gif";
   const pc::Frame frame = MakeFrame(c.width, c.height, c.scan_lines, 0, 0);
   {
-    GifRecorder recorder(path, c.scale);
+    const CanvasShape shape = c.scale.aspect ? CanvasShape::kFourThree : CanvasShape::kNative;
+    GifRecorder recorder(path, CanvasSizeFor(RecordFormat::kGif, shape, c.scale.factor), shape);
     EXPECT_EQ(recorder.canvas_width(), c.canvas_width);
     EXPECT_EQ(recorder.canvas_height(), c.canvas_height);
     recorder.Consume(frame);
@@ -244,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Vga480Cropped", 640, 480, 480, {1, false}, 720, 400, {40, -40, 1}},
         PlacementCase{"Hercules", 720, 348, 348, {1, false}, 720, 400, {0, 26, 1}},
         PlacementCase{"Cga200", 640, 200, 200, {1, false}, 720, 400, {40, 100, 1}},
-        PlacementCase{"Mode13hAspect", 320, 200, 400, {1, true}, 720, 540, {0, 0, 0}},
-        PlacementCase{"TextAspectTimes2", 720, 400, 400, {2, true}, 1440, 1080, {0, 0, 0}},
-        PlacementCase{"Ega350Aspect", 640, 350, 350, {1, true}, 720, 540, {0, 0, 0}}),
+        PlacementCase{"Mode13hAspect", 320, 200, 400, {1, true}, 640, 480, {0, 0, 0}},
+        PlacementCase{"TextAspectTimes2", 720, 400, 400, {2, true}, 1280, 960, {0, 0, 0}},
+        PlacementCase{"Ega350Aspect", 640, 350, 350, {1, true}, 640, 480, {0, 0, 0}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(GifRecorder, ModeChangesShareOneCanvas) {
@@ -256,7 +260,7 @@ TEST(GifRecorder, ModeChangesShareOneCanvas) {
                              Text(5, 70'000'000, 9)};
   const Placement at[] = {{0, 0, 1}, {40, 0, 2}, {0, 0, 1}, {0, 0, 1}};
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Consume(shown[0]);
     recorder.Consume(Mode13h(1, 15'000'000, 3));  // odd refreshes are skipped
     recorder.Consume(shown[1]);
@@ -308,7 +312,7 @@ TEST_P(GifColourTest, LocalTableHoldsExactlyTheColoursShown) {
       frame.pixels[static_cast<std::size_t>(line * frame.width + x)] =
           static_cast<uint8_t>(c.indices[static_cast<std::size_t>(x + line) % n]);
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Finish(frame);
   }
   const DecodedGif gif = ReadGif(path);
@@ -369,7 +373,7 @@ TEST(GifRecorder, EveryOtherRefreshAt70HzKeepsTheTotalTrue) {
   auto time = [&](int i) { return start + i * period; };
   constexpr int kRefreshes = 40;
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     for (int i = 0; i < kRefreshes; ++i)
       recorder.Consume(Text(static_cast<uint64_t>(i), time(i), i));
     recorder.Finish(Text(kRefreshes, time(kRefreshes), 99));
@@ -406,7 +410,7 @@ TEST(GifRecorder, UnchangedFramesMergeAndOnlyTheChangeIsStored) {
   pc::Frame odd = at(1, 14);
   odd.pixels[0] ^= 1;  // shown only on an odd refresh: not kept
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Consume(at(0, 0));
     recorder.Consume(odd);
     for (uint64_t i = 2; i < 6; ++i) recorder.Consume(at(i, static_cast<int64_t>(i) * 14));
@@ -431,7 +435,7 @@ TEST(GifRecorder, LongDelaysAreSplitOverRepeatedFrames) {
   TempDir dir;
   const fs::path path = dir.path() / "run.gif";
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Consume(Mode13h(0, 0));
     recorder.Finish(Mode13h(1, 1000'000'000'000, 1));  // 1000 s later
   }
@@ -453,7 +457,7 @@ TEST(GifRecorder, GiftopnmDecodesEveryImage) {
   const fs::path path = dir.path() / "run.gif";
   const pc::Frame first = Text(0, 0);
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Consume(first);
     recorder.Consume(Mode13h(2, 30'000'000));
     recorder.Finish(Text(3, 60'000'000, 4));
@@ -488,7 +492,7 @@ TEST_P(GifUnfinishedTest, DestroyedWithoutFinishLeavesTheTargetAsItWas) {
   const fs::path path = dir.path() / "run.gif";
   if (existing) std::ofstream(path, std::ios::binary) << "an older recording";
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     for (uint64_t i = 0; i < 6; ++i)
       recorder.Consume(Text(i, static_cast<int64_t>(i) * 14'000'000, static_cast<int>(i)));
   }
@@ -509,7 +513,7 @@ TEST(GifRecorder, InterruptedRunStillGivesAValidFile) {
   TempDir dir;
   const fs::path path = dir.path() / "run.gif";
   {
-    GifRecorder recorder(path, {});
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
     recorder.Consume(Text(0, 0));
     recorder.Consume(Text(1, 20'000'000));
     recorder.Consume(Text(2, 40'000'000, 1));
@@ -527,7 +531,7 @@ TEST(GifRecorder, InterruptedRunStillGivesAValidFile) {
 TEST(GifRecorder, InterruptedBeforeAnyFrameGivesABlackPicture) {
   TempDir dir;
   const fs::path path = dir.path() / "run.gif";
-  GifRecorder(path, {}).FinishWithoutFinalFrame();
+  GifRecorder(path, kNativeCanvas, CanvasShape::kNative).FinishWithoutFinalFrame();
   const DecodedGif gif = ReadGif(path);
   ASSERT_EQ(gif.images.size(), 1u);
   EXPECT_EQ(Compose(gif, 1), std::vector<pc::Rgb>(720 * 400, kBlack));
@@ -537,7 +541,7 @@ TEST(GifRecorder, UnwritablePathThrowsNamingIt) {
   TempDir dir;
   for (const fs::path& path : {dir.path() / "missing" / "run.gif", fs::path("/proc/run.gif")}) {
     try {
-      GifRecorder recorder(path, {});
+      GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
       FAIL() << path << ": no error";
     } catch (const OutputError& e) {
       EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
@@ -547,7 +551,7 @@ TEST(GifRecorder, UnwritablePathThrowsNamingIt) {
 
 TEST(GifRecorder, NothingGoesInAfterFinish) {
   TempDir dir;
-  GifRecorder recorder(dir.path() / "run.gif", {});
+  GifRecorder recorder(dir.path() / "run.gif", kNativeCanvas, CanvasShape::kNative);
   recorder.Finish(Text(0, 0));
   EXPECT_THROW(recorder.Consume(Text(1, 0)), OutputError);
 }

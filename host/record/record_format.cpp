@@ -1,0 +1,56 @@
+#include "host/record/record_format.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "host/record/output_file.hpp"
+
+namespace host {
+
+namespace {
+
+bool EndsWith(std::string text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// A 320x200 picture's whole factor for a video when --scale is not given: at least 1080 rows.
+constexpr int kVideoFourThreeFactor = 5;  // 1600x1200
+constexpr int kVideoNativeFactor = 3;     // 2160x1200
+
+}  // namespace
+
+RecordFormat RecordFormatFor(const std::string& target) {
+  if (NamesStandardOutput(target) || EndsWith(target, ".gif")) return RecordFormat::kGif;
+  if (EndsWith(target, ".webp")) return RecordFormat::kWebp;
+  if (EndsWith(target, ".mp4")) return RecordFormat::kMp4;
+  if (EndsWith(target, ".webm")) return RecordFormat::kWebm;
+  if (EndsWith(target, ".mkv")) return RecordFormat::kMkv;
+  // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
+  std::error_code error;
+  const auto status = std::filesystem::status(target, error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status) &&
+      !std::filesystem::is_regular_file(status))
+    return RecordFormat::kGif;
+  return RecordFormat::kPngFrames;
+}
+
+CanvasSize CanvasSizeFor(RecordFormat format, CanvasShape shape, int scale) {
+  const bool video = format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
+  if (shape == CanvasShape::kNative) {
+    const int n = scale > 0 ? scale : video ? kVideoNativeFactor : 1;
+    return {720 * n, 400 * n};
+  }
+  if (video) {
+    const int n = scale > 0 ? scale : kVideoFourThreeFactor;
+    return {320 * n, 240 * n};
+  }
+  const int n = std::max(scale, 1);
+  return {640 * n, 480 * n};
+}
+
+}  // namespace host
