@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libcli11-dev libexpected-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
+  scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info
 )
 
 install_packages() {
@@ -30,25 +31,32 @@ install_packages() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-build() { # build DIR [cmake options...]
+build() { # build DIR [cmake options...] [-- targets...]
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift && targets=("$@")
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+  if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build "$dir" -j"$(nproc)" --target "${targets[@]}"
+  else
+    cmake --build "$dir" -j"$(nproc)"
+  fi
 }
 
 case "${1:-demo}" in
   deps) install_packages ;;
   demo)
     install_packages
-    build build
+    build build -- intro pcwindow  # only what the demo needs
     scripts/play-demo.sh build
     ;;
   test)
     install_packages
-    build build
+    build build -DDEVELOPER=ON -DBUILD_TESTING=ON
     # The window tests need a display: the plain build runs under a virtual X server.
     (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
-    build build-sanitize -DSANITIZE=ON
+    build build-sanitize -DDEVELOPER=ON -DBUILD_TESTING=ON -DSANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j"$(nproc)")
     ;;
   *) echo "usage: ./setup.sh [demo|test|deps]" >&2; exit 64 ;;

@@ -35,7 +35,7 @@ LoadedModule Load() {
   LoadedModule loaded;
   const std::filesystem::path folder = ProgramFolder();
   for (const std::filesystem::path& candidate :
-       {folder / kModuleName, folder / ".." / "lib" / WINDOW_MODULE_FOLDER / kModuleName}) {
+       {folder / kModuleName, folder / WINDOW_MODULE_FROM_PROGRAMS / kModuleName}) {
     std::error_code ignored;
     if (!std::filesystem::exists(candidate, ignored)) continue;
     // Kept loaded for the rest of the process: windows made by it may live until exit.
