@@ -1,0 +1,25 @@
+#pragma once
+// What --help prints: short, in the order a user needs it, with the defaults. The options
+// both programs share are described here once; each program's main adds its own lines around
+// them and hands the whole text to UseHelpText.
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// --headless, --record, --max-frames, --scale, --aspect, --native.
+std::string RecordingHelp(std::string_view headless_default_key);
+// --keys with every key name, and the keys of the window.
+std::string KeysHelp();
+// --speed, --vsync, --mono-tint; --no-hold and --end-screen where the program leaves an
+// end screen.
+std::string DisplayHelp(bool with_end_screen);
+// The exit codes of the host, after the program's own.
+std::string ExitStatusHelp(std::string_view programs_own);
+
+// Makes --help (and -h) print `text` instead of the parser's own listing.
+void UseHelpText(CLI::App& app, std::string text);
+
+}  // namespace host

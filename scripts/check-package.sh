@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The install tree and the Debian package of a build, checked as a user would meet them:
+# `cmake --install` into a scratch prefix, the programs run from there (the window module
+# found beside them when a display is there), the manual pages rendered without warnings;
+# then `cpack -G DEB`, lintian without errors, the package's files unpacked and run the
+# same way, and its Depends resolvable by apt (a simulated install).
+#
+#   scripts/check-package.sh BUILD
+set -euo pipefail
+build=$(cd "${1:?usage: check-package.sh BUILD}" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+# Runs the installed programs under ROOT/usr.
+check_tree() {
+  local root=$1 what=$2
+  for program in intro showpic picture-tool; do
+    [[ -x "$root/usr/bin/$program" ]] || fail "$what: no $program"
+    "$root/usr/bin/$program" --version | grep -q "^$program " || fail "$what: $program --version"
+  done
+  "$root/usr/bin/showpic" --extract "$scratch/picture.png" >/dev/null ||
+    fail "$what: showpic --extract"
+  for page in "$root"/usr/share/man/man1/*.gz; do
+    local warnings
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || fail "$what: $(basename "$page"): $warnings"
+  done
+  if [[ -n "${DISPLAY:-}" ]]; then
+    # 75: stopped after its refreshes, so the window opened; 69 would mean no module.
+    local status=0
+    "$root/usr/bin/intro" --max-frames 3 --no-hold >/dev/null 2>&1 || status=$?
+    [[ $status -eq 75 ]] || fail "$what: a window run from the tree exited $status"
+  fi
+}
+
+cmake --install "$build" --prefix "$scratch/tree/usr" >/dev/null
+check_tree "$scratch/tree" "install tree"
+
+(cd "$scratch" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >/dev/null)
+deb=$(ls "$scratch"/package/*.deb)
+lint=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+if grep -q '^E:' <<<"$lint"; then fail "lintian: $(grep '^E:' <<<"$lint" | tr '\n' ' ')"; fi
+[[ -n "$(dpkg-deb -f "$deb" Depends)" ]] || fail "the package depends on nothing"
+dpkg-deb -x "$deb" "$scratch/unpacked"
+check_tree "$scratch/unpacked" "package"
+if command -v apt-get >/dev/null; then
+  apt-get install -s -q "$deb" >"$scratch/apt.log" 2>&1 || fail "apt cannot install it: $(tail -n 3 "$scratch/apt.log")"
+fi
+echo "check-package: $(basename "$deb") installs and runs"
