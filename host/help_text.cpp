@@ -101,8 +101,8 @@ std::string ExitStatusHelp(std::string_view programs_own) {
          ", " + code(kBadData, "bad data") + ", " + code(kNoInput, "no input file") + ", " +
          code(kNoDisplay, "no display") + ",\n  " + code(kInternalError, "out of memory") + ", " +
          code(kCannotWrite, "cannot write") + ", " + code(kIoError, "standard output lost") + ", " +
-         code(kStoppedByLimit, "--max-frames") + ",\n  " +
-         std::to_string(kSignalBase) + "+N stopped by signal N.\n"
+         code(kStoppedByLimit, "--max-frames") + ",\n  " + std::to_string(kSignalBase) +
+         "+N stopped by signal N.\n"
          "Also: -h, --help this text; --version.\n";
 }
 

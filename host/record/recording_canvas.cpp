@@ -80,24 +80,32 @@ bool RecordingCanvas::Draw(const pc::Frame& frame) {
   for (std::size_t i = 0; i < 256; ++i) colours_[i] = Pack(frame.colours[i]);
   colours_[kBorder] = 0;
   any_row_changed_ = false;
+  const auto width = static_cast<std::size_t>(size_.width);
+  int line_above = -2;  // the scan line the row above was drawn from, when it was drawn
   for (int y = 0; y < size_.height; ++y) {
     const int line = source_line_[static_cast<std::size_t>(y)];
     const bool redraw = everything_pending_ ||
                         (line >= 0 && static_cast<std::size_t>(line) < pending_lines_.size() &&
                          pending_lines_[static_cast<std::size_t>(line)]);
     changed_rows_[static_cast<std::size_t>(y)] = redraw ? 1 : 0;
-    if (!redraw) continue;
-    any_row_changed_ = true;
-    uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * size_.width;
-    if (line < 0) {
-      std::fill(out, out + size_.width, kBorder);
+    if (!redraw) {
+      line_above = -2;
       continue;
     }
-    const auto source = frame.ScanLine(line);
-    for (int x = 0; x < size_.width; ++x) {
-      const int column = source_column_[static_cast<std::size_t>(x)];
-      out[x] = column < 0 ? kBorder : source[static_cast<std::size_t>(column)];
+    any_row_changed_ = true;
+    uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * width;
+    if (line == line_above) {
+      std::copy_n(out - width, width, out);  // a scan line shown on several rows
+      continue;
     }
+    line_above = line;
+    if (line < 0) {
+      std::fill(out, out + width, kBorder);
+      continue;
+    }
+    const uint8_t* source = frame.ScanLine(line).data();
+    const int* column = source_column_.data();
+    for (std::size_t x = 0; x < width; ++x) out[x] = column[x] < 0 ? kBorder : source[column[x]];
   }
   everything_pending_ = false;
   std::fill(pending_lines_.begin(), pending_lines_.end(), uint8_t{0});
