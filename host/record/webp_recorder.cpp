@@ -156,9 +156,11 @@ void WebpRecorder::Take(int64_t time_ns) {
 void WebpRecorder::Store(const Rectangle& area, int64_t duration_ms) {
   const auto canvas_width = static_cast<std::size_t>(canvas_.width());
   const auto width = static_cast<std::size_t>(area.width);
-  std::vector<uint16_t> indices(width * static_cast<std::size_t>(area.height));
+  const std::size_t count = width * static_cast<std::size_t>(area.height);
+  // Left uninitialised: every element is written before it is read.
+  std::shared_ptr<uint16_t[]> indices = std::make_shared_for_overwrite<uint16_t[]>(count);
   for (std::size_t y = 0; y < static_cast<std::size_t>(area.height); ++y)
-    std::memcpy(indices.data() + y * width,
+    std::memcpy(indices.get() + y * width,
                 shown_.data() + (static_cast<std::size_t>(area.top) + y) * canvas_width +
                     static_cast<std::size_t>(area.left),
                 width * sizeof(uint16_t));
@@ -172,11 +174,12 @@ void WebpRecorder::Store(const Rectangle& area, int64_t duration_ms) {
     StoredFrame* slot = frame.get();
     if (first) {
       frame->area = area;
-      workers_->Submit([slot, indices = std::move(indices), colours = shown_colours_, area]() {
-        std::vector<uint32_t> argb(indices.size());
-        for (std::size_t i = 0; i < indices.size(); ++i) argb[i] = colours[indices[i]] | kOpaque;
-        slot->image = EncodeLosslessWebp(argb, area.width, area.height);
-      });
+      workers_->Submit(
+          [slot, indices = std::move(indices), count, colours = shown_colours_, area]() {
+            const auto argb = std::make_unique_for_overwrite<uint32_t[]>(count);
+            for (std::size_t i = 0; i < count; ++i) argb[i] = colours[indices[i]] | kOpaque;
+            slot->image = EncodeLosslessWebp({argb.get(), count}, area.width, area.height);
+          });
     } else {
       frame->area = {0, 0, 1, 1};
       frame->blend = true;
