@@ -1,5 +1,5 @@
 // Recorder throughput: synthetic mode 13h frames with a small moving area (a scroller band
-// over a still picture), fed to the PNG sequence and GIF recorders; items are frames.
+// over a still picture), fed to the PNG sequence, GIF and WebP recorders; items are frames.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "host/record/gif_recorder.hpp"
 #include "host/record/png_recorder.hpp"
+#include "host/record/webp_recorder.hpp"
 #include "platform/video/video_modes.hpp"
 
 namespace {
@@ -86,6 +87,31 @@ void BM_Gif(benchmark::State& state) {
   fs::remove_all(directory);
 }
 BENCHMARK(BM_Gif)->Args({1, 0})->Args({2, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// Args: scale, 4:3 (1) or native (0), worker threads (0: as many as the machine offers).
+void BM_Webp(benchmark::State& state) {
+  const std::vector<pc::Frame> frames = ScrollerFrames();
+  const fs::path directory = ScratchDirectory("webp");
+  const auto shape =
+      state.range(1) != 0 ? host::CanvasShape::kFourThree : host::CanvasShape::kNative;
+  const host::CanvasSize size =
+      host::CanvasSizeFor(host::RecordFormat::kWebp, shape, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    host::WebpRecorder recorder(directory / "run.webp", size, shape,
+                                static_cast<int>(state.range(2)));
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) recorder.Consume(frames[i]);
+    recorder.Finish(frames.back());
+  }
+  state.SetItemsProcessed(state.iterations() * kFramesPerRun);
+  fs::remove_all(directory);
+}
+BENCHMARK(BM_Webp)
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({2, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
