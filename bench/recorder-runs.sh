@@ -13,12 +13,12 @@ for kind in gif webp; do
   times=()
   for _ in $(seq "$runs"); do
     rm -f "$out"
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "$intro" --headless --keys esc@4200 --end-screen none --record "$out" >/dev/null
-    end=$(date +%s.%N)
-    times+=("$(echo "$end - $start" | bc -l)")
+    end=$(date +%s%N)
+    times+=("$(awk -v ns=$((end - start)) 'BEGIN {printf "%.3f", ns / 1e9}')")
   done
   median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
   printf '%-5s median %.3f s  %6.0f refreshes/s  %9d bytes\n' "$kind" "$median" \
-    "$(echo "4200 / $median" | bc -l)" "$(stat -c %s "$out")"
+    "$(awk -v m="$median" 'BEGIN {print 4200 / m}')" "$(stat -c %s "$out")"
 done
