@@ -10,6 +10,7 @@
 #include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/record/video_recorder.hpp"
 #include "host/stop.hpp"
 #include "host/window/window.hpp"
 
@@ -50,6 +51,12 @@ std::optional<int> Session::OpenOutputs() {
       case RecordFormat::kGif:
         recorder_ =
             std::make_unique<GifRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
+        break;
+      case RecordFormat::kMp4:
+      case RecordFormat::kWebm:
+      case RecordFormat::kMkv:
+        recorder_ = std::make_unique<VideoRecorder>(o.record, format,
+                                                    CanvasSizeFor(format, shape, o.scale), shape);
         break;
       default:
         throw OutputError(o.record + ": this kind of recording is not made yet");

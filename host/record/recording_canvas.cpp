@@ -93,6 +93,12 @@ bool RecordingCanvas::Draw(const pc::Frame& frame) {
       std::fill(out, out + size_.width, kBorder);
       continue;
     }
+    // Rows of one scan line repeat (a 200-line mode fills 1200 rows six times over).
+    if (y > 0 && line == source_line_[static_cast<std::size_t>(y) - 1] &&
+        changed_rows_[static_cast<std::size_t>(y) - 1]) {
+      std::copy_n(out - size_.width, size_.width, out);
+      continue;
+    }
     const auto source = frame.ScanLine(line);
     for (int x = 0; x < size_.width; ++x) {
       const int column = source_column_[static_cast<std::size_t>(x)];
