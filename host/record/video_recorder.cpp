@@ -73,15 +73,21 @@ VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, Ca
   if (module.find == nullptr) throw OutputError(path_.string() + ": " + module.error);
   if (std::string error; !module.find(codec_, error))
     throw OutputError(path_.string() + ": " + error);
-  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
+  // A WebM can stream (without its index); the others write theirs into the file's start.
+  const bool must_seek = codec_ != VideoCodec::kVp9;
+  const std::string cannot_seek = path_.string() + ": " + ContainerName(codec_) +
+                                  " needs a file it can seek in, not a pipe or a device";
   struct stat status {};
+  // Refused before a FIFO is opened, which would wait for a reader.
+  if (must_seek && ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISDIR(status.st_mode))
+    throw OutputError(cannot_seek);
+  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
   seekable_ = !file_.writes_in_place() ||
               (::fstat(::fileno(file_.stream()), &status) == 0 && S_ISREG(status.st_mode));
-  // A WebM can stream (without its index); the others write theirs into the file's start.
-  if (!seekable_ && codec_ != VideoCodec::kVp9) {
+  if (!seekable_ && must_seek) {
     file_.Discard();
-    throw OutputError(path_.string() + ": " + ContainerName(codec_) +
-                      " needs a file it can seek in, not a pipe or a device");
+    throw OutputError(cannot_seek);
   }
 }
 
