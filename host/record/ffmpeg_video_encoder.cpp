@@ -177,7 +177,6 @@ class FfmpegVideoEncoder final : public VideoEncoder {
   Slot* current_ = nullptr;  // the picture the next Submit sends
   uint64_t version_ = 0;     // counts Picture calls
   decltype(AVFormatContext::io_open) default_io_open_ = nullptr;
-  bool header_written_ = false;
 
   // Between the caller and the encoding thread. A null frame ends the stream.
   std::mutex mutex_;
@@ -293,7 +292,6 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
   const int code = avformat_write_header(format_.get(), &muxer_options);
   av_dict_free(&muxer_options);
   if (code < 0) return Fail(error, "cannot write the header", code);
-  header_written_ = true;
 
   current_ = FreeSlot();
   if (current_ == nullptr) return Fail(error, "out of memory", 0);
