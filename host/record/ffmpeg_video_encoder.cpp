@@ -33,9 +33,9 @@ extern "C" {
 namespace host {
 namespace {
 
-// Threads each encoder runs. Fixed, so that a file does not depend on the machine it was
-// made on (x264 and libvpx split work by it); x264 gains little past 16 on a 1600x1200
-// canvas, libvpx's four tile columns with row threads use about as many.
+// Threads each encoder runs. Fixed, never the machine's core count: x264's output depends on
+// its thread count (the same count gives the same bytes), libvpx's and FFV1's only on their
+// tiles and slices. x264 gains little past 16 on a 1600x1200 canvas.
 constexpr int kEncoderThreads = 16;
 // Pictures waiting for the encoder: enough to ride over its uneven pace, few enough that
 // their buffers stay in the cache.
@@ -82,7 +82,7 @@ void SetCodecOptions(VideoCodec codec, AVCodecContext& context) {
     case VideoCodec::kH264:
       // ultrafast: the canvas is clean pixel art (no noise, whole-factor edges), where
       // x264's faster presets lose little but size (crf 18 here measures about 50 dB PSNR,
-      // at about 2.5 times veryfast's bytes) and veryfast runs at a third of the speed. It
+      // at about 2.6 times veryfast's bytes) and veryfast runs at a fifth of the speed. It
       // also leaves deblocking off, which would only soften the pixel edges; tune
       // animation's weaker psychovisual settings are for the flat areas.
       av_opt_set(options, "preset", "ultrafast", 0);
