@@ -5,8 +5,8 @@
 // reference to the same buffer, nothing copied.
 //
 // Same pictures, same file: every encoder runs a fixed number of threads (never the
-// machine's core count, on which x264's and libvpx's choices depend), and the muxers write
-// no time stamps and no random identifiers (bit-exact mode).
+// machine's core count: x264's output follows its thread count), and the muxers write no
+// time stamps and no random identifiers (bit-exact mode).
 
 extern "C" {
 #include <libavcodec/avcodec.h>
