@@ -1,6 +1,7 @@
 // Videos recorded by the programs as a user runs them, read back with FFmpeg's own
 // decoders and compared with the PNG frames of the same run placed on the video's canvas.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -243,6 +244,8 @@ TEST(VideoRecording, WebmStreamsIntoAFifo) {
   const auto run = RunProgram("intro", {"--headless", "--max-frames", "50", "--record", fifo});
   EXPECT_EQ(run.exit_code, kStoppedByLimit) << run.err;
   for (int wait = 0; wait < 1000 && !fs::exists(done); ++wait) ::usleep(10'000);
+  // A reader still waiting for a writer (the run never opened the FIFO) gets its end.
+  if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
   const auto video = DecodeVideo(copy, {});
   EXPECT_EQ(video.error, "");
   EXPECT_EQ(video.codec, "vp9");
