@@ -10,6 +10,7 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config git clang clang-format
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
   scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info

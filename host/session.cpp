@@ -10,6 +10,7 @@
 #include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/record/video_recorder.hpp"
 #include "host/record/webp_recorder.hpp"
 #include "host/stop.hpp"
 #include "host/window/window.hpp"
@@ -56,8 +57,12 @@ std::optional<int> Session::OpenOutputs() {
         recorder_ =
             std::make_unique<WebpRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
         break;
-      default:
-        throw OutputError(o.record + ": this kind of recording is not made yet");
+      case RecordFormat::kMp4:
+      case RecordFormat::kWebm:
+      case RecordFormat::kMkv:
+        recorder_ = std::make_unique<VideoRecorder>(o.record, format,
+                                                    CanvasSizeFor(format, shape, o.scale), shape);
+        break;
     }
   } catch (const OutputError& e) {
     PrintLine(setup_.program_name, e.what());

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/program_module.hpp"
 #include "host/record/output_image.hpp"
 #include "host/window/display_connection.hpp"
 #include "host/window/sdl_window_place.hpp"
@@ -571,7 +572,10 @@ bool SdlWindow::PollHoldEnd(Clock::time_point until) {
 }  // namespace
 }  // namespace host
 
-// The entry points the programs look up; the only names the module exports.
+// The entry points the programs look up, and the interface they were built for; the only
+// names the module exports.
+PC_MODULE_EXPORTS_ITS_INTERFACE
+
 extern "C" __attribute__((visibility("default"))) bool pc_prepare_display(std::string& error) {
   return host::PrepareDisplay(error);
 }

@@ -1,29 +1,18 @@
-// Loads the window module the first time a window is wanted (see window.hpp): beside the
-// program in a build, in the program's library folder once installed. Only those two places
-// are looked in, so nothing in the environment can choose the code that is loaded.
+// Loads the window module the first time a window is wanted (see window.hpp and
+// program_module.hpp).
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <future>
 #include <string>
 
+#include "host/program_module.hpp"
 #include "host/window/window.hpp"
 
 namespace host {
 namespace {
 
 constexpr const char* kModuleName = "pcwindow.so";
-
-std::filesystem::path ProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  path[length] = '\0';
-  return std::filesystem::path(path).parent_path();
-}
 
 struct LoadedModule {
   PrepareDisplayFunction prepare = nullptr;
@@ -33,28 +22,15 @@ struct LoadedModule {
 
 LoadedModule Load() {
   LoadedModule loaded;
-  const std::filesystem::path folder = ProgramFolder();
-  for (const std::filesystem::path& candidate :
-       {folder / kModuleName, folder / WINDOW_MODULE_FROM_PROGRAMS / kModuleName}) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(candidate, ignored)) continue;
-    // Kept loaded for the rest of the process: windows made by it may live until exit.
-    void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      loaded.error = std::string("cannot load the window module: ") + ::dlerror();
-      return loaded;
-    }
-    loaded.prepare =
-        reinterpret_cast<PrepareDisplayFunction>(::dlsym(module, kPrepareDisplaySymbol));
-    loaded.open = reinterpret_cast<OpenWindowFunction>(::dlsym(module, kOpenWindowSymbol));
-    if (loaded.prepare == nullptr || loaded.open == nullptr) {
-      loaded = {};
-      loaded.error = candidate.string() + " is no window module";
-    }
-    return loaded;
+  // Kept loaded for the rest of the process: windows made by it may live until exit.
+  void* module = LoadProgramModule(kModuleName, "the window module", loaded.error);
+  if (module == nullptr) return loaded;
+  loaded.prepare = reinterpret_cast<PrepareDisplayFunction>(::dlsym(module, kPrepareDisplaySymbol));
+  loaded.open = reinterpret_cast<OpenWindowFunction>(::dlsym(module, kOpenWindowSymbol));
+  if (loaded.prepare == nullptr || loaded.open == nullptr) {
+    loaded = {};
+    loaded.error = std::string(kModuleName) + " is no window module";
   }
-  loaded.error = std::string("the window module ") + kModuleName + " is not installed beside " +
-                 folder.string();
   return loaded;
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// What a video recording asks of an encoder: a stream of pictures at a constant frame rate,
+// encoded and written to an open file. The encoders (FFmpeg's libraries) live in a module of
+// their own, pcvideo.so (see host/program_module.hpp), so that only a run that records a
+// video loads them; this is all the two sides share. Nothing throws across it: failures come
+// back as false with a one-line `error` that does not name the file (the caller does).
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/video/video_modes.hpp"
+
+namespace host {
+
+enum class VideoCodec {
+  kH264,  // in MP4; 4:2:0, BT.709 limited range
+  kVp9,   // in WebM; 4:2:0, BT.709 limited range
+  kFfv1,  // in Matroska; lossless bgr0 (0x00RRGGBB words), the canvas bit for bit
+};
+
+struct VideoStreamSettings {
+  VideoCodec codec = VideoCodec::kH264;
+  int width = 0, height = 0;  // even for 4:2:0
+  pc::RefreshRate rate{};     // pictures a second; the stream's time base is its inverse
+  std::FILE* stream = nullptr;
+  bool seekable = false;  // false only for a WebM, which then streams
+  // The file `stream` writes, for a second pass that reads it back (an MP4's index moved to
+  // the front); empty for none.
+  std::string reread_path;
+};
+
+// Where the next picture is written: 4:2:0 planes Y, U, V, or one plane of bgr0 words.
+struct VideoPicture {
+  uint8_t* planes[3] = {};
+  int strides[3] = {};
+};
+
+class VideoEncoder {
+ public:
+  virtual ~VideoEncoder() = default;
+
+  // The picture the next Submit sends, holding the one submitted last (all black at first)
+  // in every row that `rewritten_rows` does not flag (1): only what changed needs writing.
+  // In 4:2:0 a chroma row keeps its content only when neither of its two rows is flagged.
+  // Valid until Submit.
+  virtual bool Picture(std::span<const uint8_t> rewritten_rows, VideoPicture& picture,
+                       std::string& error) = 0;
+  // Sends the picture as stream tick `tick` (ticks rise by one each call; the picture shows
+  // until the next tick). Encoding goes on beside the caller.
+  virtual bool Submit(int64_t tick, std::string& error) = 0;
+  // Ends the stream after the picture submitted last and completes the file (left open for
+  // the caller to close).
+  virtual bool Finish(std::string& error) = 0;
+};
+
+// Whether the module can encode `codec` (FFmpeg's libraries may be built without it).
+using FindVideoCodecFunction = bool (*)(VideoCodec codec, std::string& error);
+inline constexpr const char* kFindVideoCodecSymbol = "pc_find_video_codec";
+using OpenVideoEncoderFunction = VideoEncoder* (*)(const VideoStreamSettings& settings,
+                                                   std::string& error);
+inline constexpr const char* kOpenVideoEncoderSymbol = "pc_open_video_encoder";
+inline constexpr const char* kVideoModuleName = "pcvideo.so";
+
+}  // namespace host

@@ -1,0 +1,187 @@
+#include "host/record/video_recorder.hpp"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "host/program_module.hpp"
+#include "host/record/gif_recorder.hpp"
+#include "host/record/output_error.hpp"
+
+namespace host {
+namespace {
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+
+struct VideoModule {
+  FindVideoCodecFunction find = nullptr;
+  OpenVideoEncoderFunction open = nullptr;
+  std::string error;  // why there is none
+};
+
+// Loaded once, by the first recorder; kept for the rest of the process.
+const VideoModule& Module() {
+  static const VideoModule module = [] {
+    VideoModule loaded;
+    void* handle = LoadProgramModule(kVideoModuleName, "the video module", loaded.error);
+    if (handle == nullptr) return loaded;
+    loaded.find = reinterpret_cast<FindVideoCodecFunction>(::dlsym(handle, kFindVideoCodecSymbol));
+    loaded.open =
+        reinterpret_cast<OpenVideoEncoderFunction>(::dlsym(handle, kOpenVideoEncoderSymbol));
+    if (loaded.find == nullptr || loaded.open == nullptr) {
+      loaded = {};
+      loaded.error = std::string(kVideoModuleName) + " is no video module";
+    }
+    return loaded;
+  }();
+  return module;
+}
+
+VideoCodec CodecFor(RecordFormat format) {
+  switch (format) {
+    case RecordFormat::kMp4:
+      return VideoCodec::kH264;
+    case RecordFormat::kWebm:
+      return VideoCodec::kVp9;
+    default:
+      return VideoCodec::kFfv1;
+  }
+}
+
+const char* ContainerName(VideoCodec codec) {
+  return codec == VideoCodec::kH264 ? "an MP4" : codec == VideoCodec::kVp9 ? "a WebM" : "an MKV";
+}
+
+// The mode's own rate; a frame of no known mode is taken as a VGA's.
+pc::RefreshRate RateOf(const pc::Frame& frame) {
+  const pc::VideoModeInfo* mode = pc::FindVideoMode(frame.mode);
+  return mode != nullptr ? mode->refresh_rate : pc::kVgaRefresh;
+}
+
+}  // namespace
+
+VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
+                             CanvasShape shape)
+    : path_(std::move(path)),
+      codec_(CodecFor(format)),
+      canvas_(size, shape),
+      writer_(codec_ != VideoCodec::kFfv1, size.width) {
+  const VideoModule& module = Module();
+  if (module.find == nullptr) throw OutputError(path_.string() + ": " + module.error);
+  if (std::string error; !module.find(codec_, error))
+    throw OutputError(path_.string() + ": " + error);
+  // A WebM can stream (without its index); the others write theirs into the file's start.
+  const bool must_seek = codec_ != VideoCodec::kVp9;
+  const std::string cannot_seek = path_.string() + ": " + ContainerName(codec_) +
+                                  " needs a file it can seek in, not a pipe or a device";
+  struct stat status {};
+  // Refused before a FIFO is opened, which would wait for a reader.
+  if (must_seek && ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+      !S_ISDIR(status.st_mode))
+    throw OutputError(cannot_seek);
+  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
+  seekable_ = !file_.writes_in_place() ||
+              (::fstat(::fileno(file_.stream()), &status) == 0 && S_ISREG(status.st_mode));
+  if (!seekable_ && must_seek) {
+    file_.Discard();
+    throw OutputError(cannot_seek);
+  }
+}
+
+VideoRecorder::~VideoRecorder() = default;
+
+void VideoRecorder::Fail(const std::string& what) {
+  failed_ = true;
+  throw OutputError(path_.string() + ": " + what);
+}
+
+void VideoRecorder::BeginCall() {
+  if (failed_) throw OutputError(path_.string() + ": the recording failed earlier");
+  if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
+}
+
+void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
+  rate_ = rate;
+  first_time_ns_ = first_time_ns;
+  VideoStreamSettings settings;
+  settings.codec = codec_;
+  settings.width = canvas_.width();
+  settings.height = canvas_.height();
+  settings.rate = rate;
+  settings.stream = file_.stream();
+  settings.seekable = seekable_;
+  settings.reread_path = file_.temporary_path().string();
+  std::string error;
+  encoder_.reset(Module().open(settings, error));
+  if (!encoder_) Fail(error);
+}
+
+int64_t VideoRecorder::TickOf(int64_t time_ns) const {
+  // ticks = (time - first) * numerator / (denominator * 1e9), to the nearest; split so that
+  // hours of emulated time cannot overflow.
+  const int64_t ns_per_unit = rate_.denominator * kNsPerSecond;
+  const int64_t elapsed = std::max<int64_t>(time_ns - first_time_ns_, 0);
+  return elapsed / ns_per_unit * rate_.numerator +
+         (elapsed % ns_per_unit * rate_.numerator + ns_per_unit / 2) / ns_per_unit;
+}
+
+void VideoRecorder::SubmitUntil(int64_t end_tick) {
+  std::string error;
+  for (; next_tick_ < end_tick; ++next_tick_)
+    if (!encoder_->Submit(next_tick_, error)) Fail(error);
+}
+
+bool VideoRecorder::Place(const pc::Frame& frame) {
+  if (!frame.IsWellFormed()) return false;
+  if (!encoder_) Start(RateOf(frame), frame.time_ns);
+  const int64_t tick = std::max(TickOf(frame.time_ns), canvas_tick_);
+  // The frame on the canvas shows until this one's tick; a frame on the same tick replaces it.
+  SubmitUntil(tick);
+  canvas_tick_ = tick;
+  canvas_.Draw(frame);
+  if (canvas_.any_row_changed()) {
+    VideoPicture picture;
+    std::string error;
+    if (!encoder_->Picture(writer_.RowsWritten(canvas_), picture, error)) Fail(error);
+    writer_.WriteChangedRows(canvas_, picture);
+  }
+  return true;
+}
+
+void VideoRecorder::Consume(const pc::Frame& frame) {
+  BeginCall();
+  if (!Place(frame)) canvas_.Skip(frame);
+}
+
+void VideoRecorder::Finish(const pc::Frame& final_frame) {
+  BeginCall();
+  if (!Place(final_frame) && !encoder_) Start(pc::kVgaRefresh, final_frame.time_ns);
+  const int64_t hold =
+      (GifRecorder::kFinalFrameHundredths * rate_.numerator + 50 * rate_.denominator) /
+      (100 * rate_.denominator);
+  SubmitUntil(canvas_tick_ + std::max<int64_t>(hold, 1));
+  Complete();
+}
+
+void VideoRecorder::FinishStopped() {
+  BeginCall();
+  if (!encoder_) Start(pc::kVgaRefresh, 0);  // nothing seen: one black picture
+  SubmitUntil(canvas_tick_ + 1);
+  Complete();
+}
+
+void VideoRecorder::Complete() {
+  std::string error;
+  if (!encoder_->Finish(error)) Fail(error);
+  encoder_.reset();
+  if (auto committed = file_.Commit(); !committed) {
+    failed_ = true;
+    throw OutputError(committed.error().message);
+  }
+  complete_ = true;
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#pragma once
+// A run as one video at a constant frame rate: H.264 in MP4, VP9 in WebM, lossless FFV1 in
+// Matroska (see record_format.hpp for the canvas each gets). The encoders live in pcvideo.so
+// (video_encoder.hpp), loaded by the first recorder. Nothing appears at the path until the
+// recording is complete.
+//
+// The frame rate is the refresh rate of the run's first frame's mode, exactly (70.086 Hz is
+// 70086/1000). Frames are placed by their emulated time, not counted: each frame goes to the
+// stream tick nearest its time, and every tick shows the latest frame placed at or before
+// it. So a mode of another rate keeps the one stream and its timing: a 60 Hz mode in a
+// 70.086 Hz stream repeats a frame now and then, one of a higher rate leaves some out.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "host/record/frame_consumer.hpp"
+#include "host/record/output_file.hpp"
+#include "host/record/record_format.hpp"
+#include "host/record/recording_canvas.hpp"
+#include "host/record/video_encoder.hpp"
+#include "host/record/video_picture_writer.hpp"
+
+namespace host {
+
+class VideoRecorder : public FrameConsumer {
+ public:
+  // `format` is kMp4, kWebm or kMkv. Starts the file beside `path`; throws OutputError naming
+  // the path when it cannot, when the target cannot seek (MP4 and Matroska need to), or when
+  // the encoder cannot be loaded.
+  VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
+                CanvasShape shape);
+  // Without one of the Finish calls, removes what was written so far (the path is untouched).
+  ~VideoRecorder() override;
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
+
+  // These throw OutputError naming the path when the file cannot be written.
+  void Consume(const pc::Frame& frame) override;
+  // Shows `final_frame` for GifRecorder::kFinalFrameHundredths, then completes the file.
+  void Finish(const pc::Frame& final_frame) override;
+  // Ends the video with the last refresh seen.
+  void FinishStopped() override;
+
+ private:
+  // Places `frame` at its tick, sending every tick before it; false when it has no picture.
+  bool Place(const pc::Frame& frame);
+  void Start(pc::RefreshRate rate, int64_t first_time_ns);
+  void SubmitUntil(int64_t end_tick);  // sends ticks up to end_tick (exclusive)
+  int64_t TickOf(int64_t time_ns) const;
+  void Complete();
+  void BeginCall();
+  [[noreturn]] void Fail(const std::string& what);
+
+  std::filesystem::path path_;
+  VideoCodec codec_;
+  RecordingCanvas canvas_;
+  VideoPictureWriter writer_;
+  OutputFile file_;
+  bool seekable_ = false;
+  std::unique_ptr<VideoEncoder> encoder_;  // closed before file_ goes
+
+  pc::RefreshRate rate_{};
+  int64_t first_time_ns_ = 0;
+  int64_t next_tick_ = 0;    // the first tick not yet sent
+  int64_t canvas_tick_ = 0;  // where the frame on the canvas was placed
+  bool complete_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,255 @@
+// Videos recorded by the programs as a user runs them, read back with FFmpeg's own
+// decoders and compared with the PNG frames of the same run placed on the video's canvas.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/png_decode.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/video_decode.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::DecodedImage;
+using testing_support::DecodePng;
+using testing_support::DecodeVideo;
+using testing_support::RunProgram;
+using testing_support::TempDir;
+
+constexpr int kStoppedByLimit = 75;
+constexpr int kCannotWrite = 73;
+constexpr double kVgaHertz = 70.086;
+
+// A PNG frame (RGBA) as the video's canvas shows it (record_format.hpp): by the largest whole
+// factor that fits, centred on black, or stretched over the canvas (nearest neighbour).
+std::vector<uint32_t> OnCanvas(const DecodedImage& png, int width, int height, bool native) {
+  const int w = static_cast<int>(png.width), h = static_cast<int>(png.height);
+  int image_width = width, image_height = height, left = 0, top = 0;
+  if (native) {
+    const int factor = std::max(1, std::min(width / w, height / h));
+    image_width = w * factor;
+    image_height = h * factor;
+    left = (width - image_width) / 2;
+    top = (height - image_height) / 2;
+  }
+  std::vector<uint32_t> canvas(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int ix = x - left, iy = y - top;
+      if (ix < 0 || iy < 0 || ix >= image_width || iy >= image_height) continue;
+      const std::size_t at = (static_cast<std::size_t>(iy) * h / image_height * w +
+                              static_cast<std::size_t>(ix) * w / image_width) *
+                             4;
+      canvas[static_cast<std::size_t>(y) * width + x] =
+          uint32_t{png.rgba[at]} << 16 | uint32_t{png.rgba[at + 1]} << 8 | png.rgba[at + 2];
+    }
+  return canvas;
+}
+
+// Mean absolute difference over every channel of every pixel.
+double MeanDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double total = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16})
+      total += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                        static_cast<int>((b[i] >> shift) & 0xFF));
+  return total / (3.0 * static_cast<double>(a.size()));
+}
+
+fs::path Frame(const fs::path& folder, int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%06d.png", index);
+  return folder / name;
+}
+
+// The built-in intro's first 200 refreshes: text mode, then mode 13h.
+constexpr int kShortRun = 200;
+
+void RecordShortIntro(const fs::path& target) {
+  const auto run = RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
+                                        "--record", target.string()});
+  ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+}
+
+TEST(VideoRecording, LosslessMkvHoldsEveryRefreshBitForBit) {
+  TempDir dir;
+  RecordShortIntro(dir.path() / "frames");
+  RecordShortIntro(dir.path() / "run.mkv");
+  const auto video = DecodeVideo(dir.path() / "run.mkv", {}, true);
+  ASSERT_EQ(video.error, "");
+  EXPECT_EQ(video.codec, "ffv1");
+  EXPECT_EQ(video.pixel_format, "bgr0");
+  ASSERT_EQ(video.width, 720);
+  ASSERT_EQ(video.height, 400);
+  // Matroska counts time in milliseconds: the rate is as near 70.086 as that allows.
+  EXPECT_NEAR(av_q2d(video.frame_rate), kVgaHertz, 1e-4);
+  EXPECT_NEAR(video.duration_seconds, kShortRun / kVgaHertz, 0.002);
+  ASSERT_EQ(video.frame_count, kShortRun);  // an interrupted run still gives a whole file
+  bool saw_text = false, saw_graphics = false;
+  for (int i = 0; i < kShortRun; ++i) {
+    const DecodedImage png = DecodePng(Frame(dir.path() / "frames", i));
+    ASSERT_EQ(png.error[0], '\0') << i;
+    (png.width == 720 ? saw_text : saw_graphics) = true;
+    ASSERT_TRUE(OnCanvas(png, 720, 400, true) == video.pictures[static_cast<std::size_t>(i)])
+        << "refresh " << i << " (" << png.width << "x" << png.height << ")";
+  }
+  EXPECT_TRUE(saw_text && saw_graphics);
+}
+
+struct LossyCase {
+  const char* extension;
+  const char* codec;
+  bool exact_rate;  // MP4 keeps 70086/1000 itself; WebM (Matroska) rounds to milliseconds
+};
+
+void PrintTo(const LossyCase& c, std::ostream* out) {
+  *out << c.extension;
+}
+
+class LossyVideo : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
+  const LossyCase c = GetParam();
+  TempDir dir;
+  RecordShortIntro(dir.path() / "frames");
+  const fs::path target = dir.path() / (std::string("run.") + c.extension);
+  RecordShortIntro(target);
+  const auto video = DecodeVideo(target, {0, 120, kShortRun - 1});
+  ASSERT_EQ(video.error, "");
+  EXPECT_EQ(video.codec, c.codec);
+  EXPECT_EQ(video.pixel_format, "yuv420p");
+  EXPECT_EQ(video.colour_space, AVCOL_SPC_BT709);
+  EXPECT_EQ(video.colour_range, AVCOL_RANGE_MPEG);
+  ASSERT_EQ(video.width, 1600);
+  ASSERT_EQ(video.height, 1200);
+  if (c.exact_rate)
+    EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{70086, 1000}), 0)
+        << video.frame_rate.num << "/" << video.frame_rate.den;
+  else
+    EXPECT_NEAR(av_q2d(video.frame_rate), kVgaHertz, 1e-4);
+  EXPECT_EQ(video.frame_count, kShortRun);
+  ASSERT_EQ(video.pictures.size(), 3u);
+  int slot = 0;
+  for (int i : {0, 120, kShortRun - 1}) {
+    const auto expected = OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 1600, 1200, false);
+    EXPECT_LT(MeanDifference(expected, video.pictures[static_cast<std::size_t>(slot++)]), 2.0)
+        << "refresh " << i;
+  }
+
+  // The same run makes the same file.
+  const fs::path again = dir.path() / (std::string("again.") + c.extension);
+  RecordShortIntro(again);
+  EXPECT_TRUE(testing_support::Contents(target) == testing_support::Contents(again));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
+                         ::testing::Values(LossyCase{"mp4", "h264", true},
+                                           LossyCase{"webm", "vp9", false}),
+                         [](const auto& test) { return std::string(test.param.extension); });
+
+// The EGA picture shows in mode 10h (60 Hz) and ends on the text screen (70.086 Hz): the
+// stream keeps the first rate, and its length is the run's emulated time plus the final
+// frame's three seconds.
+TEST(VideoRecording, AModeOfAnotherRateKeepsTheFirstRateAndTheRunsTiming) {
+  TempDir dir;
+  const std::vector<std::string> args = {"--headless", "--machine", "ega", "--depth", "4"};
+  auto with = [&](const fs::path& target) {
+    auto all = args;
+    all.insert(all.end(), {"--record", target.string()});
+    return all;
+  };
+  ASSERT_EQ(RunProgram("showpic", with(dir.path() / "frames")).exit_code, 0);
+  ASSERT_EQ(RunProgram("showpic", with(dir.path() / "run.mkv")).exit_code, 0);
+  int refreshes = 0;
+  while (fs::exists(Frame(dir.path() / "frames", refreshes))) ++refreshes;
+  const DecodedImage first = DecodePng(Frame(dir.path() / "frames", 0));
+  const DecodedImage last = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
+  ASSERT_EQ(first.width, 640u);  // mode 10h
+  ASSERT_EQ(last.width, 720u);   // the final frame: text
+
+  const auto video = DecodeVideo(dir.path() / "run.mkv", {0}, false);
+  ASSERT_EQ(video.error, "");
+  EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{60, 1}), 0);
+  // refreshes - 1 refreshes before the final frame, which comes within one of the last.
+  const double emulated = (refreshes - 2) / 60.0;
+  EXPECT_NEAR(video.duration_seconds, emulated + 3.0, 1.5 / 60);
+  EXPECT_EQ(video.frame_count, static_cast<int>(std::lround(video.duration_seconds * 60)));
+  const auto final_picture = DecodeVideo(dir.path() / "run.mkv", {video.frame_count - 1});
+  ASSERT_EQ(final_picture.pictures.size(), 1u);
+  EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(last, 720, 400, true));
+  EXPECT_TRUE(video.pictures[0] == OnCanvas(first, 720, 400, true));
+}
+
+struct RefusedCase {
+  const char* name;
+  const char* target;   // in the test's folder; "fifo:" makes it a FIFO
+  const char* message;  // "{dir}" stands for the test's folder
+};
+
+class RefusedTarget : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTarget, ExitsWithOneLineAndLeavesNothing) {
+  const RefusedCase c = GetParam();
+  TempDir dir;
+  std::string target = c.target;
+  if (target.rfind("fifo:", 0) == 0) {
+    target = (dir.path() / target.substr(5)).string();
+    ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+  } else {
+    target = (dir.path() / target).string();
+  }
+  const auto before = testing_support::Listing(dir.path());
+  const auto run = RunProgram("intro", {"--headless", "--max-frames", "20", "--record", target});
+  EXPECT_EQ(run.exit_code, kCannotWrite);
+  std::string message = c.message;
+  if (const auto at = message.find("{dir}"); at != std::string::npos)
+    message.replace(at, 5, dir.path().string());
+  EXPECT_EQ(run.err, "intro: " + target + ": " + message + "\n");
+  EXPECT_EQ(testing_support::Listing(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RefusedTarget,
+    ::testing::Values(RefusedCase{"MissingFolder", "missing/run.mp4",
+                                  "the folder {dir}/missing does not exist"},
+                      RefusedCase{"Mp4IntoFifo", "fifo:run.mp4",
+                                  "an MP4 needs a file it can seek in, not a pipe or a device"},
+                      RefusedCase{"MkvIntoFifo", "fifo:run.mkv",
+                                  "an MKV needs a file it can seek in, not a pipe or a device"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A WebM needs no seeking: into a FIFO it streams, and what the reader gets plays.
+TEST(VideoRecording, WebmStreamsIntoAFifo) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "run.webm", copy = dir.path() / "copy.webm";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path done = dir.path() / "done";
+  ASSERT_EQ(std::system(("(cat " + testing_support::ShellQuote(fifo.string()) + " > " +
+                         testing_support::ShellQuote(copy.string()) + "; touch " +
+                         testing_support::ShellQuote(done.string()) + ") &")
+                            .c_str()),
+            0);
+  const auto run = RunProgram("intro", {"--headless", "--max-frames", "50", "--record", fifo});
+  EXPECT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+  for (int wait = 0; wait < 1000 && !fs::exists(done); ++wait) ::usleep(10'000);
+  // A reader still waiting for a writer (the run never opened the FIFO) gets its end.
+  if (const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  const auto video = DecodeVideo(copy, {});
+  EXPECT_EQ(video.error, "");
+  EXPECT_EQ(video.codec, "vp9");
+  EXPECT_EQ(video.frame_count, 50);
+}
+
+}  // namespace
