@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -16,16 +17,6 @@ namespace host {
 namespace {
 
 constexpr int kMaxDelay = 65535;  // hundredths: the field is 16 bits
-
-uint32_t Pack(const pc::Rgb& colour) {
-  return static_cast<uint32_t>(colour.red) << 16 | static_cast<uint32_t>(colour.green) << 8 |
-         colour.blue;
-}
-
-GifColorType Unpack(uint32_t packed) {
-  return GifColorType{static_cast<GifByteType>(packed >> 16), static_cast<GifByteType>(packed >> 8),
-                      static_cast<GifByteType>(packed)};
-}
 
 // Perceived brightness, scaled by 1000.
 int Brightness(uint32_t packed) {
@@ -42,26 +33,22 @@ int64_t Hundredths(int64_t time_ns) {
   return quotient;
 }
 
-// The whole factor a mode gets on a native canvas: the largest that fits (at least 1).
-int WholeFactor(int canvas_width, int canvas_height, int width, int height) {
-  return std::max(1, std::min(canvas_width / width, canvas_height / height));
-}
-
 int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* stream = static_cast<std::FILE*>(gif->UserData);
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
-struct ColorMapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
+// Encoded images waiting to be written, a few a thread: enough to keep every thread busy,
+// few enough to hold little memory.
+constexpr std::size_t kQueuedPerThread = 3;
 
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape)
-    : path_(std::move(path)), shape_(shape) {
-  canvas_width_ = canvas_size.width;
-  canvas_height_ = canvas_size.height;
+    : path_(std::move(path)),
+      canvas_width_(canvas_size.width),
+      canvas_height_(canvas_size.height),
+      canvas_(canvas_size, shape) {
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +
@@ -86,12 +73,9 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
 
   const std::size_t size =
       static_cast<std::size_t>(canvas_width_) * static_cast<std::size_t>(canvas_height_);
-  for (Canvas* canvas : {&pending_, &scratch_}) {
-    canvas->source.resize(size);
-    canvas->rgb.resize(size);
-  }
-  emitted_rgb_.resize(size);
-  line_.resize(static_cast<std::size_t>(canvas_width_));
+  for (auto* rgb : {&drawn_rgb_, &pending_rgb_, &shown_rgb_}) rgb->resize(size);
+  differing_rows_.resize(static_cast<std::size_t>(canvas_height_));
+  dirty_rows_.resize(static_cast<std::size_t>(canvas_height_));
 }
 
 void GifRecorder::GifCloser::operator()(GifFileType* gif) const {
@@ -114,42 +98,56 @@ void GifRecorder::BeginCall() {
   if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
 }
 
+void GifRecorder::Draw(const pc::Frame& frame) {
+  if (!canvas_.Draw(frame))
+    throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
+                      " has no proper picture (" + std::to_string(frame.width) + "x" +
+                      std::to_string(frame.height) + ")");
+}
+
 void GifRecorder::Consume(const pc::Frame& frame) {
   BeginCall();
   last_time_ns_ = frame.time_ns;
-  if (frame.refresh_index % 2 != 0) return;
-  Render(frame, scratch_);
-  if (pending_.valid && scratch_.rgb == pending_.rgb) return;  // shown on: a longer delay
-  if (pending_.valid) FlushPending(Hundredths(scratch_.time_ns) - Hundredths(pending_.time_ns));
-  std::swap(pending_, scratch_);
+  if (frame.refresh_index % 2 != 0) {
+    canvas_.Skip(frame);
+    return;
+  }
+  Draw(frame);
+  if (!TakeDrawnFrame()) return;  // shown on: a longer delay
+  if (pending_valid_) FlushPending(Hundredths(frame.time_ns) - Hundredths(pending_time_ns_));
+  HoldDrawnFrame(frame.time_ns);
 }
 
 void GifRecorder::Finish(const pc::Frame& final_frame) {
   BeginCall();
-  Render(final_frame, scratch_);
-  const int64_t until_final = Hundredths(scratch_.time_ns) - Hundredths(pending_.time_ns);
-  if (pending_.valid && scratch_.rgb == pending_.rgb) {
-    Emit(pending_, std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
+  Draw(final_frame);
+  const int64_t until_final = Hundredths(final_frame.time_ns) - Hundredths(pending_time_ns_);
+  if (!TakeDrawnFrame()) {
+    EmitPending(std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
   } else {
-    if (pending_.valid) FlushPending(until_final);
-    Emit(scratch_, kFinalFrameHundredths);
+    if (pending_valid_) FlushPending(until_final);
+    HoldDrawnFrame(final_frame.time_ns);
+    EmitPending(kFinalFrameHundredths);
   }
   Complete();
 }
 
 void GifRecorder::FinishWithoutFinalFrame() {
   BeginCall();
-  if (pending_.valid) {
-    const int64_t shown = Hundredths(last_time_ns_) - Hundredths(pending_.time_ns);
-    Emit(pending_, std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
+  if (pending_valid_) {
+    const int64_t shown = Hundredths(last_time_ns_) - Hundredths(pending_time_ns_);
+    EmitPending(std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
   } else if (!emitted_any_) {
-    RenderBlack(scratch_);  // nothing was kept: a black canvas keeps the file a picture
-    Emit(scratch_, kFinalFrameHundredths);
+    // Nothing was kept: a black canvas keeps the file a picture.
+    std::fill(pending_rgb_.begin(), pending_rgb_.end(), 0u);
+    std::fill(dirty_rows_.begin(), dirty_rows_.end(), uint8_t{1});
+    EmitPending(kFinalFrameHundredths);
   }
   Complete();
 }
 
 void GifRecorder::Complete() {
+  while (encoders_.in_flight() > 0) WriteOldest();
   int code = 0;
   const int result = EGifCloseFile(gif_.release(), &code);
   if (result == GIF_ERROR) {
@@ -163,112 +161,88 @@ void GifRecorder::Complete() {
   complete_ = true;
 }
 
-void GifRecorder::RenderBlack(Canvas& canvas) const {
-  std::fill(canvas.source.begin(), canvas.source.end(), kBorder);
-  canvas.colours.fill(0);
-  std::fill(canvas.rgb.begin(), canvas.rgb.end(), 0u);
-  canvas.time_ns = last_time_ns_;
-  canvas.valid = true;
+// The border is black. A frame can bring 256 different colours, all of them in sight, and
+// none black; a GIF frame holds at most 256, so the border then takes the darkest colour the
+// frame shows (the lowest 299R+587G+114B, the first such palette entry).
+uint32_t GifRecorder::BorderColour() const {
+  if (!canvas_.shows_border()) return 0;
+  const auto& colours = canvas_.colours();
+  // Fewer than 256 colours in the palette cannot fill the table: the usual case, found
+  // without looking at the pixels.
+  std::array<uint32_t, 256> palette{};
+  std::copy_n(colours.begin(), 256, palette.begin());
+  std::sort(palette.begin(), palette.end());
+  if (std::adjacent_find(palette.begin(), palette.end()) != palette.end()) return 0;
+  if (std::binary_search(palette.begin(), palette.end(), 0u)) {
+    // Black may be in sight; if it is not, the border stays black next to 255 colours at most.
+    return 0;
+  }
+  std::array<bool, 257> used{};
+  for (int y = 0; y < canvas_height_; ++y)
+    for (const uint16_t index : canvas_.Row(y)) used[index] = true;
+  if (std::count(used.begin(), used.begin() + 256, true) < 256) return 0;
+  uint32_t darkest_colour = 0;
+  int darkest = std::numeric_limits<int>::max();
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (Brightness(colours[i]) < darkest) {
+      darkest = Brightness(colours[i]);
+      darkest_colour = colours[i];
+    }
+  }
+  return darkest_colour;
 }
 
-void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
-  if (!frame.IsWellFormed())
-    throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
-                      " has no proper picture (" + std::to_string(frame.width) + "x" +
-                      std::to_string(frame.height) + ")");
-
-  // Where the frame lands: an image of image_width x image_height at (left, top), which
-  // may reach past the canvas (then it is cropped) or leave a border.
-  int64_t image_width = canvas_width_, image_height = canvas_height_;
-  int64_t left = 0, top = 0;
-  if (shape_ == CanvasShape::kNative) {
-    const int factor = WholeFactor(canvas_width_, canvas_height_, frame.width, frame.height);
-    image_width = static_cast<int64_t>(frame.width) * factor;
-    image_height = static_cast<int64_t>(frame.height) * factor;
-    left = (canvas_width_ - image_width) / 2;
-    top = (canvas_height_ - image_height) / 2;
-  }
-
-  // Nearest neighbour over the image, as in ScaleFrame.
-  std::vector<int>& columns = columns_;
-  columns.assign(static_cast<std::size_t>(canvas_width_), -1);
-  bool border = false;
-  for (int cx = 0; cx < canvas_width_; ++cx) {
-    const int64_t x = cx - left;
-    if (x >= 0 && x < image_width)
-      columns[static_cast<std::size_t>(cx)] = NearestSource(x, image_width, frame.width);
-    else
-      border = true;
-  }
-
-  bool used[256] = {};
-  uint16_t* out = canvas.source.data();
-  for (int cy = 0; cy < canvas_height_; ++cy) {
-    const int64_t y = cy - top;
-    if (y < 0 || y >= image_height) {
-      std::fill(out, out + canvas_width_, kBorder);
-      out += canvas_width_;
-      border = true;
-      continue;
-    }
-    const auto line = frame.ScanLine(NearestSource(y, image_height, frame.scan_lines));
-    for (int cx = 0; cx < canvas_width_; ++cx) {
-      const int column = columns[static_cast<std::size_t>(cx)];
-      if (column < 0) {
-        *out++ = kBorder;
-      } else {
-        const uint8_t index = line[static_cast<std::size_t>(column)];
-        used[index] = true;
-        *out++ = index;
-      }
+bool GifRecorder::TakeDrawnFrame() {
+  const uint32_t border = BorderColour();
+  const bool everything = border != border_colour_ || !pending_valid_;
+  border_colour_ = border;
+  std::array<uint32_t, 257> colours = canvas_.colours();
+  colours[RecordingCanvas::kBorder] = border;
+  const auto changed = canvas_.changed_rows();
+  const std::size_t width = static_cast<std::size_t>(canvas_width_);
+  bool differs = false;
+  for (int y = 0; y < canvas_height_; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y);
+    differing_rows_[row] = 0;
+    if (!everything && changed[row] == 0) continue;
+    uint32_t* out = drawn_rgb_.data() + row * width;
+    const auto indices = canvas_.Row(y);
+    for (std::size_t x = 0; x < width; ++x) out[x] = colours[indices[x]];
+    if (std::memcmp(out, pending_rgb_.data() + row * width, width * sizeof(uint32_t)) != 0 ||
+        !pending_valid_) {
+      differing_rows_[row] = 1;
+      differs = true;
     }
   }
+  return differs;
+}
 
-  for (std::size_t i = 0; i < 256; ++i) canvas.colours[i] = Pack(frame.colours[i]);
-  // The border is black. A frame can bring 256 different colours, all of them in sight,
-  // and none black; a GIF frame holds at most 256, so the border then takes the darkest
-  // colour the frame shows (the lowest 299R+587G+114B, the first such palette entry).
-  uint32_t border_colour = 0;
-  if (border) {
-    std::array<uint32_t, 256> shown{};
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < 256; ++i)
-      if (used[i]) shown[count++] = canvas.colours[i];
-    std::sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count));
-    const auto end = std::unique(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count));
-    const bool has_black = std::binary_search(shown.begin(), end, 0u);
-    if (!has_black && end - shown.begin() == 256) {
-      int darkest = std::numeric_limits<int>::max();
-      for (std::size_t i = 0; i < 256; ++i) {
-        if (used[i] && Brightness(canvas.colours[i]) < darkest) {
-          darkest = Brightness(canvas.colours[i]);
-          border_colour = canvas.colours[i];
-        }
-      }
-    }
+void GifRecorder::HoldDrawnFrame(int64_t time_ns) {
+  const std::size_t width = static_cast<std::size_t>(canvas_width_);
+  for (std::size_t row = 0; row < differing_rows_.size(); ++row) {
+    if (differing_rows_[row] == 0) continue;
+    std::copy_n(drawn_rgb_.data() + row * width, width, pending_rgb_.data() + row * width);
+    dirty_rows_[row] = 1;
   }
-  canvas.colours[kBorder] = border_colour;
-
-  const std::size_t size = canvas.source.size();
-  for (std::size_t i = 0; i < size; ++i) canvas.rgb[i] = canvas.colours[canvas.source[i]];
-  canvas.time_ns = frame.time_ns;
-  canvas.valid = true;
+  pending_valid_ = true;
+  pending_time_ns_ = time_ns;
 }
 
 void GifRecorder::FlushPending(int64_t delay_hundredths) {
   // A frame that rounds to no time at all is never seen; the next one is then stored
   // against what the file showed before it.
-  if (delay_hundredths > 0) Emit(pending_, delay_hundredths);
-  pending_.valid = false;
+  if (delay_hundredths > 0) EmitPending(delay_hundredths);
+  pending_valid_ = false;
 }
 
-GifRecorder::Rectangle GifRecorder::ChangedRectangle(const Canvas& canvas) const {
+GifRecorder::Rectangle GifRecorder::ChangedRectangle() const {
   if (!emitted_any_) return {0, 0, canvas_width_, canvas_height_};
   const std::size_t width = static_cast<std::size_t>(canvas_width_);
   int top = -1, bottom = -1, left = canvas_width_, right = -1;
   for (int y = 0; y < canvas_height_; ++y) {
-    const uint32_t* now = canvas.rgb.data() + static_cast<std::size_t>(y) * width;
-    const uint32_t* before = emitted_rgb_.data() + static_cast<std::size_t>(y) * width;
+    if (dirty_rows_[static_cast<std::size_t>(y)] == 0) continue;
+    const uint32_t* now = pending_rgb_.data() + static_cast<std::size_t>(y) * width;
+    const uint32_t* before = shown_rgb_.data() + static_cast<std::size_t>(y) * width;
     if (std::memcmp(now, before, width * sizeof(uint32_t)) == 0) continue;
     if (top < 0) top = y;
     bottom = y;
@@ -283,76 +257,63 @@ GifRecorder::Rectangle GifRecorder::ChangedRectangle(const Canvas& canvas) const
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-void GifRecorder::Emit(Canvas& canvas, int64_t delay_hundredths) {
-  const Rectangle area = ChangedRectangle(canvas);
+GifImageBlock GifRecorder::Crop(const Rectangle& area, int delay_hundredths) const {
+  GifImageBlock image{area.left, area.top, area.width, area.height, delay_hundredths, {}, {}};
+  const std::size_t width = static_cast<std::size_t>(canvas_width_);
+  const std::size_t count =
+      static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+  image.pixels.resize(count);
+  if (emitted_any_) image.unchanged.resize(count);
+  std::size_t at = 0;
+  for (int y = area.top; y < area.top + area.height; ++y) {
+    const std::size_t start =
+        static_cast<std::size_t>(y) * width + static_cast<std::size_t>(area.left);
+    const uint32_t* now = pending_rgb_.data() + start;
+    const uint32_t* before = shown_rgb_.data() + start;
+    std::copy_n(now, area.width, image.pixels.data() + at);
+    if (emitted_any_)
+      for (int x = 0; x < area.width; ++x)
+        image.unchanged[at + static_cast<std::size_t>(x)] = now[x] == before[x];
+    at += static_cast<std::size_t>(area.width);
+  }
+  return image;
+}
+
+void GifRecorder::EmitPending(int64_t delay_hundredths) {
+  const Rectangle area = ChangedRectangle();
   // Long delays go over several frames; the later ones repeat one pixel as it stands.
   const int64_t pieces = std::max<int64_t>(1, (delay_hundredths + kMaxDelay - 1) / kMaxDelay);
   const int64_t base = delay_hundredths / pieces;
   const int64_t extra = delay_hundredths % pieces;
   for (int64_t piece = 0; piece < pieces; ++piece) {
     const int delay = static_cast<int>(base + (piece < extra ? 1 : 0));
-    WriteImage(piece == 0 ? area : Rectangle{0, 0, 1, 1}, canvas, delay);
-  }
-  std::swap(emitted_rgb_, canvas.rgb);  // `canvas` is done with; Render refills it
-  emitted_any_ = true;
-}
-
-void GifRecorder::WriteGraphicsControl(int delay_hundredths) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delay_hundredths;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType bytes[4];
-  const std::size_t length = EGifGCBToExtension(&control, bytes);
-  if (EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) ==
-      GIF_ERROR)
-    Fail("cannot write a frame");
-}
-
-void GifRecorder::WriteImage(const Rectangle& area, const Canvas& canvas, int delay_hundredths) {
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  // The local colour table: exactly the colours the area shows, in order of palette
-  // index, padded to the power of two GIF asks for.
-  bool used[257] = {};
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const uint16_t* row = canvas.source.data() + static_cast<std::size_t>(y) * width;
-    for (int x = area.left; x < area.left + area.width; ++x) used[row[x]] = true;
-  }
-  std::array<uint8_t, 257> table_index{};
-  std::array<GifColorType, 256> table{};
-  std::array<uint32_t, 256> packed{};
-  int count = 0;
-  for (std::size_t source = 0; source < 257; ++source) {
-    if (!used[source]) continue;
-    const uint32_t colour = canvas.colours[source];
-    int slot = 0;
-    while (slot < count && packed[static_cast<std::size_t>(slot)] != colour) ++slot;
-    if (slot == count) {
-      if (count == 256) Fail("more than 256 colours in one frame");
-      packed[static_cast<std::size_t>(count)] = colour;
-      table[static_cast<std::size_t>(count)] = Unpack(colour);
-      ++count;
+    Encode(Crop(piece == 0 ? area : Rectangle{0, 0, 1, 1}, delay));
+    if (piece == 0) {
+      const std::size_t width = static_cast<std::size_t>(canvas_width_);
+      for (std::size_t row = 0; row < dirty_rows_.size(); ++row) {
+        if (dirty_rows_[row] == 0) continue;
+        std::copy_n(pending_rgb_.data() + row * width, width, shown_rgb_.data() + row * width);
+        dirty_rows_[row] = 0;
+      }
+      emitted_any_ = true;
     }
-    table_index[source] = static_cast<uint8_t>(slot);
   }
-  int table_size = 2;
-  while (table_size < count) table_size *= 2;
-  const std::unique_ptr<ColorMapObject, ColorMapDeleter> map(
-      GifMakeMapObject(table_size, table.data()));
-  if (!map) Fail("out of memory");
+}
 
-  WriteGraphicsControl(delay_hundredths);
-  if (EGifPutImageDesc(gif_.get(), area.left, area.top, area.width, area.height, false,
-                       map.get()) == GIF_ERROR)
-    Fail("cannot write a frame");
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const uint16_t* row = canvas.source.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < area.width; ++x)
-      line_[static_cast<std::size_t>(x)] = table_index[row[area.left + x]];
-    if (EGifPutLine(gif_.get(), line_.data(), area.width) == GIF_ERROR)
-      Fail("cannot write a frame");
+void GifRecorder::Encode(GifImageBlock image) {
+  encoders_.Submit([image = std::move(image)] { return EncodeGifImage(image); });
+  while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
+}
+
+void GifRecorder::WriteOldest() {
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = encoders_.TakeOldest();
+  } catch (const GifEncodeError& e) {
+    Fail(e.what());
   }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.stream()) != bytes.size())
+    Fail("cannot write a frame");
 }
 
 }  // namespace host

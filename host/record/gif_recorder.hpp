@@ -2,8 +2,10 @@
 // A run as one animated GIF. Every mode the run shows is drawn onto one canvas (see
 // record_format.hpp): stretched over it as the monitor showed it, or by whole factors,
 // centred on black. Every other refresh is kept (viewers slow down shorter
-// delays), each with its emulated time, and only the area that changed is stored. Nothing
-// appears at the path until the recording is complete.
+// delays), each with its emulated time, and only the area that changed is stored, what stayed
+// the same in it transparent. The images are encoded on worker threads and written in order,
+// so the bytes do not depend on the number of cores. Nothing appears at the path until the
+// recording is complete.
 
 #include <array>
 #include <cstdint>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "host/record/frame_consumer.hpp"
+#include "host/record/gif_image_encoder.hpp"
+#include "host/record/ordered_pool.hpp"
 #include "host/record/output_file.hpp"
-#include "host/record/output_image.hpp"
 #include "host/record/record_format.hpp"
+#include "host/record/recording_canvas.hpp"
 
 struct GifFileType;
 
@@ -45,34 +49,32 @@ class GifRecorder : public FrameConsumer {
   int canvas_height() const { return canvas_height_; }
 
  private:
-  // One frame as drawn on the canvas: the palette index of every canvas pixel (kBorder for
-  // the area outside the frame), the colours they stand for and the resulting RGB.
-  static constexpr uint16_t kBorder = 256;
-  struct Canvas {
-    std::vector<uint16_t> source;
-    std::array<uint32_t, 257> colours{};
-    std::vector<uint32_t> rgb;
-    int64_t time_ns = 0;
-    bool valid = false;
-  };
   struct Rectangle {
     int left, top, width, height;
   };
 
-  void Render(const pc::Frame& frame, Canvas& canvas) const;
-  void RenderBlack(Canvas& canvas) const;
+  // Draws a kept frame onto the canvas; throws OutputError when it has no proper picture.
+  void Draw(const pc::Frame& frame);
+  // The colour the border shows in the frame just drawn (see BorderColour in the .cpp).
+  uint32_t BorderColour() const;
+  // Converts the rows the canvas redrew into drawn_rgb_; true when the picture differs from
+  // the pending one.
+  bool TakeDrawnFrame();
+  // Makes the frame just drawn the pending one.
+  void HoldDrawnFrame(int64_t time_ns);
   // Writes the pending frame unless it would be shown for no time at all.
   void FlushPending(int64_t delay_hundredths);
-  void Emit(Canvas& canvas, int64_t delay_hundredths);
-  Rectangle ChangedRectangle(const Canvas& canvas) const;
-  void WriteImage(const Rectangle& area, const Canvas& canvas, int delay_hundredths);
-  void WriteGraphicsControl(int delay_hundredths);
+  void EmitPending(int64_t delay_hundredths);
+  Rectangle ChangedRectangle() const;
+  GifImageBlock Crop(const Rectangle& area, int delay_hundredths) const;
+  void Encode(GifImageBlock image);
+  // Writes the oldest encoded image into the file.
+  void WriteOldest();
   void Complete();
   void BeginCall();
   [[noreturn]] void Fail(const std::string& what);
 
   std::filesystem::path path_;
-  CanvasShape shape_;
   int canvas_width_ = 0;
   int canvas_height_ = 0;
   struct GifCloser {
@@ -81,15 +83,21 @@ class GifRecorder : public FrameConsumer {
 
   OutputFile file_;
   std::unique_ptr<GifFileType, GifCloser> gif_;  // closed before file_ goes
-  Canvas pending_;  // the last kept frame, held until its delay is known
-  Canvas scratch_;
-  std::vector<uint32_t> emitted_rgb_;  // the canvas as the file shows it so far
+  RecordingCanvas canvas_;
+  uint32_t border_colour_ = 0;
+  // As 0x00RRGGBB pixels: the frame drawn last, the last kept frame (held until its delay is
+  // known; the frame drawn before this one always shows the same picture) and the canvas as
+  // the file shows it so far.
+  std::vector<uint32_t> drawn_rgb_, pending_rgb_, shown_rgb_;
+  std::vector<uint8_t> differing_rows_;  // rows where drawn_rgb_ differs from pending_rgb_
+  std::vector<uint8_t> dirty_rows_;      // rows where pending_rgb_ may differ from shown_rgb_
+  bool pending_valid_ = false;
+  int64_t pending_time_ns_ = 0;
   bool emitted_any_ = false;
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
   bool complete_ = false;
   bool failed_ = false;
-  std::vector<uint8_t> line_;
-  mutable std::vector<int> columns_;  // canvas column -> frame column, -1 outside
+  OrderedPool<std::vector<uint8_t>> encoders_;  // last: its threads stop first
 };
 
 }  // namespace host

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/record/output_error.hpp"
+#include "host/record/output_image.hpp"
 #include "platform/video/video_modes.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -90,7 +91,7 @@ pc::Rgb FrameColour(const pc::Frame& frame, int column, int line) {
 
 struct GifImage {
   int left, top, width, height;
-  int delay, disposal;
+  int delay, disposal, transparent;
   std::vector<pc::Rgb> table;
   std::vector<uint8_t> indices;
 };
@@ -123,12 +124,14 @@ DecodedGif ReadGif(const fs::path& path) {
                    saved.ImageDesc.Height,
                    -1,
                    -1,
+                   NO_TRANSPARENT_COLOR,
                    {},
                    {}};
     GraphicsControlBlock control{};
     if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
       image.delay = control.DelayTime;
       image.disposal = control.DisposalMode;
+      image.transparent = control.TransparentColor;
     }
     const ColorMapObject* map = saved.ImageDesc.ColorMap;
     EXPECT_NE(map, nullptr) << "image " << i << " has no local colour table";
@@ -152,6 +155,7 @@ std::vector<pc::Rgb> Compose(const DecodedGif& gif, std::size_t count) {
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {
         const uint8_t index = image.indices[static_cast<std::size_t>(y * image.width + x)];
+        if (index == image.transparent) continue;  // shows what was there
         canvas[static_cast<std::size_t>((image.top + y) * gif.width + image.left + x)] =
             index < image.table.size() ? image.table[index] : kUnpainted;
       }

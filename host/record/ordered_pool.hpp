@@ -1,0 +1,119 @@
+#pragma once
+// Work run on a few threads of its own, its results taken back in the order it was given:
+// a recorder hands over each image as it comes and writes the results in file order, so the
+// file is the same whatever the number of threads. An error thrown by a piece of work comes
+// back, rethrown, when its result is taken.
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+template <typename Result>
+class OrderedPool {
+ public:
+  // Threads for `threads` (0: one a core, at most kMaxThreads).
+  static constexpr unsigned kMaxThreads = 8;
+  explicit OrderedPool(unsigned threads = 0) {
+    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+  }
+  // Work not yet taken is dropped; work under way is waited for.
+  ~OrderedPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  OrderedPool(const OrderedPool&) = delete;
+  OrderedPool& operator=(const OrderedPool&) = delete;
+
+  std::size_t threads() const { return workers_.size(); }
+  // Given and not yet taken.
+  std::size_t in_flight() const {
+    const std::lock_guard lock(mutex_);
+    return slots_.size();
+  }
+
+  void Submit(std::function<Result()> work) {
+    auto slot = std::make_shared<Slot>();
+    slot->work = std::move(work);
+    {
+      const std::lock_guard lock(mutex_);
+      slots_.push_back(slot);
+      waiting_.push_back(std::move(slot));
+    }
+    work_ready_.notify_one();
+  }
+
+  // The result of the oldest work not yet taken, once it is done (there must be one).
+  Result TakeOldest() {
+    std::shared_ptr<Slot> slot;
+    {
+      std::unique_lock lock(mutex_);
+      slot = slots_.front();
+      result_ready_.wait(lock, [&] { return slot->done; });
+      slots_.pop_front();
+    }
+    if (slot->error) std::rethrow_exception(slot->error);
+    return std::move(*slot->result);
+  }
+
+ private:
+  struct Slot {
+    std::function<Result()> work;
+    std::optional<Result> result;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void Run() {
+    for (;;) {
+      std::shared_ptr<Slot> slot;
+      {
+        std::unique_lock lock(mutex_);
+        work_ready_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+        if (stopping_) return;
+        slot = std::move(waiting_.front());
+        waiting_.pop_front();
+      }
+      std::optional<Result> result;
+      std::exception_ptr error;
+      try {
+        result.emplace(slot->work());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        const std::lock_guard lock(mutex_);
+        slot->result = std::move(result);
+        slot->error = error;
+        slot->done = true;
+        slot->work = nullptr;
+      }
+      result_ready_.notify_all();
+    }
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable work_ready_;
+  std::condition_variable result_ready_;
+  std::deque<std::shared_ptr<Slot>> slots_;    // given, not yet taken, oldest first
+  std::deque<std::shared_ptr<Slot>> waiting_;  // given, not yet started
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;  // last: they start once the rest is set up
+};
+
+}  // namespace host
