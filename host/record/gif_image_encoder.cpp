@@ -79,7 +79,7 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
   ColourTable table;
   bool any_unchanged = false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!image.unchanged.empty() && image.unchanged[i] != 0) {
+    if (!image.before.empty() && image.before[i] == image.pixels[i]) {
       any_unchanged = true;
       continue;
     }
@@ -92,7 +92,7 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
     const bool full = table.size() == kMaxColours;
     if (!full) transparent = static_cast<int>(table.size());
     for (std::size_t i = 0; i < count; ++i) {
-      if (image.unchanged[i] == 0) continue;
+      if (image.before[i] != image.pixels[i]) continue;
       const int index = full ? table.IndexOf(image.pixels[i]) : transparent;
       if (index == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
       indices[i] = static_cast<GifByteType>(index);

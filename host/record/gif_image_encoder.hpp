@@ -21,9 +21,9 @@ struct GifImageBlock {
   int left = 0, top = 0, width = 0, height = 0;  // on the canvas
   int delay_hundredths = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, width x height, row by row
-  // 1 where the pixel is what the file already shows there; empty when none may be left
+  // What the file shows there so far, the same way; empty when no pixel may be left
   // transparent (the first image).
-  std::vector<uint8_t> unchanged;
+  std::vector<uint32_t> before;
 };
 
 // The bytes of `image` for a file whose images are drawn over one another (no disposal).

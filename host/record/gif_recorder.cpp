@@ -73,8 +73,8 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
 
   const std::size_t size =
       static_cast<std::size_t>(canvas_width_) * static_cast<std::size_t>(canvas_height_);
-  for (auto* rgb : {&drawn_rgb_, &pending_rgb_, &shown_rgb_}) rgb->resize(size);
-  differing_rows_.resize(static_cast<std::size_t>(canvas_height_));
+  for (auto* rgb : {&pending_rgb_, &shown_rgb_}) rgb->resize(size);
+  row_rgb_.resize(static_cast<std::size_t>(canvas_width_));
   dirty_rows_.resize(static_cast<std::size_t>(canvas_height_));
 }
 
@@ -113,22 +113,17 @@ void GifRecorder::Consume(const pc::Frame& frame) {
     return;
   }
   Draw(frame);
-  if (!TakeDrawnFrame()) return;  // shown on: a longer delay
-  if (pending_valid_) FlushPending(Hundredths(frame.time_ns) - Hundredths(pending_time_ns_));
-  HoldDrawnFrame(frame.time_ns);
+  TakeDrawnFrame(frame.time_ns);
 }
 
 void GifRecorder::Finish(const pc::Frame& final_frame) {
   BeginCall();
   Draw(final_frame);
   const int64_t until_final = Hundredths(final_frame.time_ns) - Hundredths(pending_time_ns_);
-  if (!TakeDrawnFrame()) {
-    EmitPending(std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
-  } else {
-    if (pending_valid_) FlushPending(until_final);
-    HoldDrawnFrame(final_frame.time_ns);
+  if (TakeDrawnFrame(final_frame.time_ns))
     EmitPending(kFinalFrameHundredths);
-  }
+  else
+    EmitPending(std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
   Complete();
 }
 
@@ -192,40 +187,37 @@ uint32_t GifRecorder::BorderColour() const {
   return darkest_colour;
 }
 
-bool GifRecorder::TakeDrawnFrame() {
+bool GifRecorder::TakeDrawnFrame(int64_t time_ns) {
   const uint32_t border = BorderColour();
-  const bool everything = border != border_colour_ || !pending_valid_;
+  // The frame drawn before showed the pending picture, so only the rows the canvas redrew
+  // can differ from it; all of them when the border changed colour.
+  const bool had_pending = pending_valid_;
+  const bool everything = border != border_colour_ || !had_pending;
   border_colour_ = border;
   std::array<uint32_t, 257> colours = canvas_.colours();
   colours[RecordingCanvas::kBorder] = border;
   const auto changed = canvas_.changed_rows();
   const std::size_t width = static_cast<std::size_t>(canvas_width_);
   bool differs = false;
-  for (int y = 0; y < canvas_height_; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y);
-    differing_rows_[row] = 0;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(canvas_height_); ++row) {
     if (!everything && changed[row] == 0) continue;
-    uint32_t* out = drawn_rgb_.data() + row * width;
-    const auto indices = canvas_.Row(y);
-    for (std::size_t x = 0; x < width; ++x) out[x] = colours[indices[x]];
-    if (std::memcmp(out, pending_rgb_.data() + row * width, width * sizeof(uint32_t)) != 0 ||
-        !pending_valid_) {
-      differing_rows_[row] = 1;
+    const auto indices = canvas_.Row(static_cast<int>(row));
+    for (std::size_t x = 0; x < width; ++x) row_rgb_[x] = colours[indices[x]];
+    uint32_t* pending = pending_rgb_.data() + row * width;
+    if (had_pending && std::memcmp(row_rgb_.data(), pending, width * sizeof(uint32_t)) == 0)
+      continue;
+    if (!differs) {
+      // The pending picture is complete and its time known: out it goes before it changes.
       differs = true;
+      if (had_pending) FlushPending(Hundredths(time_ns) - Hundredths(pending_time_ns_));
     }
-  }
-  return differs;
-}
-
-void GifRecorder::HoldDrawnFrame(int64_t time_ns) {
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  for (std::size_t row = 0; row < differing_rows_.size(); ++row) {
-    if (differing_rows_[row] == 0) continue;
-    std::copy_n(drawn_rgb_.data() + row * width, width, pending_rgb_.data() + row * width);
+    std::copy(row_rgb_.begin(), row_rgb_.end(), pending);
     dirty_rows_[row] = 1;
   }
+  if (!differs) return false;  // shown on: a longer delay
   pending_valid_ = true;
   pending_time_ns_ = time_ns;
+  return true;
 }
 
 void GifRecorder::FlushPending(int64_t delay_hundredths) {
@@ -257,24 +249,36 @@ GifRecorder::Rectangle GifRecorder::ChangedRectangle() const {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-GifImageBlock GifRecorder::Crop(const Rectangle& area, int delay_hundredths) const {
-  GifImageBlock image{area.left, area.top, area.width, area.height, delay_hundredths, {}, {}};
+GifImageBlock GifRecorder::Crop(const Rectangle& area, int delay_hundredths) {
+  // The buffers of an image already written, so that large ones are not mapped afresh.
+  GifImageBlock image;
+  if (!spare_images_.empty()) {
+    image = std::move(spare_images_.back());
+    spare_images_.pop_back();
+  }
+  image.left = area.left;
+  image.top = area.top;
+  image.width = area.width;
+  image.height = area.height;
+  image.delay_hundredths = delay_hundredths;
+  image.pixels.clear();
+  image.before.clear();
   const std::size_t width = static_cast<std::size_t>(canvas_width_);
   const std::size_t count =
       static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
-  image.pixels.resize(count);
-  if (emitted_any_) image.unchanged.resize(count);
-  std::size_t at = 0;
+  image.pixels.reserve(count);
+  if (emitted_any_) image.before.reserve(count);
   for (int y = area.top; y < area.top + area.height; ++y) {
     const std::size_t start =
         static_cast<std::size_t>(y) * width + static_cast<std::size_t>(area.left);
-    const uint32_t* now = pending_rgb_.data() + start;
-    const uint32_t* before = shown_rgb_.data() + start;
-    std::copy_n(now, area.width, image.pixels.data() + at);
+    const auto end = static_cast<std::ptrdiff_t>(start) + area.width;
+    image.pixels.insert(image.pixels.end(),
+                        pending_rgb_.begin() + static_cast<std::ptrdiff_t>(start),
+                        pending_rgb_.begin() + end);
     if (emitted_any_)
-      for (int x = 0; x < area.width; ++x)
-        image.unchanged[at + static_cast<std::size_t>(x)] = now[x] == before[x];
-    at += static_cast<std::size_t>(area.width);
+      image.before.insert(image.before.end(),
+                          shown_rgb_.begin() + static_cast<std::ptrdiff_t>(start),
+                          shown_rgb_.begin() + end);
   }
   return image;
 }
@@ -301,19 +305,24 @@ void GifRecorder::EmitPending(int64_t delay_hundredths) {
 }
 
 void GifRecorder::Encode(GifImageBlock image) {
-  encoders_.Submit([image = std::move(image)] { return EncodeGifImage(image); });
+  encoders_.Submit([image = std::move(image)]() mutable {
+    EncodedImage encoded{EncodeGifImage(image), std::move(image)};
+    return encoded;
+  });
   while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
 }
 
 void GifRecorder::WriteOldest() {
-  std::vector<uint8_t> bytes;
+  EncodedImage encoded;
   try {
-    bytes = encoders_.TakeOldest();
+    encoded = encoders_.TakeOldest();
   } catch (const GifEncodeError& e) {
     Fail(e.what());
   }
+  const std::vector<uint8_t>& bytes = encoded.bytes;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.stream()) != bytes.size())
     Fail("cannot write a frame");
+  spare_images_.push_back(std::move(encoded.image));
 }
 
 }  // namespace host

@@ -57,16 +57,14 @@ class GifRecorder : public FrameConsumer {
   void Draw(const pc::Frame& frame);
   // The colour the border shows in the frame just drawn (see BorderColour in the .cpp).
   uint32_t BorderColour() const;
-  // Converts the rows the canvas redrew into drawn_rgb_; true when the picture differs from
-  // the pending one.
-  bool TakeDrawnFrame();
-  // Makes the frame just drawn the pending one.
-  void HoldDrawnFrame(int64_t time_ns);
+  // Makes the frame just drawn (at `time_ns`) the pending one when its picture differs,
+  // after writing the pending one; false when it shows the same picture.
+  bool TakeDrawnFrame(int64_t time_ns);
   // Writes the pending frame unless it would be shown for no time at all.
   void FlushPending(int64_t delay_hundredths);
   void EmitPending(int64_t delay_hundredths);
   Rectangle ChangedRectangle() const;
-  GifImageBlock Crop(const Rectangle& area, int delay_hundredths) const;
+  GifImageBlock Crop(const Rectangle& area, int delay_hundredths);
   void Encode(GifImageBlock image);
   // Writes the oldest encoded image into the file.
   void WriteOldest();
@@ -85,19 +83,23 @@ class GifRecorder : public FrameConsumer {
   std::unique_ptr<GifFileType, GifCloser> gif_;  // closed before file_ goes
   RecordingCanvas canvas_;
   uint32_t border_colour_ = 0;
-  // As 0x00RRGGBB pixels: the frame drawn last, the last kept frame (held until its delay is
-  // known; the frame drawn before this one always shows the same picture) and the canvas as
-  // the file shows it so far.
-  std::vector<uint32_t> drawn_rgb_, pending_rgb_, shown_rgb_;
-  std::vector<uint8_t> differing_rows_;  // rows where drawn_rgb_ differs from pending_rgb_
-  std::vector<uint8_t> dirty_rows_;      // rows where pending_rgb_ may differ from shown_rgb_
+  // As 0x00RRGGBB pixels: the last kept picture (held until its delay is known) and the
+  // canvas as the file shows it so far.
+  std::vector<uint32_t> pending_rgb_, shown_rgb_;
+  std::vector<uint32_t> row_rgb_;    // one row being converted
+  std::vector<uint8_t> dirty_rows_;  // rows where pending_rgb_ may differ from shown_rgb_
   bool pending_valid_ = false;
   int64_t pending_time_ns_ = 0;
   bool emitted_any_ = false;
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
   bool complete_ = false;
   bool failed_ = false;
-  OrderedPool<std::vector<uint8_t>> encoders_;  // last: its threads stop first
+  struct EncodedImage {
+    std::vector<uint8_t> bytes;
+    GifImageBlock image;  // its buffers, for the next image
+  };
+  std::vector<GifImageBlock> spare_images_;
+  OrderedPool<EncodedImage> encoders_;  // last: its threads stop first
 };
 
 }  // namespace host
