@@ -2,8 +2,10 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 namespace host {
@@ -69,34 +71,75 @@ struct ColorMapDeleter {
   throw GifEncodeError(std::string(what) + ": " + GifErrorString(gif->Error));
 }
 
+struct Area {
+  int left, top, width, height;  // top counts from the first row given
+};
+
+// The smallest rectangle holding every pixel that differs from what was shown.
+Area ChangedArea(const GifImageBlock& image) {
+  const int rows = static_cast<int>(image.rows.size());
+  if (image.before.empty()) return {0, 0, image.width, rows};
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  int top = -1, bottom = -1, left = image.width, right = -1;
+  for (int y = 0; y < rows; ++y) {
+    const uint32_t* now = image.rows[static_cast<std::size_t>(y)].get();
+    const uint32_t* before = image.before[static_cast<std::size_t>(y)].get();
+    if (now == before || std::memcmp(now, before, width * sizeof(uint32_t)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (now[x] == before[x]) ++x;
+    left = std::min(left, x);
+    x = image.width - 1;
+    while (now[x] == before[x]) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return {0, 0, 1, 1};  // unchanged: one pixel, left as it was
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
-  const std::size_t count = image.pixels.size();
+  const Area area = ChangedArea(image);
+  const std::size_t area_width = static_cast<std::size_t>(area.width);
+  const std::size_t count = area_width * static_cast<std::size_t>(area.height);
   std::vector<GifByteType> indices(count);
+  // Calls visit(pixel, shown_before, index slot) over the area, row by row.
+  auto each_pixel = [&](auto&& visit) {
+    GifByteType* out = indices.data();
+    for (int y = area.top; y < area.top + area.height; ++y) {
+      const uint32_t* now = image.rows[static_cast<std::size_t>(y)].get() + area.left;
+      const uint32_t* before = image.before.empty()
+                                   ? nullptr
+                                   : image.before[static_cast<std::size_t>(y)].get() + area.left;
+      for (std::size_t x = 0; x < area_width; ++x)
+        visit(now[x], before != nullptr && before[x] == now[x], *out++);
+    }
+  };
   // The colours drawn, then one index for what stays as it was. When the drawn colours fill
   // the table, the unchanged pixels are drawn too, in their own colours.
   ColourTable table;
   bool any_unchanged = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!image.before.empty() && image.before[i] == image.pixels[i]) {
+  each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
+    if (unchanged) {
       any_unchanged = true;
-      continue;
+      return;
     }
-    const int index = table.IndexOf(image.pixels[i]);
-    if (index == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
-    indices[i] = static_cast<GifByteType>(index);
-  }
+    const int found = table.IndexOf(pixel);
+    if (found == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
+    index = static_cast<GifByteType>(found);
+  });
   int transparent = NO_TRANSPARENT_COLOR;
   if (any_unchanged) {
     const bool full = table.size() == kMaxColours;
     if (!full) transparent = static_cast<int>(table.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      if (image.before[i] != image.pixels[i]) continue;
-      const int index = full ? table.IndexOf(image.pixels[i]) : transparent;
-      if (index == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
-      indices[i] = static_cast<GifByteType>(index);
-    }
+    each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
+      if (!unchanged) return;
+      const int found = full ? table.IndexOf(pixel) : transparent;
+      if (found == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
+      index = static_cast<GifByteType>(found);
+    });
   }
 
   const std::size_t entries = table.size() + (transparent != NO_TRANSPARENT_COLOR ? 1 : 0);
@@ -127,7 +170,7 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
   if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
       GIF_ERROR)
     Fail(gif.get(), "cannot write a frame");
-  if (EGifPutImageDesc(gif.get(), image.left, image.top, image.width, image.height, false,
+  if (EGifPutImageDesc(gif.get(), area.left, image.top + area.top, area.width, area.height, false,
                        map.get()) == GIF_ERROR ||
       EGifPutLine(gif.get(), indices.data(), static_cast<int>(count)) == GIF_ERROR)
     Fail(gif.get(), "cannot write a frame");

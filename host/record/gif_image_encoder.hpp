@@ -1,12 +1,13 @@
 #pragma once
 // One image of an animated GIF encoded on its own, into the bytes that go into the file for
 // it (graphics control, image descriptor, colour table, compressed pixels): the images of a
-// run can be encoded side by side and written in order. The pixels the file already shows
-// become transparent, so that only the change is drawn and long runs of one index compress
-// well; the colour table holds the colours drawn, with the fewest bits that fit them.
+// run can be encoded side by side and written in order. Only the rectangle that changed is
+// stored, the pixels in it that the file already shows transparent, so that long runs of one
+// index compress well; the colour table holds the colours drawn, with the fewest bits that
+// fit them.
 
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,17 +18,23 @@ struct GifEncodeError : std::runtime_error {
   explicit GifEncodeError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// One canvas row as 0x00RRGGBB pixels, never changed once made: canvases and images share
+// the rows they have in common.
+using RgbRow = std::shared_ptr<const uint32_t[]>;
+
 struct GifImageBlock {
-  int left = 0, top = 0, width = 0, height = 0;  // on the canvas
+  int width = 0;  // of the canvas: the pixels in a row
+  int top = 0;    // the canvas row of rows[0]
   int delay_hundredths = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, width x height, row by row
-  // What the file shows there so far, the same way; empty when no pixel may be left
-  // transparent (the first image).
-  std::vector<uint32_t> before;
+  std::vector<RgbRow> rows;  // the picture to show, from `top` down
+  // What the file shows there so far, row for row; empty for the first image, which stores
+  // every row given, whole and opaque.
+  std::vector<RgbRow> before;
 };
 
-// The bytes of `image` for a file whose images are drawn over one another (no disposal).
-// Throws GifEncodeError when the image holds more than 256 colours or giflib fails.
+// The bytes of `image` for a file whose images are drawn over one another (no disposal); an
+// image that changes nothing is one transparent pixel. Throws GifEncodeError when the image
+// holds more than 256 colours or giflib fails.
 std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image);
 
 }  // namespace host

@@ -71,9 +71,8 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
       EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
     Fail("cannot write the header");
 
-  const std::size_t size =
-      static_cast<std::size_t>(canvas_width_) * static_cast<std::size_t>(canvas_height_);
-  for (auto* rgb : {&pending_rgb_, &shown_rgb_}) rgb->resize(size);
+  pending_rows_.resize(static_cast<std::size_t>(canvas_height_));
+  shown_rows_.resize(static_cast<std::size_t>(canvas_height_));
   row_rgb_.resize(static_cast<std::size_t>(canvas_width_));
   dirty_rows_.resize(static_cast<std::size_t>(canvas_height_));
 }
@@ -134,7 +133,9 @@ void GifRecorder::FinishWithoutFinalFrame() {
     EmitPending(std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
   } else if (!emitted_any_) {
     // Nothing was kept: a black canvas keeps the file a picture.
-    std::fill(pending_rgb_.begin(), pending_rgb_.end(), 0u);
+    std::fill(row_rgb_.begin(), row_rgb_.end(), 0u);
+    const RgbRow black = NewRow();
+    std::fill(pending_rows_.begin(), pending_rows_.end(), black);
     std::fill(dirty_rows_.begin(), dirty_rows_.end(), uint8_t{1});
     EmitPending(kFinalFrameHundredths);
   }
@@ -199,19 +200,35 @@ bool GifRecorder::TakeDrawnFrame(int64_t time_ns) {
   const auto changed = canvas_.changed_rows();
   const std::size_t width = static_cast<std::size_t>(canvas_width_);
   bool differs = false;
+  auto note_difference = [&] {
+    if (differs) return;
+    // The pending picture is complete and its time known: out it goes before it changes.
+    differs = true;
+    if (had_pending) FlushPending(Hundredths(time_ns) - Hundredths(pending_time_ns_));
+  };
   for (std::size_t row = 0; row < static_cast<std::size_t>(canvas_height_); ++row) {
     if (!everything && changed[row] == 0) continue;
     const auto indices = canvas_.Row(static_cast<int>(row));
-    for (std::size_t x = 0; x < width; ++x) row_rgb_[x] = colours[indices[x]];
-    uint32_t* pending = pending_rgb_.data() + row * width;
-    if (had_pending && std::memcmp(row_rgb_.data(), pending, width * sizeof(uint32_t)) == 0)
+    // A row like the one above (a scan line shown twice, a plain band) shows what the row
+    // above now shows, which pending_rows_ holds by now: shared, not converted again.
+    if (row > 0 && std::equal(indices.begin(), indices.end(),
+                              canvas_.Row(static_cast<int>(row) - 1).begin())) {
+      const RgbRow& above = pending_rows_[row - 1];
+      RgbRow& pending = pending_rows_[row];
+      if (had_pending && (pending == above ||
+                          std::memcmp(pending.get(), above.get(), width * sizeof(uint32_t)) == 0))
+        continue;
+      note_difference();
+      pending = above;
+      dirty_rows_[row] = 1;
       continue;
-    if (!differs) {
-      // The pending picture is complete and its time known: out it goes before it changes.
-      differs = true;
-      if (had_pending) FlushPending(Hundredths(time_ns) - Hundredths(pending_time_ns_));
     }
-    std::copy(row_rgb_.begin(), row_rgb_.end(), pending);
+    for (std::size_t x = 0; x < width; ++x) row_rgb_[x] = colours[indices[x]];
+    if (had_pending &&
+        std::memcmp(row_rgb_.data(), pending_rows_[row].get(), width * sizeof(uint32_t)) == 0)
+      continue;
+    note_difference();
+    pending_rows_[row] = NewRow();
     dirty_rows_[row] = 1;
   }
   if (!differs) return false;  // shown on: a longer delay
@@ -227,102 +244,53 @@ void GifRecorder::FlushPending(int64_t delay_hundredths) {
   pending_valid_ = false;
 }
 
-GifRecorder::Rectangle GifRecorder::ChangedRectangle() const {
-  if (!emitted_any_) return {0, 0, canvas_width_, canvas_height_};
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  int top = -1, bottom = -1, left = canvas_width_, right = -1;
-  for (int y = 0; y < canvas_height_; ++y) {
-    if (dirty_rows_[static_cast<std::size_t>(y)] == 0) continue;
-    const uint32_t* now = pending_rgb_.data() + static_cast<std::size_t>(y) * width;
-    const uint32_t* before = shown_rgb_.data() + static_cast<std::size_t>(y) * width;
-    if (std::memcmp(now, before, width * sizeof(uint32_t)) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int x = 0;
-    while (now[x] == before[x]) ++x;
-    left = std::min(left, x);
-    x = canvas_width_ - 1;
-    while (now[x] == before[x]) --x;
-    right = std::max(right, x);
-  }
-  if (top < 0) return {0, 0, 1, 1};  // unchanged: one pixel, as it was
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
-GifImageBlock GifRecorder::Crop(const Rectangle& area, int delay_hundredths) {
-  // The buffers of an image already written, so that large ones are not mapped afresh.
-  GifImageBlock image;
-  if (!spare_images_.empty()) {
-    image = std::move(spare_images_.back());
-    spare_images_.pop_back();
-  }
-  image.left = area.left;
-  image.top = area.top;
-  image.width = area.width;
-  image.height = area.height;
-  image.delay_hundredths = delay_hundredths;
-  image.pixels.clear();
-  image.before.clear();
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  const std::size_t count =
-      static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
-  image.pixels.reserve(count);
-  if (emitted_any_) image.before.reserve(count);
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::size_t start =
-        static_cast<std::size_t>(y) * width + static_cast<std::size_t>(area.left);
-    const auto end = static_cast<std::ptrdiff_t>(start) + area.width;
-    image.pixels.insert(image.pixels.end(),
-                        pending_rgb_.begin() + static_cast<std::ptrdiff_t>(start),
-                        pending_rgb_.begin() + end);
-    if (emitted_any_)
-      image.before.insert(image.before.end(),
-                          shown_rgb_.begin() + static_cast<std::ptrdiff_t>(start),
-                          shown_rgb_.begin() + end);
-  }
-  return image;
+RgbRow GifRecorder::NewRow() const {
+  auto row = std::make_shared_for_overwrite<uint32_t[]>(row_rgb_.size());
+  std::copy(row_rgb_.begin(), row_rgb_.end(), row.get());
+  return row;
 }
 
 void GifRecorder::EmitPending(int64_t delay_hundredths) {
-  const Rectangle area = ChangedRectangle();
-  // Long delays go over several frames; the later ones repeat one pixel as it stands.
+  // The rows that may have changed, from the first to the last; the first image takes all.
+  std::size_t first = 0, last = dirty_rows_.size();
+  if (emitted_any_) {
+    while (first < last && dirty_rows_[first] == 0) ++first;
+    while (last > first && dirty_rows_[last - 1] == 0) --last;
+  }
+  if (first == last) last = first + 1;  // nothing changed: one row, to show on
+  // Long delays go over several images; the later ones change nothing.
   const int64_t pieces = std::max<int64_t>(1, (delay_hundredths + kMaxDelay - 1) / kMaxDelay);
   const int64_t base = delay_hundredths / pieces;
   const int64_t extra = delay_hundredths % pieces;
   for (int64_t piece = 0; piece < pieces; ++piece) {
-    const int delay = static_cast<int>(base + (piece < extra ? 1 : 0));
-    Encode(Crop(piece == 0 ? area : Rectangle{0, 0, 1, 1}, delay));
-    if (piece == 0) {
-      const std::size_t width = static_cast<std::size_t>(canvas_width_);
-      for (std::size_t row = 0; row < dirty_rows_.size(); ++row) {
-        if (dirty_rows_[row] == 0) continue;
-        std::copy_n(pending_rgb_.data() + row * width, width, shown_rgb_.data() + row * width);
-        dirty_rows_[row] = 0;
-      }
-      emitted_any_ = true;
-    }
+    GifImageBlock image;
+    image.width = canvas_width_;
+    image.top = static_cast<int>(first);
+    image.delay_hundredths = static_cast<int>(base + (piece < extra ? 1 : 0));
+    const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(last);
+    image.rows.assign(pending_rows_.begin() + from, pending_rows_.begin() + to);
+    if (emitted_any_) image.before.assign(shown_rows_.begin() + from, shown_rows_.begin() + to);
+    Encode(std::move(image));
+    for (std::size_t row = first; row < last; ++row) shown_rows_[row] = pending_rows_[row];
+    std::fill(dirty_rows_.begin(), dirty_rows_.end(), uint8_t{0});
+    emitted_any_ = true;
   }
 }
 
 void GifRecorder::Encode(GifImageBlock image) {
-  encoders_.Submit([image = std::move(image)]() mutable {
-    EncodedImage encoded{EncodeGifImage(image), std::move(image)};
-    return encoded;
-  });
+  encoders_.Submit([image = std::move(image)] { return EncodeGifImage(image); });
   while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
 }
 
 void GifRecorder::WriteOldest() {
-  EncodedImage encoded;
+  std::vector<uint8_t> bytes;
   try {
-    encoded = encoders_.TakeOldest();
+    bytes = encoders_.TakeOldest();
   } catch (const GifEncodeError& e) {
     Fail(e.what());
   }
-  const std::vector<uint8_t>& bytes = encoded.bytes;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.stream()) != bytes.size())
     Fail("cannot write a frame");
-  spare_images_.push_back(std::move(encoded.image));
 }
 
 }  // namespace host

@@ -49,10 +49,6 @@ class GifRecorder : public FrameConsumer {
   int canvas_height() const { return canvas_height_; }
 
  private:
-  struct Rectangle {
-    int left, top, width, height;
-  };
-
   // Draws a kept frame onto the canvas; throws OutputError when it has no proper picture.
   void Draw(const pc::Frame& frame);
   // The colour the border shows in the frame just drawn (see BorderColour in the .cpp).
@@ -63,8 +59,8 @@ class GifRecorder : public FrameConsumer {
   // Writes the pending frame unless it would be shown for no time at all.
   void FlushPending(int64_t delay_hundredths);
   void EmitPending(int64_t delay_hundredths);
-  Rectangle ChangedRectangle() const;
-  GifImageBlock Crop(const Rectangle& area, int delay_hundredths);
+  // A row holding row_rgb_.
+  RgbRow NewRow() const;
   void Encode(GifImageBlock image);
   // Writes the oldest encoded image into the file.
   void WriteOldest();
@@ -83,23 +79,19 @@ class GifRecorder : public FrameConsumer {
   std::unique_ptr<GifFileType, GifCloser> gif_;  // closed before file_ goes
   RecordingCanvas canvas_;
   uint32_t border_colour_ = 0;
-  // As 0x00RRGGBB pixels: the last kept picture (held until its delay is known) and the
-  // canvas as the file shows it so far.
-  std::vector<uint32_t> pending_rgb_, shown_rgb_;
+  // Row by row: the last kept picture (held until its delay is known) and the canvas as the
+  // file shows it so far; the rows they have in common are shared, and shared with the images
+  // being encoded.
+  std::vector<RgbRow> pending_rows_, shown_rows_;
   std::vector<uint32_t> row_rgb_;    // one row being converted
-  std::vector<uint8_t> dirty_rows_;  // rows where pending_rgb_ may differ from shown_rgb_
+  std::vector<uint8_t> dirty_rows_;  // rows where the pending picture may differ from the shown
   bool pending_valid_ = false;
   int64_t pending_time_ns_ = 0;
   bool emitted_any_ = false;
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
   bool complete_ = false;
   bool failed_ = false;
-  struct EncodedImage {
-    std::vector<uint8_t> bytes;
-    GifImageBlock image;  // its buffers, for the next image
-  };
-  std::vector<GifImageBlock> spare_images_;
-  OrderedPool<EncodedImage> encoders_;  // last: its threads stop first
+  OrderedPool<std::vector<uint8_t>> encoders_;  // last: its threads stop first
 };
 
 }  // namespace host

@@ -88,16 +88,20 @@ bool RecordingCanvas::Draw(const pc::Frame& frame) {
     changed_rows_[static_cast<std::size_t>(y)] = redraw ? 1 : 0;
     if (!redraw) continue;
     any_row_changed_ = true;
-    uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * size_.width;
+    const std::size_t width = static_cast<std::size_t>(size_.width);
+    uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * width;
     if (line < 0) {
-      std::fill(out, out + size_.width, kBorder);
+      std::fill(out, out + width, kBorder);
       continue;
     }
-    const auto source = frame.ScanLine(line);
-    for (int x = 0; x < size_.width; ++x) {
-      const int column = source_column_[static_cast<std::size_t>(x)];
-      out[x] = column < 0 ? kBorder : source[static_cast<std::size_t>(column)];
+    if (y > 0 && source_line_[static_cast<std::size_t>(y) - 1] == line) {
+      std::copy_n(out - width, width, out);  // the scan line drawn just above, again
+      continue;
     }
+    const uint8_t* source = frame.ScanLine(line).data();
+    const int* columns = source_column_.data();
+    for (std::size_t x = 0; x < width; ++x)
+      out[x] = columns[x] < 0 ? kBorder : source[static_cast<std::size_t>(columns[x])];
   }
   everything_pending_ = false;
   std::fill(pending_lines_.begin(), pending_lines_.end(), uint8_t{0});
