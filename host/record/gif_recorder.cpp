@@ -44,11 +44,13 @@ constexpr std::size_t kQueuedPerThread = 3;
 
 }  // namespace
 
-GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape)
+GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape,
+                         unsigned encoder_threads)
     : path_(std::move(path)),
       canvas_width_(canvas_size.width),
       canvas_height_(canvas_size.height),
-      canvas_(canvas_size, shape) {
+      canvas_(canvas_size, shape),
+      encoders_(encoder_threads) {
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +

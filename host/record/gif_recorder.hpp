@@ -29,8 +29,11 @@ class GifRecorder : public FrameConsumer {
  public:
   static constexpr int kFinalFrameHundredths = 300;  // how long the final frame stays
 
-  // Starts the file beside `path`. Throws OutputError naming the path when it cannot.
-  GifRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape);
+  // Starts the file beside `path`, encoding on `encoder_threads` (0: one a core, a few at
+  // most); the bytes are the same for any number. Throws OutputError naming the path when it
+  // cannot.
+  GifRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape,
+              unsigned encoder_threads = 0);
   // Without one of the Finish calls, removes what was written so far (the path is untouched).
   ~GifRecorder() override;
   GifRecorder(const GifRecorder&) = delete;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -433,6 +434,116 @@ TEST(GifRecorder, UnchangedFramesMergeAndOnlyTheChangeIsStored) {
             std::make_tuple(100, 50, 3, 2));
   EXPECT_EQ(CanvasMismatch(Compose(gif, 1), 720, 400, base, {0, 0, 1}), "");
   EXPECT_EQ(CanvasMismatch(Compose(gif, 2), 720, 400, changed, {0, 0, 1}), "");
+}
+
+// What a changed rectangle shows as it was is left transparent, unless the colours drawn
+// fill the table: then those pixels are drawn in their own colours.
+struct TransparencyCase {
+  const char* name;
+  std::vector<std::tuple<int, int, int>> before;  // (line, column, index) in the first frame
+  std::vector<std::tuple<int, int, int>> after;   // ... changed in the second
+  Placement area;                                 // left, top, and (as factor) the width
+  int area_height;
+  int transparent_pixels;  // -1: no transparent index
+};
+void PrintTo(const TransparencyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<std::tuple<int, int, int>> Line(int line, int first_column, int count, int index,
+                                            int step = 0) {
+  std::vector<std::tuple<int, int, int>> pixels;
+  for (int i = 0; i < count; ++i) pixels.emplace_back(line, first_column + i, index + i * step);
+  return pixels;
+}
+
+template <typename... Lists>
+std::vector<std::tuple<int, int, int>> Join(const Lists&... lists) {
+  std::vector<std::tuple<int, int, int>> all;
+  (all.insert(all.end(), lists.begin(), lists.end()), ...);
+  return all;
+}
+
+class GifTransparencyTest : public ::testing::TestWithParam<TransparencyCase> {};
+
+TEST_P(GifTransparencyTest, ComposedFramesStayTheSame) {
+  const TransparencyCase& c = GetParam();
+  TempDir dir;
+  const fs::path path = dir.path() / "run.gif";
+  auto paint = [](pc::Frame frame, const std::vector<std::tuple<int, int, int>>& pixels) {
+    for (const auto& [line, column, index] : pixels)
+      frame.pixels[static_cast<std::size_t>(line * frame.width + column)] =
+          static_cast<uint8_t>(index);
+    return frame;
+  };
+  const pc::Frame first = paint(Text(0, 0), c.before);
+  pc::Frame second = paint(first, c.after);
+  second.refresh_index = 2;
+  second.time_ns = 30'000'000;
+  {
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
+    recorder.Consume(first);
+    recorder.Finish(second);
+  }
+  const DecodedGif gif = ReadGif(path);
+  ASSERT_EQ(gif.images.size(), 2u);
+  const GifImage& change = gif.images[1];
+  EXPECT_EQ(std::tie(change.left, change.top, change.width, change.height),
+            std::make_tuple(c.area.left, c.area.top, c.area.factor, c.area_height));
+  if (c.transparent_pixels < 0) {
+    EXPECT_EQ(change.transparent, NO_TRANSPARENT_COLOR);
+  } else {
+    EXPECT_EQ(std::count(change.indices.begin(), change.indices.end(), change.transparent),
+              c.transparent_pixels);
+  }
+  EXPECT_EQ(CanvasMismatch(Compose(gif, 1), 720, 400, first, {0, 0, 1}), "");
+  EXPECT_EQ(CanvasMismatch(Compose(gif, 2), 720, 400, second, {0, 0, 1}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GifTransparencyTest,
+    ::testing::Values(
+        // Two corners of an 11x11 square: the 119 pixels between them are left as they were.
+        TransparencyCase{"TwoCorners", {}, {{50, 100, 7}, {60, 110, 9}}, {100, 50, 11}, 11, 119},
+        // 256 colours drawn over three lines (index 5 twice: once where it already was), so
+        // no index is free for transparency: the unchanged pixels are drawn as they are.
+        TransparencyCase{"ColoursDrawnFillTheTable",
+                         Join(Line(10, 0, 256, 5), Line(11, 0, 256, 0), Line(12, 0, 256, 0)),
+                         Join(Line(10, 0, 256, 0, 1), Line(12, 0, 1, 5)),
+                         {0, 10, 256},
+                         3,
+                         -1}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The same frames give the same file, however many threads encode them and however the
+// work falls between them.
+TEST(GifRecorder, SameRunGivesTheSameBytesWhateverTheThreads) {
+  TempDir dir;
+  auto record = [&](const std::string& name, unsigned threads) {
+    const fs::path path = dir.path() / name;
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative, threads);
+    const int64_t period = pc::PeriodNs(70.086);
+    pc::Frame frame = Mode13h(0, 0);
+    for (int i = 0; i < 120; ++i) {
+      if (i == 60) frame = Text(0, 0, 3);  // a mode change on the way
+      frame.refresh_index = static_cast<uint64_t>(i);
+      frame.time_ns = i * period;
+      // A band that moves a pixel a refresh, over a still picture.
+      for (int line = 100; line < 140; ++line)
+        for (int x = 0; x < frame.width; ++x)
+          frame.pixels[static_cast<std::size_t>(line * frame.width + x)] = Pattern(line, x + i, 7);
+      recorder.Consume(frame);
+    }
+    frame.refresh_index = 120;
+    frame.time_ns = 120 * period;
+    recorder.Finish(frame);
+    return Contents(path);
+  };
+  const std::string once = record("once.gif", 0);
+  EXPECT_EQ(ReadGif(dir.path() / "once.gif").images.size(), 61u);
+  EXPECT_EQ(record("again.gif", 0), once);
+  for (const unsigned threads : {1u, 3u, 8u})
+    EXPECT_EQ(record("threads" + std::to_string(threads) + ".gif", threads), once) << threads;
 }
 
 TEST(GifRecorder, LongDelaysAreSplitOverRepeatedFrames) {
