@@ -7,48 +7,12 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace host {
 namespace {
 
-constexpr std::size_t kMaxColours = 256;
-
-// Colours to table indices, in order of first appearance: open addressing over twice the
-// most a table holds.
-class ColourTable {
- public:
-  static constexpr int kFull = -1;
-
-  ColourTable() { keys_.fill(kEmpty); }
-
-  // The index of `colour`, added if new; kFull when the table has no room for it.
-  int IndexOf(uint32_t colour) {
-    if (colour == last_colour_) return last_index_;
-    std::size_t at = Hash(colour);
-    while (keys_[at] != kEmpty && keys_[at] != colour) at = (at + 1) % keys_.size();
-    if (keys_[at] == kEmpty) {
-      if (colours_.size() == kMaxColours) return kFull;
-      keys_[at] = colour;
-      values_[at] = static_cast<uint8_t>(colours_.size());
-      colours_.push_back(colour);
-    }
-    last_colour_ = colour;
-    last_index_ = values_[at];
-    return last_index_;
-  }
-  std::size_t size() const { return colours_.size(); }
-  const std::vector<uint32_t>& colours() const { return colours_; }
-
- private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no 0x00RRGGBB colour
-  static std::size_t Hash(uint32_t colour) { return (colour * 2654435761u) >> 23; }  // 9 bits
-
-  std::array<uint32_t, 2 * kMaxColours> keys_{};
-  std::array<uint8_t, 2 * kMaxColours> values_{};
-  std::vector<uint32_t> colours_;
-  uint32_t last_colour_ = kEmpty;
-  int last_index_ = 0;
-};
+constexpr std::size_t kMaxColours = GifColourTable::kMaxColours;
 
 int WriteToMemory(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
@@ -63,9 +27,24 @@ struct GifCloser {
   }
 };
 
-struct ColorMapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
+}  // namespace
+
+void ColorMapDeleter::operator()(ColorMapObject* map) const {
+  GifFreeMapObject(map);
+}
+
+std::unique_ptr<ColorMapObject, ColorMapDeleter> MakeColorMap(std::span<const uint32_t> colours,
+                                                              int size) {
+  std::array<GifColorType, kMaxColours> entries{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    entries[i] = {static_cast<GifByteType>(colours[i] >> 16),
+                  static_cast<GifByteType>(colours[i] >> 8), static_cast<GifByteType>(colours[i])};
+  std::unique_ptr<ColorMapObject, ColorMapDeleter> map(GifMakeMapObject(size, entries.data()));
+  if (!map) throw GifEncodeError("out of memory");
+  return map;
+}
+
+namespace {
 
 [[noreturn]] void Fail(const GifFileType* gif, const char* what) {
   throw GifEncodeError(std::string(what) + ": " + GifErrorString(gif->Error));
@@ -100,7 +79,7 @@ Area ChangedArea(const GifImageBlock& image) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
+EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable* global) {
   const Area area = ChangedArea(image);
   const std::size_t area_width = static_cast<std::size_t>(area.width);
   const std::size_t count = area_width * static_cast<std::size_t>(area.height);
@@ -119,7 +98,7 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
   };
   // The colours drawn, then one index for what stays as it was. When the drawn colours fill
   // the table, the unchanged pixels are drawn too, in their own colours.
-  ColourTable table;
+  GifColourTable table;
   bool any_unchanged = false;
   each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
     if (unchanged) {
@@ -127,7 +106,7 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
       return;
     }
     const int found = table.IndexOf(pixel);
-    if (found == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
+    if (found == GifColourTable::kNone) throw GifEncodeError("more than 256 colours in one frame");
     index = static_cast<GifByteType>(found);
   });
   int transparent = NO_TRANSPARENT_COLOR;
@@ -137,28 +116,47 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
     each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
       if (!unchanged) return;
       const int found = full ? table.IndexOf(pixel) : transparent;
-      if (found == ColourTable::kFull) throw GifEncodeError("more than 256 colours in one frame");
+      if (found == GifColourTable::kNone)
+        throw GifEncodeError("more than 256 colours in one frame");
       index = static_cast<GifByteType>(found);
     });
   }
 
   const std::size_t entries = table.size() + (transparent != NO_TRANSPARENT_COLOR ? 1 : 0);
-  int table_size = 2;
-  while (static_cast<std::size_t>(table_size) < entries) table_size *= 2;
-  std::array<GifColorType, kMaxColours> colours{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const uint32_t packed = table.colours()[i];
-    colours[i] = {static_cast<GifByteType>(packed >> 16), static_cast<GifByteType>(packed >> 8),
-                  static_cast<GifByteType>(packed)};
+  const int local_size = GifTableSize(entries);
+  // The global table serves when it holds every colour drawn (and a free index if one is
+  // needed) with at most one bit more a pixel: the codes grow to 12 bits within the first
+  // few thousand pixels anyway, and the image saves its own table.
+  bool use_global = global != nullptr && global->size <= 2 * local_size &&
+                    (transparent == NO_TRANSPARENT_COLOR || global->transparent >= 0);
+  std::array<GifByteType, kMaxColours> to_global{};
+  for (std::size_t i = 0; use_global && i < table.size(); ++i) {
+    const int index = global->colours.Find(table.colours()[i]);
+    use_global = index != GifColourTable::kNone;
+    to_global[i] = static_cast<GifByteType>(index);
   }
-  const std::unique_ptr<ColorMapObject, ColorMapDeleter> map(
-      GifMakeMapObject(table_size, colours.data()));
-  if (!map) throw GifEncodeError("out of memory");
+  std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
+  if (use_global) {
+    for (GifByteType& index : indices)
+      index = static_cast<int>(index) == transparent ? static_cast<GifByteType>(global->transparent)
+                                                     : to_global[index];
+    if (transparent != NO_TRANSPARENT_COLOR) transparent = global->transparent;
+  } else {
+    map = MakeColorMap(table.colours(), local_size);
+  }
 
   std::vector<uint8_t> bytes;  // outlives `gif`, whose closing adds the file's trailer
   int code = 0;
   const std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, WriteToMemory, &code));
   if (!gif) throw GifEncodeError(GifErrorString(code));
+  if (use_global) {
+    // giflib sizes the codes of an image without a table of its own by the file's table,
+    // which goes into a screen descriptor here; that header is not part of the image.
+    const auto global_map = MakeColorMap(global->colours.colours(), global->size);
+    if (EGifPutScreenDesc(gif.get(), 1, 1, 8, 0, global_map.get()) == GIF_ERROR)
+      Fail(gif.get(), "cannot write a frame");
+    bytes.clear();
+  }
 
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
@@ -174,9 +172,10 @@ std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image) {
                        map.get()) == GIF_ERROR ||
       EGifPutLine(gif.get(), indices.data(), static_cast<int>(count)) == GIF_ERROR)
     Fail(gif.get(), "cannot write a frame");
-  std::vector<uint8_t> image_bytes;
-  image_bytes.swap(bytes);
-  return image_bytes;
+  EncodedGifImage encoded;
+  encoded.bytes.swap(bytes);
+  encoded.colours = table.colours();
+  return encoded;
 }
 
 }  // namespace host

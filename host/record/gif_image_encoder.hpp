@@ -8,9 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "host/record/gif_colour_table.hpp"
+
+struct ColorMapObject;
 
 namespace host {
 
@@ -32,9 +37,29 @@ struct GifImageBlock {
   std::vector<RgbRow> before;
 };
 
+// The file's global colour table, which images whose colours it holds use instead of their
+// own.
+struct GifGlobalTable {
+  GifColourTable colours;
+  int size = 2;          // entries, a power of two
+  int transparent = -1;  // a free entry, or -1
+};
+
+struct EncodedGifImage {
+  std::vector<uint8_t> bytes;
+  std::vector<uint32_t> colours;  // the colours drawn, as the image's own table holds them
+};
+
 // The bytes of `image` for a file whose images are drawn over one another (no disposal); an
 // image that changes nothing is one transparent pixel. Throws GifEncodeError when the image
 // holds more than 256 colours or giflib fails.
-std::vector<uint8_t> EncodeGifImage(const GifImageBlock& image);
+EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable* global);
+
+struct ColorMapDeleter {
+  void operator()(ColorMapObject* map) const;
+};
+// A giflib colour map of `size` entries (a power of two), `colours` first, then black.
+std::unique_ptr<ColorMapObject, ColorMapDeleter> MakeColorMap(std::span<const uint32_t> colours,
+                                                              int size);
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "host/record/output_error.hpp"
@@ -42,6 +43,10 @@ int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
 // few enough to hold little memory.
 constexpr std::size_t kQueuedPerThread = 3;
 
+// The images whose colours choose the file's global colour table: enough to see the
+// colours a run keeps showing.
+constexpr std::size_t kImagesChoosingTheGlobalTable = 32;
+
 }  // namespace
 
 GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape,
@@ -60,18 +65,7 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
   int code = 0;
   gif_.reset(EGifOpen(file_.stream(), WriteToStream, &code));
   if (gif_ == nullptr) throw OutputError(path_.string() + ": " + GifErrorString(code));
-  EGifSetGifVersion(gif_.get(), true);
-  // No global colour table: every frame brings its own.
-  if (EGifPutScreenDesc(gif_.get(), canvas_width_, canvas_height_, 8, 0, nullptr) == GIF_ERROR)
-    Fail("cannot write the header");
-  // Loop forever.
-  static const char kApplication[] = "NETSCAPE2.0";
-  const GifByteType loop[3] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 11, kApplication) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 3, loop) == GIF_ERROR ||
-      EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
-    Fail("cannot write the header");
+  EGifSetGifVersion(gif_.get(), true);  // the header waits for the global colour table
 
   pending_rows_.resize(static_cast<std::size_t>(canvas_height_));
   shown_rows_.resize(static_cast<std::size_t>(canvas_height_));
@@ -146,6 +140,7 @@ void GifRecorder::FinishWithoutFinalFrame() {
 
 void GifRecorder::Complete() {
   while (encoders_.in_flight() > 0) WriteOldest();
+  if (!header_written_) WriteHeader(nullptr);  // too few images to share a table
   int code = 0;
   const int result = EGifCloseFile(gif_.release(), &code);
   if (result == GIF_ERROR) {
@@ -280,17 +275,100 @@ void GifRecorder::EmitPending(int64_t delay_hundredths) {
 }
 
 void GifRecorder::Encode(GifImageBlock image) {
-  encoders_.Submit([image = std::move(image)] { return EncodeGifImage(image); });
+  // Chosen at a fixed image, with every image before it done, so that the bytes do not
+  // depend on how the work fell between the threads.
+  if (!header_written_ && submitted_ == kImagesChoosingTheGlobalTable) {
+    while (encoders_.in_flight() > 0) WriteOldest();
+    WriteHeader(ChooseGlobalTable());
+  }
+  ++submitted_;
+  encoders_.Submit([image = std::move(image), global = global_table_] {
+    return EncodeGifImage(image, global.get());
+  });
   while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
 }
 
+std::shared_ptr<const GifGlobalTable> GifRecorder::ChooseGlobalTable() const {
+  // The colours the images so far drew, those most of them drew first (then in order of
+  // first appearance), leaving an entry free for transparency.
+  struct Use {
+    std::size_t images = 0, first = 0, rank = 0;
+  };
+  std::unordered_map<uint32_t, Use> uses;
+  for (const EncodedGifImage& image : held_)
+    for (const uint32_t colour : image.colours) {
+      Use& use = uses.try_emplace(colour, Use{0, uses.size(), 0}).first->second;
+      ++use.images;
+    }
+  if (uses.empty()) return nullptr;
+  std::vector<std::pair<uint32_t, Use>> ranked(uses.begin(), uses.end());
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.second.images != b.second.images ? a.second.images > b.second.images
+                                              : a.second.first < b.second.first;
+  });
+  // The size that would have saved the most table bytes over the images so far: each image
+  // whose colours it holds, in at most one bit more, saves its own table.
+  const auto can_use = [&](const EncodedGifImage& image, int size) {
+    if (size > 2 * GifTableSize(image.colours.size() + 1)) return false;
+    for (const uint32_t colour : image.colours)
+      if (uses.at(colour).rank >= static_cast<std::size_t>(size - 1)) return false;
+    return true;
+  };
+  for (std::size_t rank = 0; rank < ranked.size(); ++rank) uses.at(ranked[rank].first).rank = rank;
+  int best_size = 0;
+  long best_saving = 0;
+  for (int size = 2; size <= static_cast<int>(GifColourTable::kMaxColours); size *= 2) {
+    long saving = -3L * size;
+    for (const EncodedGifImage& image : held_)
+      if (can_use(image, size)) saving += 3L * GifTableSize(image.colours.size() + 1);
+    if (saving > best_saving) {
+      best_saving = saving;
+      best_size = size;
+    }
+  }
+  if (best_size == 0) return nullptr;
+  ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(best_size - 1)));
+  auto global = std::make_shared<GifGlobalTable>();
+  for (const auto& [colour, use] : ranked) global->colours.IndexOf(colour);
+  global->transparent = static_cast<int>(ranked.size());
+  global->size = best_size;
+  return global;
+}
+
+void GifRecorder::WriteHeader(std::shared_ptr<const GifGlobalTable> global) {
+  global_table_ = std::move(global);
+  std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
+  if (global_table_ != nullptr)
+    map = MakeColorMap(global_table_->colours.colours(), global_table_->size);
+  if (EGifPutScreenDesc(gif_.get(), canvas_width_, canvas_height_, 8, 0, map.get()) == GIF_ERROR)
+    Fail("cannot write the header");
+  // Loop forever.
+  static const char kApplication[] = "NETSCAPE2.0";
+  const GifByteType loop[3] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_.get(), 11, kApplication) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_.get(), 3, loop) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
+    Fail("cannot write the header");
+  header_written_ = true;
+  for (const EncodedGifImage& image : held_) WriteImage(image.bytes);
+  held_.clear();
+}
+
 void GifRecorder::WriteOldest() {
-  std::vector<uint8_t> bytes;
+  EncodedGifImage image;
   try {
-    bytes = encoders_.TakeOldest();
+    image = encoders_.TakeOldest();
   } catch (const GifEncodeError& e) {
     Fail(e.what());
   }
+  if (header_written_)
+    WriteImage(image.bytes);
+  else
+    held_.push_back(std::move(image));
+}
+
+void GifRecorder::WriteImage(std::span<const uint8_t> bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.stream()) != bytes.size())
     Fail("cannot write a frame");
 }

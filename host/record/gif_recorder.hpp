@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,13 @@ class GifRecorder : public FrameConsumer {
   // A row holding row_rgb_.
   RgbRow NewRow() const;
   void Encode(GifImageBlock image);
-  // Writes the oldest encoded image into the file.
+  // The global colour table from the images so far; null when they drew nothing.
+  std::shared_ptr<const GifGlobalTable> ChooseGlobalTable() const;
+  // The screen descriptor with `global`, the loop, then the images held so far.
+  void WriteHeader(std::shared_ptr<const GifGlobalTable> global);
+  // Takes the oldest encoded image: into the file, or held until the header is written.
   void WriteOldest();
+  void WriteImage(std::span<const uint8_t> bytes);
   void Complete();
   void BeginCall();
   [[noreturn]] void Fail(const std::string& what);
@@ -94,7 +100,11 @@ class GifRecorder : public FrameConsumer {
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
   bool complete_ = false;
   bool failed_ = false;
-  OrderedPool<std::vector<uint8_t>> encoders_;  // last: its threads stop first
+  bool header_written_ = false;
+  std::shared_ptr<const GifGlobalTable> global_table_;
+  std::vector<EncodedGifImage> held_;      // encoded before the header was written
+  std::size_t submitted_ = 0;              // images given to the encoders
+  OrderedPool<EncodedGifImage> encoders_;  // last: its threads stop first
 };
 
 }  // namespace host

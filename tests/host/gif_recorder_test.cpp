@@ -24,6 +24,7 @@
 #include "host/record/output_error.hpp"
 #include "host/record/output_image.hpp"
 #include "platform/video/video_modes.hpp"
+#include "tests/support/gif_composer.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace host {
@@ -93,7 +94,8 @@ pc::Rgb FrameColour(const pc::Frame& frame, int column, int line) {
 struct GifImage {
   int left, top, width, height;
   int delay, disposal, transparent;
-  std::vector<pc::Rgb> table;
+  bool local_table;
+  std::vector<pc::Rgb> table;  // its own, else the global one
   std::vector<uint8_t> indices;
 };
 
@@ -126,6 +128,7 @@ DecodedGif ReadGif(const fs::path& path) {
                    -1,
                    -1,
                    NO_TRANSPARENT_COLOR,
+                   false,
                    {},
                    {}};
     GraphicsControlBlock control{};
@@ -134,8 +137,9 @@ DecodedGif ReadGif(const fs::path& path) {
       image.disposal = control.DisposalMode;
       image.transparent = control.TransparentColor;
     }
-    const ColorMapObject* map = saved.ImageDesc.ColorMap;
-    EXPECT_NE(map, nullptr) << "image " << i << " has no local colour table";
+    image.local_table = saved.ImageDesc.ColorMap != nullptr;
+    const ColorMapObject* map = image.local_table ? saved.ImageDesc.ColorMap : gif->SColorMap;
+    EXPECT_NE(map, nullptr) << "image " << i << " has no colour table";
     if (map != nullptr)
       for (int c = 0; c < map->ColorCount; ++c)
         image.table.push_back({map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue});
@@ -514,6 +518,56 @@ INSTANTIATE_TEST_SUITE_P(
                          3,
                          -1}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// Once the first images show which colours a run keeps drawing, they go into a global table
+// and the images drawing only those carry no table of their own; one drawing another colour
+// brings its own.
+TEST(GifRecorder, ColoursTheRunKeepsDrawingShareTheGlobalTable) {
+  TempDir dir;
+  const fs::path path = dir.path() / "run.gif";
+  constexpr int kKept = 48, kStranger = 40;
+  std::vector<pc::Frame> shown;
+  {
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
+    pc::Frame frame = Text(0, 0);
+    for (int i = 0; i < kKept; ++i) {
+      frame.refresh_index = static_cast<uint64_t>(2 * i);
+      frame.time_ns = i * 30'000'000;
+      // A band in eight colours, moving a pixel an image; once, a ninth colour.
+      for (int line = 200; line < 216; ++line)
+        for (int x = 0; x < 720; ++x)
+          frame.pixels[static_cast<std::size_t>(line * 720 + x)] =
+              static_cast<uint8_t>(i == kStranger && x == 300 ? 99 : 10 + (x + i + line) / 4 % 8);
+      recorder.Consume(frame);
+      shown.push_back(frame);
+    }
+    recorder.FinishWithoutFinalFrame();
+  }
+  std::vector<testing_support::ComposedImage> images;
+  const std::string problem = testing_support::ComposeGif(
+      path, [&](const testing_support::ComposedImage& image, const std::vector<uint32_t>& canvas) {
+        std::vector<pc::Rgb> pixels;
+        for (const uint32_t pixel : canvas)
+          pixels.push_back({static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel)});
+        const std::size_t i = images.size();
+        if (i < shown.size()) {
+          EXPECT_EQ(CanvasMismatch(pixels, 720, 400, shown[i], {0, 0, 1}), "") << "image " << i;
+        }
+        images.push_back(image);
+      });
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(images.size(), static_cast<std::size_t>(kKept));
+  EXPECT_TRUE(ReadGif(path).has_global_table);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE("image " + std::to_string(i));
+    // The first images come before the global table; the stranger needs a table of its own.
+    EXPECT_EQ(images[i].local_table, i < 32 || i == kStranger);
+    if (i > 0) {
+      EXPECT_NE(images[i].transparent, NO_TRANSPARENT_COLOR);
+    }
+  }
+}
 
 // The same frames give the same file, however many threads encode them and however the
 // work falls between them.
