@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,11 +23,19 @@ namespace host {
 template <typename Result>
 class OrderedPool {
  public:
-  // Threads for `threads` (0: one a core, at most kMaxThreads).
+  // Threads for `threads` (0: one a core, at most kMaxThreads); as many as can be had, and
+  // with none the work runs as it is given.
   static constexpr unsigned kMaxThreads = 8;
   explicit OrderedPool(unsigned threads = 0) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Run(); });
+    workers_.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+      try {
+        workers_.emplace_back([this] { Run(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those started do the work, or Submit does
+      }
+    }
   }
   // Work not yet taken is dropped; work under way is waited for.
   ~OrderedPool() {
@@ -49,6 +58,12 @@ class OrderedPool {
 
   void Submit(std::function<Result()> work) {
     auto slot = std::make_shared<Slot>();
+    if (workers_.empty()) {
+      Finish(*slot, work);
+      const std::lock_guard lock(mutex_);
+      slots_.push_back(std::move(slot));
+      return;
+    }
     slot->work = std::move(work);
     {
       const std::lock_guard lock(mutex_);
@@ -89,22 +104,25 @@ class OrderedPool {
         slot = std::move(waiting_.front());
         waiting_.pop_front();
       }
-      std::optional<Result> result;
-      std::exception_ptr error;
-      try {
-        result.emplace(slot->work());
-      } catch (...) {
-        error = std::current_exception();
-      }
-      {
-        const std::lock_guard lock(mutex_);
-        slot->result = std::move(result);
-        slot->error = error;
-        slot->done = true;
-        slot->work = nullptr;
-      }
+      Finish(*slot, slot->work);
       result_ready_.notify_all();
     }
+  }
+
+  // Runs `work` for `slot` and marks it done.
+  void Finish(Slot& slot, const std::function<Result()>& work) {
+    std::optional<Result> result;
+    std::exception_ptr error;
+    try {
+      result.emplace(work());
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    slot.result = std::move(result);
+    slot.error = error;
+    slot.done = true;
+    slot.work = nullptr;
   }
 
   mutable std::mutex mutex_;
