@@ -55,7 +55,8 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
       canvas_width_(canvas_size.width),
       canvas_height_(canvas_size.height),
       canvas_(canvas_size, shape),
-      encoders_(encoder_threads) {
+      encoders_(encoder_threads != 0 ? encoder_threads
+                                     : OrderedPool<EncodedGifImage>::ThreadsForCores()) {
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +

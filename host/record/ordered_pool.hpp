@@ -23,11 +23,14 @@ namespace host {
 template <typename Result>
 class OrderedPool {
  public:
-  // Threads for `threads` (0: one a core, at most kMaxThreads); as many as can be had, and
-  // with none the work runs as it is given.
+  // One a core, a few at most: the others sharing the machine keep theirs.
   static constexpr unsigned kMaxThreads = 8;
-  explicit OrderedPool(unsigned threads = 0) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  static unsigned ThreadsForCores() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  }
+
+  // As many of `threads` as can be had; with none, the work runs as it is given.
+  explicit OrderedPool(unsigned threads) {
     workers_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
       try {
