@@ -1,6 +1,7 @@
 #pragma once
-// A GIF colour table being filled: 0x00RRGGBB colours to table indices, in order of first
-// appearance, found by open addressing over twice the most a table holds.
+// A GIF colour table being filled: colours (0x00RRGGBB, or any other value but 0xFFFFFFFF)
+// to table indices, in order of first appearance, found by open addressing over twice the
+// most a table holds.
 
 #include <array>
 #include <cstddef>
@@ -18,17 +19,8 @@ class GifColourTable {
 
   // The index of `colour`, added if new; kNone when the table has no room for it.
   int IndexOf(uint32_t colour) {
-    if (colour == last_colour_) return last_index_;
-    std::size_t at = Slot(colour);
-    if (keys_[at] == kEmpty) {
-      if (colours_.size() == kMaxColours) return kNone;
-      keys_[at] = colour;
-      values_[at] = static_cast<uint8_t>(colours_.size());
-      colours_.push_back(colour);
-    }
-    last_colour_ = colour;
-    last_index_ = values_[at];
-    return last_index_;
+    if (colour == last_colour_) return last_index_;  // runs of one colour: most pixels
+    return Add(colour);
   }
   // The index of `colour`, kNone when it is not in the table.
   int Find(uint32_t colour) const {
@@ -40,7 +32,20 @@ class GifColourTable {
   const std::vector<uint32_t>& colours() const { return colours_; }
 
  private:
-  static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no 0x00RRGGBB colour
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no colour, nor the encoder's marks
+
+  int Add(uint32_t colour) {
+    const std::size_t at = Slot(colour);
+    if (keys_[at] == kEmpty) {
+      if (colours_.size() == kMaxColours) return kNone;
+      keys_[at] = colour;
+      values_[at] = static_cast<uint8_t>(colours_.size());
+      colours_.push_back(colour);
+    }
+    last_colour_ = colour;
+    last_index_ = values_[at];
+    return last_index_;
+  }
   // Where `colour` is, or the empty place it would go.
   std::size_t Slot(uint32_t colour) const {
     std::size_t at = (colour * 2654435761u) >> 23;  // 9 bits

@@ -84,46 +84,42 @@ EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable*
   const std::size_t area_width = static_cast<std::size_t>(area.width);
   const std::size_t count = area_width * static_cast<std::size_t>(area.height);
   std::vector<GifByteType> indices(count);
-  // Calls visit(pixel, shown_before, index slot) over the area, row by row.
-  auto each_pixel = [&](auto&& visit) {
-    GifByteType* out = indices.data();
-    for (int y = area.top; y < area.top + area.height; ++y) {
-      const uint32_t* now = image.rows[static_cast<std::size_t>(y)].get() + area.left;
-      const uint32_t* before = image.before.empty()
-                                   ? nullptr
-                                   : image.before[static_cast<std::size_t>(y)].get() + area.left;
-      for (std::size_t x = 0; x < area_width; ++x)
-        visit(now[x], before != nullptr && before[x] == now[x], *out++);
-    }
-  };
-  // The colours drawn, then one index for what stays as it was. When the drawn colours fill
-  // the table, the unchanged pixels are drawn too, in their own colours.
+  // Every pixel's index in one pass, what stays as it was counting as one more colour: the
+  // transparent one. When the colours drawn fill the table, the unchanged pixels are drawn
+  // too, in their own colours.
+  constexpr uint32_t kUnchanged = 0x01000000;  // no 0x00RRGGBB colour
   GifColourTable table;
-  bool any_unchanged = false;
-  each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
-    if (unchanged) {
-      any_unchanged = true;
-      return;
+  auto index_pixels = [&](bool transparency) {
+    GifByteType* out = indices.data();
+    for (int y = area.top; y < area.top + area.height; ++y, out += area_width) {
+      const uint32_t* now = image.rows[static_cast<std::size_t>(y)].get() + area.left;
+      const uint32_t* before = transparency && !image.before.empty()
+                                   ? image.before[static_cast<std::size_t>(y)].get() + area.left
+                                   : nullptr;
+      if (before == now) {  // the same row: nothing in it changed
+        const int index = table.IndexOf(kUnchanged);
+        if (index == GifColourTable::kNone) return false;
+        std::fill_n(out, area_width, static_cast<GifByteType>(index));
+        continue;
+      }
+      for (std::size_t x = 0; x < area_width; ++x) {
+        const int index =
+            table.IndexOf(before != nullptr && before[x] == now[x] ? kUnchanged : now[x]);
+        if (index == GifColourTable::kNone) return false;
+        out[x] = static_cast<GifByteType>(index);
+      }
     }
-    const int found = table.IndexOf(pixel);
-    if (found == GifColourTable::kNone) throw GifEncodeError("more than 256 colours in one frame");
-    index = static_cast<GifByteType>(found);
-  });
-  int transparent = NO_TRANSPARENT_COLOR;
-  if (any_unchanged) {
-    const bool full = table.size() == kMaxColours;
-    if (!full) transparent = static_cast<int>(table.size());
-    each_pixel([&](uint32_t pixel, bool unchanged, GifByteType& index) {
-      if (!unchanged) return;
-      const int found = full ? table.IndexOf(pixel) : transparent;
-      if (found == GifColourTable::kNone)
-        throw GifEncodeError("more than 256 colours in one frame");
-      index = static_cast<GifByteType>(found);
-    });
+    return true;
+  };
+  if (!index_pixels(true)) {
+    table = GifColourTable();
+    if (!index_pixels(false)) throw GifEncodeError("more than 256 colours in one frame");
   }
+  const int unchanged_index = table.Find(kUnchanged);
+  int transparent =
+      unchanged_index == GifColourTable::kNone ? NO_TRANSPARENT_COLOR : unchanged_index;
 
-  const std::size_t entries = table.size() + (transparent != NO_TRANSPARENT_COLOR ? 1 : 0);
-  const int local_size = GifTableSize(entries);
+  const int local_size = GifTableSize(table.size());
   // The global table serves when it holds every colour drawn (and a free index if one is
   // needed) with at most one bit more a pixel: the codes grow to 12 bits within the first
   // few thousand pixels anyway, and the image saves its own table.
@@ -131,18 +127,17 @@ EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable*
                     (transparent == NO_TRANSPARENT_COLOR || global->transparent >= 0);
   std::array<GifByteType, kMaxColours> to_global{};
   for (std::size_t i = 0; use_global && i < table.size(); ++i) {
-    const int index = global->colours.Find(table.colours()[i]);
+    const int index = static_cast<int>(i) == transparent ? global->transparent
+                                                         : global->colours.Find(table.colours()[i]);
     use_global = index != GifColourTable::kNone;
     to_global[i] = static_cast<GifByteType>(index);
   }
   std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
   if (use_global) {
-    for (GifByteType& index : indices)
-      index = static_cast<int>(index) == transparent ? static_cast<GifByteType>(global->transparent)
-                                                     : to_global[index];
+    for (GifByteType& index : indices) index = to_global[index];
     if (transparent != NO_TRANSPARENT_COLOR) transparent = global->transparent;
   } else {
-    map = MakeColorMap(table.colours(), local_size);
+    map = MakeColorMap(table.colours(), local_size);  // the unchanged entry shows black
   }
 
   std::vector<uint8_t> bytes;  // outlives `gif`, whose closing adds the file's trailer
@@ -174,7 +169,8 @@ EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable*
     Fail(gif.get(), "cannot write a frame");
   EncodedGifImage encoded;
   encoded.bytes.swap(bytes);
-  encoded.colours = table.colours();
+  for (const uint32_t colour : table.colours())
+    if (colour != kUnchanged) encoded.colours.push_back(colour);
   return encoded;
 }
 
