@@ -85,33 +85,35 @@ EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable*
   const std::size_t count = area_width * static_cast<std::size_t>(area.height);
   std::vector<GifByteType> indices(count);
   // Every pixel's index in one pass, what stays as it was counting as one more colour: the
-  // transparent one. When the colours drawn fill the table, the unchanged pixels are drawn
-  // too, in their own colours.
+  // transparent one. When the colours drawn fill the table, or when the unchanged pixels lie
+  // scattered among the changed ones so that leaving them out breaks more runs of one index
+  // than it makes (LZW codes runs), they are drawn too, in their own colours.
   constexpr uint32_t kUnchanged = 0x01000000;  // no 0x00RRGGBB colour
   GifColourTable table;
+  std::size_t runs = 0, opaque_runs = 0;  // runs of one index with transparency, and without
   auto index_pixels = [&](bool transparency) {
     GifByteType* out = indices.data();
+    uint32_t last = kUnchanged ^ 1, last_colour = kUnchanged ^ 1;  // neither is any pixel
     for (int y = area.top; y < area.top + area.height; ++y, out += area_width) {
       const uint32_t* now = image.rows[static_cast<std::size_t>(y)].get() + area.left;
       const uint32_t* before = transparency && !image.before.empty()
                                    ? image.before[static_cast<std::size_t>(y)].get() + area.left
                                    : nullptr;
-      if (before == now) {  // the same row: nothing in it changed
-        const int index = table.IndexOf(kUnchanged);
-        if (index == GifColourTable::kNone) return false;
-        std::fill_n(out, area_width, static_cast<GifByteType>(index));
-        continue;
-      }
       for (std::size_t x = 0; x < area_width; ++x) {
-        const int index =
-            table.IndexOf(before != nullptr && before[x] == now[x] ? kUnchanged : now[x]);
+        const uint32_t colour = now[x];
+        const uint32_t key = before != nullptr && before[x] == colour ? kUnchanged : colour;
+        runs += key != last ? 1 : 0;
+        opaque_runs += colour != last_colour ? 1 : 0;
+        last = key;
+        last_colour = colour;
+        const int index = table.IndexOf(key);
         if (index == GifColourTable::kNone) return false;
         out[x] = static_cast<GifByteType>(index);
       }
     }
     return true;
   };
-  if (!index_pixels(true)) {
+  if (!index_pixels(true) || opaque_runs < runs) {
     table = GifColourTable();
     if (!index_pixels(false)) throw GifEncodeError("more than 256 colours in one frame");
   }

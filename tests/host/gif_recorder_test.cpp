@@ -441,7 +441,8 @@ TEST(GifRecorder, UnchangedFramesMergeAndOnlyTheChangeIsStored) {
 }
 
 // What a changed rectangle shows as it was is left transparent, unless the colours drawn
-// fill the table: then those pixels are drawn in their own colours.
+// fill the table or the unchanged pixels lie scattered: then those pixels are drawn in their
+// own colours.
 struct TransparencyCase {
   const char* name;
   std::vector<std::tuple<int, int, int>> before;  // (line, column, index) in the first frame
@@ -458,6 +459,14 @@ std::vector<std::tuple<int, int, int>> Line(int line, int first_column, int coun
                                             int step = 0) {
   std::vector<std::tuple<int, int, int>> pixels;
   for (int i = 0; i < count; ++i) pixels.emplace_back(line, first_column + i, index + i * step);
+  return pixels;
+}
+
+// Every `spacing`th pixel of a line from `first_column`, `count` of them.
+std::vector<std::tuple<int, int, int>> Dots(int line, int first_column, int count, int spacing,
+                                            int index) {
+  std::vector<std::tuple<int, int, int>> pixels;
+  for (int i = 0; i < count; ++i) pixels.emplace_back(line, first_column + i * spacing, index);
   return pixels;
 }
 
@@ -516,6 +525,14 @@ INSTANTIATE_TEST_SUITE_P(
                          Join(Line(10, 0, 256, 0, 1), Line(12, 0, 1, 5)),
                          {0, 10, 256},
                          3,
+                         -1},
+        // Every third pixel of a line already shows the colour the line turns to: left out,
+        // they would break its one run into many, so they are drawn.
+        TransparencyCase{"ScatteredUnchangedPixelsAreDrawn",
+                         Join(Line(10, 0, 100, 0), Dots(10, 0, 34, 3, 1)),
+                         Line(10, 0, 100, 1),
+                         {1, 10, 98},
+                         1,
                          -1}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
@@ -533,11 +550,13 @@ TEST(GifRecorder, ColoursTheRunKeepsDrawingShareTheGlobalTable) {
     for (int i = 0; i < kKept; ++i) {
       frame.refresh_index = static_cast<uint64_t>(2 * i);
       frame.time_ns = i * 30'000'000;
-      // A band in eight colours, moving a pixel an image; once, a ninth colour.
+      // Two small blocks far apart, in two of six colours; once, a seventh colour.
       for (int line = 200; line < 216; ++line)
-        for (int x = 0; x < 720; ++x)
-          frame.pixels[static_cast<std::size_t>(line * 720 + x)] =
-              static_cast<uint8_t>(i == kStranger && x == 300 ? 99 : 10 + (x + i + line) / 4 % 8);
+        for (int x = 0; x < 4; ++x) {
+          const auto at = static_cast<std::size_t>(line * 720 + i * 5 + x);
+          frame.pixels[at] = static_cast<uint8_t>(10 + i % 3);
+          frame.pixels[at + 400] = static_cast<uint8_t>(i == kStranger ? 99 : 13 + i % 3);
+        }
       recorder.Consume(frame);
       shown.push_back(frame);
     }
