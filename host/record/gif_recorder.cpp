@@ -39,6 +39,17 @@ int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
+// Whether `pixels` hold all 256 indices.
+bool UsesEveryIndex(std::span<const uint8_t> pixels) {
+  std::array<bool, 256> used{};
+  std::size_t count = 0;
+  for (const uint8_t index : pixels) {
+    count += used[index] ? 0 : 1;
+    used[index] = true;
+  }
+  return count == 256;
+}
+
 // Encoded images waiting to be written, a few a thread: enough to keep every thread busy,
 // few enough to hold little memory.
 constexpr std::size_t kQueuedPerThread = 3;
@@ -109,14 +120,14 @@ void GifRecorder::Consume(const pc::Frame& frame) {
     return;
   }
   Draw(frame);
-  TakeDrawnFrame(frame.time_ns);
+  TakeDrawnFrame(frame);
 }
 
 void GifRecorder::Finish(const pc::Frame& final_frame) {
   BeginCall();
   Draw(final_frame);
   const int64_t until_final = Hundredths(final_frame.time_ns) - Hundredths(pending_time_ns_);
-  if (TakeDrawnFrame(final_frame.time_ns))
+  if (TakeDrawnFrame(final_frame))
     EmitPending(kFinalFrameHundredths);
   else
     EmitPending(std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
@@ -158,7 +169,7 @@ void GifRecorder::Complete() {
 // The border is black. A frame can bring 256 different colours, all of them in sight, and
 // none black; a GIF frame holds at most 256, so the border then takes the darkest colour the
 // frame shows (the lowest 299R+587G+114B, the first such palette entry).
-uint32_t GifRecorder::BorderColour() const {
+uint32_t GifRecorder::BorderColour(const pc::Frame& frame) const {
   if (!canvas_.shows_border()) return 0;
   const auto& colours = canvas_.colours();
   // Fewer than 256 colours in the palette cannot fill the table: the usual case, found
@@ -171,10 +182,17 @@ uint32_t GifRecorder::BorderColour() const {
     // Black may be in sight; if it is not, the border stays black next to 255 colours at most.
     return 0;
   }
-  std::array<bool, 257> used{};
-  for (int y = 0; y < canvas_height_; ++y)
-    for (const uint16_t index : canvas_.Row(y)) used[index] = true;
-  if (std::count(used.begin(), used.begin() + 256, true) < 256) return 0;
+  // The canvas shows no index the frame does not hold: fewer than 256 there, fewer in sight.
+  if (!UsesEveryIndex(frame.pixels)) return 0;
+  std::array<bool, 256> used{};
+  std::size_t count = 0;
+  for (int y = 0; y < canvas_height_ && count < 256; ++y)
+    for (const uint16_t index : canvas_.Row(y))
+      if (index < 256 && !used[index]) {
+        used[index] = true;
+        ++count;
+      }
+  if (count < 256) return 0;
   uint32_t darkest_colour = 0;
   int darkest = std::numeric_limits<int>::max();
   for (std::size_t i = 0; i < 256; ++i) {
@@ -186,8 +204,9 @@ uint32_t GifRecorder::BorderColour() const {
   return darkest_colour;
 }
 
-bool GifRecorder::TakeDrawnFrame(int64_t time_ns) {
-  const uint32_t border = BorderColour();
+bool GifRecorder::TakeDrawnFrame(const pc::Frame& frame) {
+  const int64_t time_ns = frame.time_ns;
+  const uint32_t border = BorderColour(frame);
   // The frame drawn before showed the pending picture, so only the rows the canvas redrew
   // can differ from it; all of them when the border changed colour.
   const bool had_pending = pending_valid_;

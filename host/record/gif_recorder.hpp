@@ -55,11 +55,11 @@ class GifRecorder : public FrameConsumer {
  private:
   // Draws a kept frame onto the canvas; throws OutputError when it has no proper picture.
   void Draw(const pc::Frame& frame);
-  // The colour the border shows in the frame just drawn (see BorderColour in the .cpp).
-  uint32_t BorderColour() const;
-  // Makes the frame just drawn (at `time_ns`) the pending one when its picture differs,
-  // after writing the pending one; false when it shows the same picture.
-  bool TakeDrawnFrame(int64_t time_ns);
+  // The colour the border shows in `frame`, just drawn (see BorderColour in the .cpp).
+  uint32_t BorderColour(const pc::Frame& frame) const;
+  // Makes `frame`, just drawn, the pending one when its picture differs, after writing the
+  // pending one; false when it shows the same picture.
+  bool TakeDrawnFrame(const pc::Frame& frame);
   // Writes the pending frame unless it would be shown for no time at all.
   void FlushPending(int64_t delay_hundredths);
   void EmitPending(int64_t delay_hundredths);
