@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "host/record/output_error.hpp"
@@ -16,16 +18,6 @@ namespace host {
 namespace {
 
 constexpr int kMaxDelay = 65535;  // hundredths: the field is 16 bits
-
-uint32_t Pack(const pc::Rgb& colour) {
-  return static_cast<uint32_t>(colour.red) << 16 | static_cast<uint32_t>(colour.green) << 8 |
-         colour.blue;
-}
-
-GifColorType Unpack(uint32_t packed) {
-  return GifColorType{static_cast<GifByteType>(packed >> 16), static_cast<GifByteType>(packed >> 8),
-                      static_cast<GifByteType>(packed)};
-}
 
 // Perceived brightness, scaled by 1000.
 int Brightness(uint32_t packed) {
@@ -42,26 +34,40 @@ int64_t Hundredths(int64_t time_ns) {
   return quotient;
 }
 
-// The whole factor a mode gets on a native canvas: the largest that fits (at least 1).
-int WholeFactor(int canvas_width, int canvas_height, int width, int height) {
-  return std::max(1, std::min(canvas_width / width, canvas_height / height));
-}
-
 int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
   auto* stream = static_cast<std::FILE*>(gif->UserData);
   return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
-struct ColorMapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
+// Whether `pixels` hold all 256 indices.
+bool UsesEveryIndex(std::span<const uint8_t> pixels) {
+  std::array<bool, 256> used{};
+  std::size_t count = 0;
+  for (const uint8_t index : pixels) {
+    count += used[index] ? 0 : 1;
+    used[index] = true;
+  }
+  return count == 256;
+}
+
+// Encoded images waiting to be written, a few a thread: enough to keep every thread busy,
+// few enough to hold little memory.
+constexpr std::size_t kQueuedPerThread = 3;
+
+// The images whose colours choose the file's global colour table: enough to see the
+// colours a run keeps showing.
+constexpr std::size_t kImagesChoosingTheGlobalTable = 32;
 
 }  // namespace
 
-GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape)
-    : path_(std::move(path)), shape_(shape) {
-  canvas_width_ = canvas_size.width;
-  canvas_height_ = canvas_size.height;
+GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape,
+                         unsigned encoder_threads)
+    : path_(std::move(path)),
+      canvas_width_(canvas_size.width),
+      canvas_height_(canvas_size.height),
+      canvas_(canvas_size, shape),
+      encoders_(encoder_threads != 0 ? encoder_threads
+                                     : OrderedPool<EncodedGifImage>::ThreadsForCores()) {
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +
@@ -71,27 +77,12 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
   int code = 0;
   gif_.reset(EGifOpen(file_.stream(), WriteToStream, &code));
   if (gif_ == nullptr) throw OutputError(path_.string() + ": " + GifErrorString(code));
-  EGifSetGifVersion(gif_.get(), true);
-  // No global colour table: every frame brings its own.
-  if (EGifPutScreenDesc(gif_.get(), canvas_width_, canvas_height_, 8, 0, nullptr) == GIF_ERROR)
-    Fail("cannot write the header");
-  // Loop forever.
-  static const char kApplication[] = "NETSCAPE2.0";
-  const GifByteType loop[3] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 11, kApplication) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 3, loop) == GIF_ERROR ||
-      EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
-    Fail("cannot write the header");
+  EGifSetGifVersion(gif_.get(), true);  // the header waits for the global colour table
 
-  const std::size_t size =
-      static_cast<std::size_t>(canvas_width_) * static_cast<std::size_t>(canvas_height_);
-  for (Canvas* canvas : {&pending_, &scratch_}) {
-    canvas->source.resize(size);
-    canvas->rgb.resize(size);
-  }
-  emitted_rgb_.resize(size);
-  line_.resize(static_cast<std::size_t>(canvas_width_));
+  pending_rows_.resize(static_cast<std::size_t>(canvas_height_));
+  shown_rows_.resize(static_cast<std::size_t>(canvas_height_));
+  row_rgb_.resize(static_cast<std::size_t>(canvas_width_));
+  dirty_rows_.resize(static_cast<std::size_t>(canvas_height_));
 }
 
 void GifRecorder::GifCloser::operator()(GifFileType* gif) const {
@@ -114,42 +105,54 @@ void GifRecorder::BeginCall() {
   if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
 }
 
+void GifRecorder::Draw(const pc::Frame& frame) {
+  if (!canvas_.Draw(frame))
+    throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
+                      " has no proper picture (" + std::to_string(frame.width) + "x" +
+                      std::to_string(frame.height) + ")");
+}
+
 void GifRecorder::Consume(const pc::Frame& frame) {
   BeginCall();
   last_time_ns_ = frame.time_ns;
-  if (frame.refresh_index % 2 != 0) return;
-  Render(frame, scratch_);
-  if (pending_.valid && scratch_.rgb == pending_.rgb) return;  // shown on: a longer delay
-  if (pending_.valid) FlushPending(Hundredths(scratch_.time_ns) - Hundredths(pending_.time_ns));
-  std::swap(pending_, scratch_);
+  if (frame.refresh_index % 2 != 0) {
+    canvas_.Skip(frame);
+    return;
+  }
+  Draw(frame);
+  TakeDrawnFrame(frame);
 }
 
 void GifRecorder::Finish(const pc::Frame& final_frame) {
   BeginCall();
-  Render(final_frame, scratch_);
-  const int64_t until_final = Hundredths(scratch_.time_ns) - Hundredths(pending_.time_ns);
-  if (pending_.valid && scratch_.rgb == pending_.rgb) {
-    Emit(pending_, std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
-  } else {
-    if (pending_.valid) FlushPending(until_final);
-    Emit(scratch_, kFinalFrameHundredths);
-  }
+  Draw(final_frame);
+  const int64_t until_final = Hundredths(final_frame.time_ns) - Hundredths(pending_time_ns_);
+  if (TakeDrawnFrame(final_frame))
+    EmitPending(kFinalFrameHundredths);
+  else
+    EmitPending(std::max<int64_t>(until_final, 0) + kFinalFrameHundredths);
   Complete();
 }
 
 void GifRecorder::FinishWithoutFinalFrame() {
   BeginCall();
-  if (pending_.valid) {
-    const int64_t shown = Hundredths(last_time_ns_) - Hundredths(pending_.time_ns);
-    Emit(pending_, std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
+  if (pending_valid_) {
+    const int64_t shown = Hundredths(last_time_ns_) - Hundredths(pending_time_ns_);
+    EmitPending(std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
   } else if (!emitted_any_) {
-    RenderBlack(scratch_);  // nothing was kept: a black canvas keeps the file a picture
-    Emit(scratch_, kFinalFrameHundredths);
+    // Nothing was kept: a black canvas keeps the file a picture.
+    std::fill(row_rgb_.begin(), row_rgb_.end(), 0u);
+    const RgbRow black = NewRow();
+    std::fill(pending_rows_.begin(), pending_rows_.end(), black);
+    std::fill(dirty_rows_.begin(), dirty_rows_.end(), uint8_t{1});
+    EmitPending(kFinalFrameHundredths);
   }
   Complete();
 }
 
 void GifRecorder::Complete() {
+  while (encoders_.in_flight() > 0) WriteOldest();
+  if (!header_written_) WriteHeader(nullptr);  // too few images to share a table
   int code = 0;
   const int result = EGifCloseFile(gif_.release(), &code);
   if (result == GIF_ERROR) {
@@ -163,196 +166,231 @@ void GifRecorder::Complete() {
   complete_ = true;
 }
 
-void GifRecorder::RenderBlack(Canvas& canvas) const {
-  std::fill(canvas.source.begin(), canvas.source.end(), kBorder);
-  canvas.colours.fill(0);
-  std::fill(canvas.rgb.begin(), canvas.rgb.end(), 0u);
-  canvas.time_ns = last_time_ns_;
-  canvas.valid = true;
+// The border is black. A frame can bring 256 different colours, all of them in sight, and
+// none black; a GIF frame holds at most 256, so the border then takes the darkest colour the
+// frame shows (the lowest 299R+587G+114B, the first such palette entry).
+uint32_t GifRecorder::BorderColour(const pc::Frame& frame) const {
+  if (!canvas_.shows_border()) return 0;
+  const auto& colours = canvas_.colours();
+  // Fewer than 256 colours in the palette cannot fill the table: the usual case, found
+  // without looking at the pixels.
+  std::array<uint32_t, 256> palette{};
+  std::copy_n(colours.begin(), 256, palette.begin());
+  std::sort(palette.begin(), palette.end());
+  if (std::adjacent_find(palette.begin(), palette.end()) != palette.end()) return 0;
+  if (std::binary_search(palette.begin(), palette.end(), 0u)) {
+    // Black may be in sight; if it is not, the border stays black next to 255 colours at most.
+    return 0;
+  }
+  // The canvas shows no index the frame does not hold: fewer than 256 there, fewer in sight.
+  if (!UsesEveryIndex(frame.pixels)) return 0;
+  std::array<bool, 256> used{};
+  std::size_t count = 0;
+  for (int y = 0; y < canvas_height_ && count < 256; ++y)
+    for (const uint16_t index : canvas_.Row(y))
+      if (index < 256 && !used[index]) {
+        used[index] = true;
+        ++count;
+      }
+  if (count < 256) return 0;
+  uint32_t darkest_colour = 0;
+  int darkest = std::numeric_limits<int>::max();
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (Brightness(colours[i]) < darkest) {
+      darkest = Brightness(colours[i]);
+      darkest_colour = colours[i];
+    }
+  }
+  return darkest_colour;
 }
 
-void GifRecorder::Render(const pc::Frame& frame, Canvas& canvas) const {
-  if (!frame.IsWellFormed())
-    throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
-                      " has no proper picture (" + std::to_string(frame.width) + "x" +
-                      std::to_string(frame.height) + ")");
-
-  // Where the frame lands: an image of image_width x image_height at (left, top), which
-  // may reach past the canvas (then it is cropped) or leave a border.
-  int64_t image_width = canvas_width_, image_height = canvas_height_;
-  int64_t left = 0, top = 0;
-  if (shape_ == CanvasShape::kNative) {
-    const int factor = WholeFactor(canvas_width_, canvas_height_, frame.width, frame.height);
-    image_width = static_cast<int64_t>(frame.width) * factor;
-    image_height = static_cast<int64_t>(frame.height) * factor;
-    left = (canvas_width_ - image_width) / 2;
-    top = (canvas_height_ - image_height) / 2;
-  }
-
-  // Nearest neighbour over the image, as in ScaleFrame.
-  std::vector<int>& columns = columns_;
-  columns.assign(static_cast<std::size_t>(canvas_width_), -1);
-  bool border = false;
-  for (int cx = 0; cx < canvas_width_; ++cx) {
-    const int64_t x = cx - left;
-    if (x >= 0 && x < image_width)
-      columns[static_cast<std::size_t>(cx)] = NearestSource(x, image_width, frame.width);
-    else
-      border = true;
-  }
-
-  bool used[256] = {};
-  uint16_t* out = canvas.source.data();
-  for (int cy = 0; cy < canvas_height_; ++cy) {
-    const int64_t y = cy - top;
-    if (y < 0 || y >= image_height) {
-      std::fill(out, out + canvas_width_, kBorder);
-      out += canvas_width_;
-      border = true;
+bool GifRecorder::TakeDrawnFrame(const pc::Frame& frame) {
+  const int64_t time_ns = frame.time_ns;
+  const uint32_t border = BorderColour(frame);
+  // The frame drawn before showed the pending picture, so only the rows the canvas redrew
+  // can differ from it; all of them when the border changed colour.
+  const bool had_pending = pending_valid_;
+  const bool everything = border != border_colour_ || !had_pending;
+  border_colour_ = border;
+  std::array<uint32_t, 257> colours = canvas_.colours();
+  colours[RecordingCanvas::kBorder] = border;
+  const auto changed = canvas_.changed_rows();
+  const std::size_t width = static_cast<std::size_t>(canvas_width_);
+  bool differs = false;
+  auto note_difference = [&] {
+    if (differs) return;
+    // The pending picture is complete and its time known: out it goes before it changes.
+    differs = true;
+    if (had_pending) FlushPending(Hundredths(time_ns) - Hundredths(pending_time_ns_));
+  };
+  for (std::size_t row = 0; row < static_cast<std::size_t>(canvas_height_); ++row) {
+    if (!everything && changed[row] == 0) continue;
+    const auto indices = canvas_.Row(static_cast<int>(row));
+    // A row like the one above (a scan line shown twice, a plain band) shows what the row
+    // above now shows, which pending_rows_ holds by now: shared, not converted again.
+    if (row > 0 && std::equal(indices.begin(), indices.end(),
+                              canvas_.Row(static_cast<int>(row) - 1).begin())) {
+      const RgbRow& above = pending_rows_[row - 1];
+      RgbRow& pending = pending_rows_[row];
+      if (had_pending && (pending == above ||
+                          std::memcmp(pending.get(), above.get(), width * sizeof(uint32_t)) == 0))
+        continue;
+      note_difference();
+      pending = above;
+      dirty_rows_[row] = 1;
       continue;
     }
-    const auto line = frame.ScanLine(NearestSource(y, image_height, frame.scan_lines));
-    for (int cx = 0; cx < canvas_width_; ++cx) {
-      const int column = columns[static_cast<std::size_t>(cx)];
-      if (column < 0) {
-        *out++ = kBorder;
-      } else {
-        const uint8_t index = line[static_cast<std::size_t>(column)];
-        used[index] = true;
-        *out++ = index;
-      }
-    }
+    for (std::size_t x = 0; x < width; ++x) row_rgb_[x] = colours[indices[x]];
+    if (had_pending &&
+        std::memcmp(row_rgb_.data(), pending_rows_[row].get(), width * sizeof(uint32_t)) == 0)
+      continue;
+    note_difference();
+    pending_rows_[row] = NewRow();
+    dirty_rows_[row] = 1;
   }
-
-  for (std::size_t i = 0; i < 256; ++i) canvas.colours[i] = Pack(frame.colours[i]);
-  // The border is black. A frame can bring 256 different colours, all of them in sight,
-  // and none black; a GIF frame holds at most 256, so the border then takes the darkest
-  // colour the frame shows (the lowest 299R+587G+114B, the first such palette entry).
-  uint32_t border_colour = 0;
-  if (border) {
-    std::array<uint32_t, 256> shown{};
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < 256; ++i)
-      if (used[i]) shown[count++] = canvas.colours[i];
-    std::sort(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count));
-    const auto end = std::unique(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(count));
-    const bool has_black = std::binary_search(shown.begin(), end, 0u);
-    if (!has_black && end - shown.begin() == 256) {
-      int darkest = std::numeric_limits<int>::max();
-      for (std::size_t i = 0; i < 256; ++i) {
-        if (used[i] && Brightness(canvas.colours[i]) < darkest) {
-          darkest = Brightness(canvas.colours[i]);
-          border_colour = canvas.colours[i];
-        }
-      }
-    }
-  }
-  canvas.colours[kBorder] = border_colour;
-
-  const std::size_t size = canvas.source.size();
-  for (std::size_t i = 0; i < size; ++i) canvas.rgb[i] = canvas.colours[canvas.source[i]];
-  canvas.time_ns = frame.time_ns;
-  canvas.valid = true;
+  if (!differs) return false;  // shown on: a longer delay
+  pending_valid_ = true;
+  pending_time_ns_ = time_ns;
+  return true;
 }
 
 void GifRecorder::FlushPending(int64_t delay_hundredths) {
   // A frame that rounds to no time at all is never seen; the next one is then stored
   // against what the file showed before it.
-  if (delay_hundredths > 0) Emit(pending_, delay_hundredths);
-  pending_.valid = false;
+  if (delay_hundredths > 0) EmitPending(delay_hundredths);
+  pending_valid_ = false;
 }
 
-GifRecorder::Rectangle GifRecorder::ChangedRectangle(const Canvas& canvas) const {
-  if (!emitted_any_) return {0, 0, canvas_width_, canvas_height_};
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  int top = -1, bottom = -1, left = canvas_width_, right = -1;
-  for (int y = 0; y < canvas_height_; ++y) {
-    const uint32_t* now = canvas.rgb.data() + static_cast<std::size_t>(y) * width;
-    const uint32_t* before = emitted_rgb_.data() + static_cast<std::size_t>(y) * width;
-    if (std::memcmp(now, before, width * sizeof(uint32_t)) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int x = 0;
-    while (now[x] == before[x]) ++x;
-    left = std::min(left, x);
-    x = canvas_width_ - 1;
-    while (now[x] == before[x]) --x;
-    right = std::max(right, x);
+RgbRow GifRecorder::NewRow() const {
+  auto row = std::make_shared_for_overwrite<uint32_t[]>(row_rgb_.size());
+  std::copy(row_rgb_.begin(), row_rgb_.end(), row.get());
+  return row;
+}
+
+void GifRecorder::EmitPending(int64_t delay_hundredths) {
+  // The rows that may have changed, from the first to the last; the first image takes all.
+  std::size_t first = 0, last = dirty_rows_.size();
+  if (emitted_any_) {
+    while (first < last && dirty_rows_[first] == 0) ++first;
+    while (last > first && dirty_rows_[last - 1] == 0) --last;
   }
-  if (top < 0) return {0, 0, 1, 1};  // unchanged: one pixel, as it was
-  return {left, top, right - left + 1, bottom - top + 1};
-}
-
-void GifRecorder::Emit(Canvas& canvas, int64_t delay_hundredths) {
-  const Rectangle area = ChangedRectangle(canvas);
-  // Long delays go over several frames; the later ones repeat one pixel as it stands.
+  if (first == last) last = first + 1;  // nothing changed: one row, to show on
+  // Long delays go over several images; the later ones change nothing.
   const int64_t pieces = std::max<int64_t>(1, (delay_hundredths + kMaxDelay - 1) / kMaxDelay);
   const int64_t base = delay_hundredths / pieces;
   const int64_t extra = delay_hundredths % pieces;
   for (int64_t piece = 0; piece < pieces; ++piece) {
-    const int delay = static_cast<int>(base + (piece < extra ? 1 : 0));
-    WriteImage(piece == 0 ? area : Rectangle{0, 0, 1, 1}, canvas, delay);
+    GifImageBlock image;
+    image.width = canvas_width_;
+    image.top = static_cast<int>(first);
+    image.delay_hundredths = static_cast<int>(base + (piece < extra ? 1 : 0));
+    const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(last);
+    image.rows.assign(pending_rows_.begin() + from, pending_rows_.begin() + to);
+    if (emitted_any_) image.before.assign(shown_rows_.begin() + from, shown_rows_.begin() + to);
+    Encode(std::move(image));
+    for (std::size_t row = first; row < last; ++row) shown_rows_[row] = pending_rows_[row];
+    std::fill(dirty_rows_.begin(), dirty_rows_.end(), uint8_t{0});
+    emitted_any_ = true;
   }
-  std::swap(emitted_rgb_, canvas.rgb);  // `canvas` is done with; Render refills it
-  emitted_any_ = true;
 }
 
-void GifRecorder::WriteGraphicsControl(int delay_hundredths) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delay_hundredths;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType bytes[4];
-  const std::size_t length = EGifGCBToExtension(&control, bytes);
-  if (EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), bytes) ==
-      GIF_ERROR)
-    Fail("cannot write a frame");
+void GifRecorder::Encode(GifImageBlock image) {
+  // Chosen at a fixed image, with every image before it done, so that the bytes do not
+  // depend on how the work fell between the threads.
+  if (!header_written_ && submitted_ == kImagesChoosingTheGlobalTable) {
+    while (encoders_.in_flight() > 0) WriteOldest();
+    WriteHeader(ChooseGlobalTable());
+  }
+  ++submitted_;
+  encoders_.Submit([image = std::move(image), global = global_table_] {
+    return EncodeGifImage(image, global.get());
+  });
+  while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
 }
 
-void GifRecorder::WriteImage(const Rectangle& area, const Canvas& canvas, int delay_hundredths) {
-  const std::size_t width = static_cast<std::size_t>(canvas_width_);
-  // The local colour table: exactly the colours the area shows, in order of palette
-  // index, padded to the power of two GIF asks for.
-  bool used[257] = {};
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const uint16_t* row = canvas.source.data() + static_cast<std::size_t>(y) * width;
-    for (int x = area.left; x < area.left + area.width; ++x) used[row[x]] = true;
-  }
-  std::array<uint8_t, 257> table_index{};
-  std::array<GifColorType, 256> table{};
-  std::array<uint32_t, 256> packed{};
-  int count = 0;
-  for (std::size_t source = 0; source < 257; ++source) {
-    if (!used[source]) continue;
-    const uint32_t colour = canvas.colours[source];
-    int slot = 0;
-    while (slot < count && packed[static_cast<std::size_t>(slot)] != colour) ++slot;
-    if (slot == count) {
-      if (count == 256) Fail("more than 256 colours in one frame");
-      packed[static_cast<std::size_t>(count)] = colour;
-      table[static_cast<std::size_t>(count)] = Unpack(colour);
-      ++count;
+std::shared_ptr<const GifGlobalTable> GifRecorder::ChooseGlobalTable() const {
+  // The colours the images so far drew, those most of them drew first (then in order of
+  // first appearance), leaving an entry free for transparency.
+  struct Use {
+    std::size_t images = 0, first = 0, rank = 0;
+  };
+  std::unordered_map<uint32_t, Use> uses;
+  for (const EncodedGifImage& image : held_)
+    for (const uint32_t colour : image.colours) {
+      Use& use = uses.try_emplace(colour, Use{0, uses.size(), 0}).first->second;
+      ++use.images;
     }
-    table_index[source] = static_cast<uint8_t>(slot);
+  if (uses.empty()) return nullptr;
+  std::vector<std::pair<uint32_t, Use>> ranked(uses.begin(), uses.end());
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.second.images != b.second.images ? a.second.images > b.second.images
+                                              : a.second.first < b.second.first;
+  });
+  // The size that would have saved the most table bytes over the images so far: each image
+  // whose colours it holds, in at most one bit more, saves its own table.
+  const auto can_use = [&](const EncodedGifImage& image, int size) {
+    if (size > 2 * GifTableSize(image.colours.size() + 1)) return false;
+    for (const uint32_t colour : image.colours)
+      if (uses.at(colour).rank >= static_cast<std::size_t>(size - 1)) return false;
+    return true;
+  };
+  for (std::size_t rank = 0; rank < ranked.size(); ++rank) uses.at(ranked[rank].first).rank = rank;
+  int best_size = 0;
+  long best_saving = 0;
+  for (int size = 2; size <= static_cast<int>(GifColourTable::kMaxColours); size *= 2) {
+    long saving = -3L * size;
+    for (const EncodedGifImage& image : held_)
+      if (can_use(image, size)) saving += 3L * GifTableSize(image.colours.size() + 1);
+    if (saving > best_saving) {
+      best_saving = saving;
+      best_size = size;
+    }
   }
-  int table_size = 2;
-  while (table_size < count) table_size *= 2;
-  const std::unique_ptr<ColorMapObject, ColorMapDeleter> map(
-      GifMakeMapObject(table_size, table.data()));
-  if (!map) Fail("out of memory");
+  if (best_size == 0) return nullptr;
+  ranked.resize(std::min(ranked.size(), static_cast<std::size_t>(best_size - 1)));
+  auto global = std::make_shared<GifGlobalTable>();
+  for (const auto& [colour, use] : ranked) global->colours.IndexOf(colour);
+  global->transparent = static_cast<int>(ranked.size());
+  global->size = best_size;
+  return global;
+}
 
-  WriteGraphicsControl(delay_hundredths);
-  if (EGifPutImageDesc(gif_.get(), area.left, area.top, area.width, area.height, false,
-                       map.get()) == GIF_ERROR)
-    Fail("cannot write a frame");
-  for (int y = area.top; y < area.top + area.height; ++y) {
-    const uint16_t* row = canvas.source.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < area.width; ++x)
-      line_[static_cast<std::size_t>(x)] = table_index[row[area.left + x]];
-    if (EGifPutLine(gif_.get(), line_.data(), area.width) == GIF_ERROR)
-      Fail("cannot write a frame");
+void GifRecorder::WriteHeader(std::shared_ptr<const GifGlobalTable> global) {
+  global_table_ = std::move(global);
+  std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
+  if (global_table_ != nullptr)
+    map = MakeColorMap(global_table_->colours.colours(), global_table_->size);
+  if (EGifPutScreenDesc(gif_.get(), canvas_width_, canvas_height_, 8, 0, map.get()) == GIF_ERROR)
+    Fail("cannot write the header");
+  // Loop forever.
+  static const char kApplication[] = "NETSCAPE2.0";
+  const GifByteType loop[3] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_.get(), 11, kApplication) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_.get(), 3, loop) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
+    Fail("cannot write the header");
+  header_written_ = true;
+  for (const EncodedGifImage& image : held_) WriteImage(image.bytes);
+  held_.clear();
+}
+
+void GifRecorder::WriteOldest() {
+  EncodedGifImage image;
+  try {
+    image = encoders_.TakeOldest();
+  } catch (const GifEncodeError& e) {
+    Fail(e.what());
   }
+  if (header_written_)
+    WriteImage(image.bytes);
+  else
+    held_.push_back(std::move(image));
+}
+
+void GifRecorder::WriteImage(std::span<const uint8_t> bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.stream()) != bytes.size())
+    Fail("cannot write a frame");
 }
 
 }  // namespace host

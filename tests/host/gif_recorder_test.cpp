@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include <vector>
 
 #include "host/record/output_error.hpp"
+#include "host/record/output_image.hpp"
 #include "platform/video/video_modes.hpp"
+#include "tests/support/gif_composer.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace host {
@@ -90,8 +93,9 @@ pc::Rgb FrameColour(const pc::Frame& frame, int column, int line) {
 
 struct GifImage {
   int left, top, width, height;
-  int delay, disposal;
-  std::vector<pc::Rgb> table;
+  int delay, disposal, transparent;
+  bool local_table;
+  std::vector<pc::Rgb> table;  // its own, else the global one
   std::vector<uint8_t> indices;
 };
 
@@ -123,15 +127,19 @@ DecodedGif ReadGif(const fs::path& path) {
                    saved.ImageDesc.Height,
                    -1,
                    -1,
+                   NO_TRANSPARENT_COLOR,
+                   false,
                    {},
                    {}};
     GraphicsControlBlock control{};
     if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) {
       image.delay = control.DelayTime;
       image.disposal = control.DisposalMode;
+      image.transparent = control.TransparentColor;
     }
-    const ColorMapObject* map = saved.ImageDesc.ColorMap;
-    EXPECT_NE(map, nullptr) << "image " << i << " has no local colour table";
+    image.local_table = saved.ImageDesc.ColorMap != nullptr;
+    const ColorMapObject* map = image.local_table ? saved.ImageDesc.ColorMap : gif->SColorMap;
+    EXPECT_NE(map, nullptr) << "image " << i << " has no colour table";
     if (map != nullptr)
       for (int c = 0; c < map->ColorCount; ++c)
         image.table.push_back({map->Colors[c].Red, map->Colors[c].Green, map->Colors[c].Blue});
@@ -152,6 +160,7 @@ std::vector<pc::Rgb> Compose(const DecodedGif& gif, std::size_t count) {
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x) {
         const uint8_t index = image.indices[static_cast<std::size_t>(y * image.width + x)];
+        if (index == image.transparent) continue;  // shows what was there
         canvas[static_cast<std::size_t>((image.top + y) * gif.width + image.left + x)] =
             index < image.table.size() ? image.table[index] : kUnpainted;
       }
@@ -429,6 +438,185 @@ TEST(GifRecorder, UnchangedFramesMergeAndOnlyTheChangeIsStored) {
             std::make_tuple(100, 50, 3, 2));
   EXPECT_EQ(CanvasMismatch(Compose(gif, 1), 720, 400, base, {0, 0, 1}), "");
   EXPECT_EQ(CanvasMismatch(Compose(gif, 2), 720, 400, changed, {0, 0, 1}), "");
+}
+
+// What a changed rectangle shows as it was is left transparent, unless the colours drawn
+// fill the table or the unchanged pixels lie scattered: then those pixels are drawn in their
+// own colours.
+struct TransparencyCase {
+  const char* name;
+  std::vector<std::tuple<int, int, int>> before;  // (line, column, index) in the first frame
+  std::vector<std::tuple<int, int, int>> after;   // ... changed in the second
+  Placement area;                                 // left, top, and (as factor) the width
+  int area_height;
+  int transparent_pixels;  // -1: no transparent index
+};
+void PrintTo(const TransparencyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<std::tuple<int, int, int>> Line(int line, int first_column, int count, int index,
+                                            int step = 0) {
+  std::vector<std::tuple<int, int, int>> pixels;
+  for (int i = 0; i < count; ++i) pixels.emplace_back(line, first_column + i, index + i * step);
+  return pixels;
+}
+
+// Every `spacing`th pixel of a line from `first_column`, `count` of them.
+std::vector<std::tuple<int, int, int>> Dots(int line, int first_column, int count, int spacing,
+                                            int index) {
+  std::vector<std::tuple<int, int, int>> pixels;
+  for (int i = 0; i < count; ++i) pixels.emplace_back(line, first_column + i * spacing, index);
+  return pixels;
+}
+
+template <typename... Lists>
+std::vector<std::tuple<int, int, int>> Join(const Lists&... lists) {
+  std::vector<std::tuple<int, int, int>> all;
+  (all.insert(all.end(), lists.begin(), lists.end()), ...);
+  return all;
+}
+
+class GifTransparencyTest : public ::testing::TestWithParam<TransparencyCase> {};
+
+TEST_P(GifTransparencyTest, ComposedFramesStayTheSame) {
+  const TransparencyCase& c = GetParam();
+  TempDir dir;
+  const fs::path path = dir.path() / "run.gif";
+  auto paint = [](pc::Frame frame, const std::vector<std::tuple<int, int, int>>& pixels) {
+    for (const auto& [line, column, index] : pixels)
+      frame.pixels[static_cast<std::size_t>(line * frame.width + column)] =
+          static_cast<uint8_t>(index);
+    return frame;
+  };
+  const pc::Frame first = paint(Text(0, 0), c.before);
+  pc::Frame second = paint(first, c.after);
+  second.refresh_index = 2;
+  second.time_ns = 30'000'000;
+  {
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
+    recorder.Consume(first);
+    recorder.Finish(second);
+  }
+  const DecodedGif gif = ReadGif(path);
+  ASSERT_EQ(gif.images.size(), 2u);
+  const GifImage& change = gif.images[1];
+  EXPECT_EQ(std::tie(change.left, change.top, change.width, change.height),
+            std::make_tuple(c.area.left, c.area.top, c.area.factor, c.area_height));
+  if (c.transparent_pixels < 0) {
+    EXPECT_EQ(change.transparent, NO_TRANSPARENT_COLOR);
+  } else {
+    EXPECT_EQ(std::count(change.indices.begin(), change.indices.end(), change.transparent),
+              c.transparent_pixels);
+  }
+  EXPECT_EQ(CanvasMismatch(Compose(gif, 1), 720, 400, first, {0, 0, 1}), "");
+  EXPECT_EQ(CanvasMismatch(Compose(gif, 2), 720, 400, second, {0, 0, 1}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GifTransparencyTest,
+    ::testing::Values(
+        // Two corners of an 11x11 square: the 119 pixels between them are left as they were.
+        TransparencyCase{"TwoCorners", {}, {{50, 100, 7}, {60, 110, 9}}, {100, 50, 11}, 11, 119},
+        // 256 colours drawn over three lines (index 5 twice: once where it already was), so
+        // no index is free for transparency: the unchanged pixels are drawn as they are.
+        TransparencyCase{"ColoursDrawnFillTheTable",
+                         Join(Line(10, 0, 256, 5), Line(11, 0, 256, 0), Line(12, 0, 256, 0)),
+                         Join(Line(10, 0, 256, 0, 1), Line(12, 0, 1, 5)),
+                         {0, 10, 256},
+                         3,
+                         -1},
+        // Every third pixel of a line already shows the colour the line turns to: left out,
+        // they would break its one run into many, so they are drawn.
+        TransparencyCase{"ScatteredUnchangedPixelsAreDrawn",
+                         Join(Line(10, 0, 100, 0), Dots(10, 0, 34, 3, 1)),
+                         Line(10, 0, 100, 1),
+                         {1, 10, 98},
+                         1,
+                         -1}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// Once the first images show which colours a run keeps drawing, they go into a global table
+// and the images drawing only those carry no table of their own; one drawing another colour
+// brings its own.
+TEST(GifRecorder, ColoursTheRunKeepsDrawingShareTheGlobalTable) {
+  TempDir dir;
+  const fs::path path = dir.path() / "run.gif";
+  constexpr int kKept = 48, kStranger = 40;
+  std::vector<pc::Frame> shown;
+  {
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative);
+    pc::Frame frame = Text(0, 0);
+    for (int i = 0; i < kKept; ++i) {
+      frame.refresh_index = static_cast<uint64_t>(2 * i);
+      frame.time_ns = i * 30'000'000;
+      // Two small blocks far apart, in two of six colours; once, a seventh colour.
+      for (int line = 200; line < 216; ++line)
+        for (int x = 0; x < 4; ++x) {
+          const auto at = static_cast<std::size_t>(line * 720 + i * 5 + x);
+          frame.pixels[at] = static_cast<uint8_t>(10 + i % 3);
+          frame.pixels[at + 400] = static_cast<uint8_t>(i == kStranger ? 99 : 13 + i % 3);
+        }
+      recorder.Consume(frame);
+      shown.push_back(frame);
+    }
+    recorder.FinishWithoutFinalFrame();
+  }
+  std::vector<testing_support::ComposedImage> images;
+  const std::string problem = testing_support::ComposeGif(
+      path, [&](const testing_support::ComposedImage& image, const std::vector<uint32_t>& canvas) {
+        std::vector<pc::Rgb> pixels;
+        for (const uint32_t pixel : canvas)
+          pixels.push_back({static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                            static_cast<uint8_t>(pixel)});
+        const std::size_t i = images.size();
+        if (i < shown.size()) {
+          EXPECT_EQ(CanvasMismatch(pixels, 720, 400, shown[i], {0, 0, 1}), "") << "image " << i;
+        }
+        images.push_back(image);
+      });
+  EXPECT_EQ(problem, "");
+  ASSERT_EQ(images.size(), static_cast<std::size_t>(kKept));
+  EXPECT_TRUE(ReadGif(path).has_global_table);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    SCOPED_TRACE("image " + std::to_string(i));
+    // The first images come before the global table; the stranger needs a table of its own.
+    EXPECT_EQ(images[i].local_table, i < 32 || i == kStranger);
+    if (i > 0) {
+      EXPECT_NE(images[i].transparent, NO_TRANSPARENT_COLOR);
+    }
+  }
+}
+
+// The same frames give the same file, however many threads encode them and however the
+// work falls between them.
+TEST(GifRecorder, SameRunGivesTheSameBytesWhateverTheThreads) {
+  TempDir dir;
+  auto record = [&](const std::string& name, unsigned threads) {
+    const fs::path path = dir.path() / name;
+    GifRecorder recorder(path, kNativeCanvas, CanvasShape::kNative, threads);
+    const int64_t period = pc::PeriodNs(70.086);
+    pc::Frame frame = Mode13h(0, 0);
+    for (int i = 0; i < 120; ++i) {
+      if (i == 60) frame = Text(0, 0, 3);  // a mode change on the way
+      frame.refresh_index = static_cast<uint64_t>(i);
+      frame.time_ns = i * period;
+      // A band that moves a pixel a refresh, over a still picture.
+      for (int line = 100; line < 140; ++line)
+        for (int x = 0; x < frame.width; ++x)
+          frame.pixels[static_cast<std::size_t>(line * frame.width + x)] = Pattern(line, x + i, 7);
+      recorder.Consume(frame);
+    }
+    frame.refresh_index = 120;
+    frame.time_ns = 120 * period;
+    recorder.Finish(frame);
+    return Contents(path);
+  };
+  const std::string once = record("once.gif", 0);
+  EXPECT_EQ(ReadGif(dir.path() / "once.gif").images.size(), 61u);
+  EXPECT_EQ(record("again.gif", 0), once);
+  for (const unsigned threads : {1u, 3u, 8u})
+    EXPECT_EQ(record("threads" + std::to_string(threads) + ".gif", threads), once) << threads;
 }
 
 TEST(GifRecorder, LongDelaysAreSplitOverRepeatedFrames) {
