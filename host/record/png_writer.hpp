@@ -1,12 +1,14 @@
 #pragma once
-// Indexed PNG files (colour type 3 with a PLTE of the used palette length), written
-// through a temporary file that is renamed into place, so no half-written file is left.
+// Indexed PNG files (colour type 3 with a PLTE of the used palette length), and truecolour
+// ones for scaled pictures, written through a temporary file that is renamed into place, so
+// no half-written file is left.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/record/output_file.hpp"
 #include "host/record/output_image.hpp"
@@ -69,5 +71,14 @@ class PngRowWriter {
 pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
                             std::optional<pc::Frame::PixelAspect> pixel_aspect,
                             PngPacking packing = PngPacking::kRecording);
+
+// Eight bits of red, green and blue a pixel, rows top first.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// A truecolour PNG (colour type 2), for pictures that are no longer indexed: scaled ones.
+pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace host
