@@ -10,7 +10,7 @@ pc::Expected<ExtractResult> WritePicturePng(const ProgramPicture& picture,
   const std::size_t colours = std::size_t{picture.HighestIndex()} + 1;
   PngRowWriter png;
   auto written = png.Open(target, {form.width, form.height, std::span(form.colours).first(colours),
-                                   std::nullopt, PngPacking::kSmallest});
+                                   std::nullopt, PngPacking::kCompact});
   if (!written) return tl::unexpected(written.error());
   const ExtractResult result = picture.Decode([&](std::span<const uint8_t> row) {
     written = png.WriteRow(row);

@@ -28,6 +28,11 @@ namespace {
 
 using Encoder = PngRowWriter::Encoder;
 
+constexpr int kRecordingCompression = 3;
+// Past this level zlib's time rises steeply for little gain on indexed pictures: on the batch
+// benchmark's files level 9 takes five times as long for 8 % less.
+constexpr int kCompactCompression = 5;
+
 struct Header {
   png_uint_32 width, height;
   png_color palette[256];
@@ -35,7 +40,7 @@ struct Header {
   bool has_phys;
   png_uint_32 x_pixels_per_unit, y_pixels_per_unit;
   int bit_depth;          // 1, 2, 4 or 8; the rows hold one pixel a byte whatever it is
-  bool best_compression;  // deflate at its best, not at level 3
+  int compression_level;  // zlib's, 1 to 9
   bool rgb;               // three bytes a pixel and no palette
 };
 
@@ -70,12 +75,7 @@ bool StartPng(Encoder& encoder, std::FILE* stream, const Header& header) {
   // Indexed pictures compress best, and fastest, unfiltered; scaled ones are smooth, which the
   // Paeth filter suits.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, header.rgb ? PNG_FILTER_PAETH : PNG_FILTER_NONE);
-  if (header.best_compression) {
-    png_set_compression_level(png, Z_BEST_COMPRESSION);
-  } else {
-    // Recordings write thousands of frames: fast compression, still far smaller than raw.
-    png_set_compression_level(png, 3);
-  }
+  png_set_compression_level(png, header.compression_level);
   png_write_info(png, info);
   if (header.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
   return true;
@@ -133,10 +133,12 @@ pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const F
   for (std::size_t i = 0; i < form.palette.size(); ++i)
     header.palette[i] = png_color{form.palette[i].red, form.palette[i].green, form.palette[i].blue};
   header.bit_depth = 8;
-  if (form.packing == PngPacking::kSmallest) {
-    header.best_compression = true;
+  // Recordings write thousands of frames: fast compression, still far smaller than raw.
+  header.compression_level = kRecordingCompression;
+  if (form.packing != PngPacking::kRecording)
     header.bit_depth = SmallestBitDepth(header.palette_size - 1);
-  }
+  if (form.packing == PngPacking::kSmallest) header.compression_level = Z_BEST_COMPRESSION;
+  if (form.packing == PngPacking::kCompact) header.compression_level = kCompactCompression;
   if (form.pixel_aspect) {
     header.has_phys = true;
     header.x_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->x_pixels_per_unit);
@@ -219,6 +221,7 @@ pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage
   header.width = static_cast<png_uint_32>(image.width);
   header.height = static_cast<png_uint_32>(image.height);
   header.bit_depth = 8;
+  header.compression_level = Z_DEFAULT_COMPRESSION;
   header.rgb = true;
   OutputFile file;
   if (auto opened = file.Open(path); !opened) return opened;
