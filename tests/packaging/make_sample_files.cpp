@@ -5,6 +5,9 @@
 //   picture-*.exe   showpic pictures: the built-in one at depths 8, 4 and 1, a long MZ header
 //   plain-*.exe     DOS programs of neither kind, one of them with an intro's MZ header but a
 //                   load module too short to be one
+//   short-picture.exe  a picture's start, cut before its picture data: no picture to the
+//                   programs and file(1); the desktop, which looks at only the first 4 KiB,
+//                   takes it for one
 //
 // A test that names a file here relies on its kind: the name says what it must be taken for.
 
@@ -59,6 +62,12 @@ int main(int argc, char** argv) {
   long_header.SetIndexedPicture(testing_support::Pattern(100, 37, 2), 2);
   long_header.SetHeaderForm(formats::MzHeaderForm::kLong);
 
+  const std::vector<uint8_t> image = formats::DemoPictureBuilder(font, 8).Image();
+  formats::MzLayout short_layout;
+  short_layout.header_paragraphs = 4;
+  const std::vector<uint8_t> short_picture =
+      formats::WriteMzExecutable(short_layout, std::span(image).first(0x1000));
+
   const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
       {"intro-demo.exe", formats::BuildDemoIntro(font)},
       {"intro-standard.exe", formats::IntroBuilder().Build()},
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
       {"plain-hello.exe", PlainProgram(2, 0)},
       {"plain-intro-header.exe", PlainProgram(formats::IntroBuilder::kHeaderParagraphs,
                                               formats::IntroBuilder::kRelocationCount)},
+      {"short-picture.exe", short_picture},
   };
   for (const auto& [name, bytes] : files)
     if (!Write(folder / name, bytes)) {
