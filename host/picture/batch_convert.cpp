@@ -16,6 +16,10 @@
 
 namespace host {
 
+namespace {
+constexpr auto kProgressAfter = std::chrono::milliseconds(500);
+}  // namespace
+
 std::vector<std::filesystem::path> BatchOutputNames(std::span<const std::string> inputs,
                                                     const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> outputs;
@@ -88,9 +92,12 @@ BatchReport ConvertToPng(std::span<const std::string> inputs,
     const auto count = static_cast<std::size_t>(std::max(1, jobs));
     for (std::size_t k = 0; k < std::min(count, inputs.size()); ++k) workers.emplace_back(work);
     const std::string total = std::to_string(inputs.size());
+    const auto start = std::chrono::steady_clock::now();
     while (progress.enabled() && done < inputs.size()) {
-      progress.Show(std::to_string(done.load()) + " of " + total + " files");
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      // A run over before the line could be read draws none.
+      if (std::chrono::steady_clock::now() - start >= kProgressAfter)
+        progress.Show(std::to_string(done.load()) + " of " + total + " files");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   progress.Erase();
