@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev libgif-dev zlib1g-dev libcli11-dev libexpected-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
-  scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils
+  scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
 )
 
 install_packages() {

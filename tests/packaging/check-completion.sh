@@ -2,7 +2,7 @@
 # The bash completion, sourced as bash-completion sources it, completes what the programs take:
 # every option their --help lists, the values of --machine, --mono-tint and --end-screen as
 # the programs name them, the key names of --keys as the programs list them, subcommands, and
-# file names for FILE.
+# file names for FILE; the zsh files parse and compinit takes them.
 #   check-completion.sh SOURCE BUILD
 SOURCE=$1 BUILD=$2
 . "$(dirname "$0")/common.sh"
@@ -53,6 +53,16 @@ keys=$("$BUILD/bin/intro" --headless --keys nokey@1 2>&1 | sed -n 's/.*the keys 
 expect "--keys" "$keys" "$(complete_words intro --keys "")"
 expect "--keys after a comma" "$(printf "%s\n" esc@5,kp-period@ esc@5,kp-plus@)" \
   "$(complete_words showpic --keys esc@5,kp-p)"
+
+# zsh: each file parses, and compinit registers it for its program.
+if command -v zsh >/dev/null; then
+  for program in intro showpic picture-tool; do
+    zsh -n "$packaging/completions/_$program" || fail "_$program does not parse"
+  done
+  registered=$(zsh -fc "fpath=('$packaging/completions' \$fpath); autoload -Uz compinit
+    compinit -u -d '$tmp/zcompdump'; print -r -- \$_comps[intro] \$_comps[showpic] \$_comps[picture-tool]")
+  expect "zsh compinit" "_intro _showpic _picture-tool" "$registered"
+fi
 
 # File names for FILE, also after options; the words after showpic's FILE are the picture's.
 cd "$samples" || exit 1
