@@ -2,6 +2,8 @@
 // a file costs far more than a picture does: the work is done here so that archives of tens
 // of thousands of files convert in seconds.
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -58,6 +60,11 @@ host::Step<int> Convert(const ConvertLine& line) {
   const int jobs = line.jobs > 0
                        ? line.jobs
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Each file takes a few large blocks (its bytes, zlib's window and tables) that malloc
+  // would map and unmap afresh, paying a page fault a page each time: kept in the heap they
+  // are reused by the next file, which cuts the time spent in the kernel by most of it.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const auto outputs = host::BatchOutputNames(files, line.out);
   host::ProgressLine progress(kProgram);
   const host::BatchReport report = host::ConvertToPng(files, outputs, jobs, progress);

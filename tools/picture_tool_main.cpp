@@ -28,6 +28,7 @@
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
 #include "host/host_options.hpp"
+#include "host/picture/batch_convert.hpp"
 #include "host/picture/thumbnail.hpp"
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
   convert->add_option("--out", convert_line.out,
                       "The folder to write into (default: the current one)");
   convert->add_option("--jobs", convert_line.jobs, "Files converted at once (default: one a core)")
-      ->check(CLI::Range(1, 1024));
+      ->check(CLI::Range(1, host::kMaxBatchJobs));
 
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
   return host::RunSteps(kProgram, [&]() -> host::Step<int> {

@@ -1,5 +1,6 @@
 #include "host/picture/batch_convert.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -83,13 +84,16 @@ BatchReport ConvertToPng(std::span<const std::string> inputs,
           stops[i] = converted.error();
       } catch (const std::bad_alloc&) {
         stops[i] = Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": out of memory"};
+      } catch (const std::exception& e) {
+        // One file's trouble must not end the batch.
+        stops[i] = Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": " + e.what()};
       }
       ++done;
     }
   };
   {
     std::vector<std::jthread> workers;
-    const auto count = static_cast<std::size_t>(std::max(1, jobs));
+    const auto count = static_cast<std::size_t>(std::clamp(jobs, 1, kMaxBatchJobs));
     for (std::size_t k = 0; k < std::min(count, inputs.size()); ++k) workers.emplace_back(work);
     const std::string total = std::to_string(inputs.size());
     const auto start = std::chrono::steady_clock::now();

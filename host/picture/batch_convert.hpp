@@ -19,6 +19,10 @@
 
 namespace host {
 
+// The most threads a batch takes: each holds a temporary that a signal must be able to remove
+// (record/temporary_files.cpp keeps room for this many).
+inline constexpr int kMaxBatchJobs = 1024;
+
 // The output of each input, in order.
 std::vector<std::filesystem::path> BatchOutputNames(std::span<const std::string> inputs,
                                                     const std::filesystem::path& folder);
@@ -36,7 +40,7 @@ struct BatchReport {
   int exit_code() const;
 };
 
-// Converts inputs[i] to outputs[i] on `jobs` threads (at least 1). `progress` is shown with
+// Converts inputs[i] to outputs[i] on `jobs` threads (1 to kMaxBatchJobs). `progress` is shown with
 // the count of files done.
 BatchReport ConvertToPng(std::span<const std::string> inputs,
                          std::span<const std::filesystem::path> outputs, int jobs,

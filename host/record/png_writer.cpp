@@ -32,6 +32,9 @@ constexpr int kRecordingCompression = 3;
 // Past this level zlib's time rises steeply for little gain on indexed pictures: on the batch
 // benchmark's files level 9 takes five times as long for 8 % less.
 constexpr int kCompactCompression = 5;
+// A thumbnail is made while someone waits for it: zlib's default level takes half its time,
+// level 3 a quarter, for a file some 7 % larger.
+constexpr int kThumbnailCompression = 3;
 
 struct Header {
   png_uint_32 width, height;
@@ -221,7 +224,7 @@ pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage
   header.width = static_cast<png_uint_32>(image.width);
   header.height = static_cast<png_uint_32>(image.height);
   header.bit_depth = 8;
-  header.compression_level = Z_DEFAULT_COMPRESSION;
+  header.compression_level = kThumbnailCompression;
   header.rgb = true;
   OutputFile file;
   if (auto opened = file.Open(path); !opened) return opened;
