@@ -1,11 +1,13 @@
 #include "host/session.hpp"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 
 #include "host/exit_codes.hpp"
 #include "host/process.hpp"
+#include "host/progress_line.hpp"
 #include "host/record/gif_recorder.hpp"
 #include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
@@ -27,6 +29,9 @@ constexpr auto kIdleWake = std::chrono::milliseconds(500);
 // the pacing instead of rushing frames out to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(250);
 
+// A recording shorter than this needs no progress line: it is over before one could be read.
+constexpr int64_t kProgressAfterNs = 1'000'000'000;
+
 }  // namespace
 
 Session::Session(SessionSetup setup, const pc::TextFont* font)
@@ -35,6 +40,7 @@ Session::Session(SessionSetup setup, const pc::TextFont* font)
 Session::~Session() = default;
 
 void Session::Report(const std::string& message) const {
+  if (progress_) progress_->Erase();
   PrintLine(setup_.program_name, setup_.file_label + ": " + message);
 }
 
@@ -68,6 +74,7 @@ std::optional<int> Session::OpenOutputs() {
     PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
+  progress_ = std::make_unique<ProgressLine>(setup_.program_name);
   return std::nullopt;
 }
 
@@ -127,7 +134,10 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
   }
   if (window_ || recorder_) {
     const bool changed = RenderFrame(pc, refresh_index);
-    if (recorder_) recorder_->Consume(frame_);
+    if (recorder_) {
+      recorder_->Consume(frame_);
+      ShowProgress(pc, refresh_index);
+    }
     if (window_) {
       if (!changed && IdleInKeyWait()) {
         // Nothing can change until a key: sleep until one comes (or a while has passed),
@@ -146,6 +156,15 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
   }
   key_script_.AfterFrame(pc, refresh_index);
   PressEnterWhenDue(pc, refresh_index);
+}
+
+void Session::ShowProgress(pc::PcAccess pc, uint64_t refresh_index) {
+  const int64_t now_ns = pc.now_ns();
+  if (now_ns < kProgressAfterNs || !progress_->Due()) return;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(now_ns) / 1e9);
+  progress_->Show("recording " + setup_.options.record + ": " + std::to_string(refresh_index + 1) +
+                  " refreshes, " + seconds + " s");
 }
 
 void Session::PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index) {
@@ -214,9 +233,11 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     code = stop.exit_code;
     stopped = true;
   } catch (const OutputError& e) {
+    if (progress_) progress_->Erase();
     PrintLine(setup_.program_name, e.what());
     return exit_code::kCannotWrite;
   }
+  if (progress_) progress_->Erase();
 
   try {
     // The display as the program left it, numbered after the last refresh.

@@ -26,6 +26,7 @@
 
 namespace host {
 
+class ProgressLine;
 class Window;
 
 struct SessionSetup {
@@ -78,6 +79,7 @@ class Session : public pc::HostSeam {
   bool IdleInKeyWait() const;
   void HoldEndScreen(pc::Pc& pc);
   void PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index);
+  void ShowProgress(pc::PcAccess pc, uint64_t refresh_index);
   std::optional<int> WriteScreenshot();
 
   SessionSetup setup_;
@@ -86,6 +88,8 @@ class Session : public pc::HostSeam {
   KeyScript key_script_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<FrameConsumer> recorder_;
+  // How far a recording has come, on a terminal's stderr.
+  std::unique_ptr<ProgressLine> progress_;
   pc::Frame frame_;
   struct FrameState {
     uint64_t changes = ~uint64_t{0};

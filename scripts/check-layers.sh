@@ -29,7 +29,8 @@ check host/record 'platform|host/record|host/[a-z_]+\.hpp'
 check host/window 'platform|host/record|host/window|host/[a-z_]+\.hpp'
 check host/intro 'platform|formats|intro|host/record|host/window|host/intro|host/[a-z_]+\.hpp'
 check host/showpic 'platform|formats|showpic|host/record|host/window|host/showpic|host/[a-z_]+\.hpp'
-check tools 'platform|formats|host'
+check host/picture 'platform|formats|host/record|host/showpic|host/picture|host/[a-z_]+\.hpp'
+check tools 'platform|formats|host|tools'
 
 io='#include *[<"](SDL|iostream|cstdio|stdio\.h|fstream|print)|std::(cout|cerr|printf)|\bprintf\('
 if grep -rnE "$io" intro showpic --include='*.cpp' --include='*.hpp'; then

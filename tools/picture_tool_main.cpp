@@ -1,13 +1,18 @@
 // picture-tool: converts showpic pictures to PCX files and back, so that other programs
-// (netpbm, image editors) can read and make them.
+// (netpbm, image editors) can read and make them, and gives the pictures of intro and showpic
+// files as PNG files: one small one for a file manager, or many at their own size.
 //
 //   picture-tool to-pcx IN.EXE OUT.PCX
 //   picture-tool from-pcx IN.PCX OUT.EXE [--depth auto|1|2|3|4|8]
+//   picture-tool thumbnail [--size N] IN.EXE OUT.PNG
+//   picture-tool convert [--jobs N] [--out DIR] [--files-from LIST] FILES...
 //
 // "-" names standard input or output; a file output appears whole or not at all. Exit codes:
 // 0 done; 64 bad usage (also an output that is the input); 65 bad data (for to-pcx also a
 // picture whose data end early: the PCX is written, with zeros there); 66 input missing or
-// unreadable; 70 out of memory; 73 output cannot be written; 74 standard output lost.
+// unreadable; 70 out of memory; 73 output cannot be written; 74 standard output lost. convert
+// tries every file and then gives 73 if any output could not be written, else 65 if any file
+// failed.
 
 #include <sys/stat.h>
 
@@ -23,9 +28,12 @@
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
 #include "host/host_options.hpp"
+#include "host/picture/batch_convert.hpp"
+#include "host/picture/thumbnail.hpp"
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "tools/picture_commands.hpp"
 
 namespace {
 
@@ -123,6 +131,38 @@ int main(int argc, char** argv) {
                    "The picture's depth: auto (from the PCX file), 1, 2, 3, 4 or 8")
       ->check(CLI::IsMember({"auto", "1", "2", "3", "4", "8"}));
 
+  tools::ThumbnailLine thumbnail_line;
+  thumbnail_line.size = host::kDefaultThumbnailSide;
+  CLI::App* thumbnail = app.add_subcommand(
+      "thumbnail", "Write a small PNG of an intro's or a showpic file's picture, at its shape");
+  thumbnail
+      ->add_option("IN", thumbnail_line.in,
+                   "The intro or showpic executable (- for standard input)")
+      ->required();
+  thumbnail->add_option("OUT", thumbnail_line.out, "The PNG file to write (- for standard output)")
+      ->required();
+  thumbnail
+      ->add_option("--size", thumbnail_line.size,
+                   "The largest width and height, 1 to " +
+                       std::to_string(host::kLargestThumbnailSide) + " (default " +
+                       std::to_string(host::kDefaultThumbnailSide) + ")")
+      ->check(CLI::Range(1, host::kLargestThumbnailSide));
+
+  tools::ConvertLine convert_line;
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Write the picture of each intro or showpic file as DIR/NAME.png");
+  convert->add_option("FILES", convert_line.files, "The intro and showpic executables");
+  convert->add_option("--files-from", convert_line.files_from,
+                      "Also the files named in LIST, one a line (- for standard input)");
+  convert->add_option("--out", convert_line.out,
+                      "The folder to write into (default: the current one)");
+  convert->add_option("--jobs", convert_line.jobs, "Files converted at once (default: one a core)")
+      ->check(CLI::Range(1, host::kMaxBatchJobs));
+
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
-  return host::RunSteps(kProgram, [&] { return to_pcx->parsed() ? ToPcx(line) : FromPcx(line); });
+  return host::RunSteps(kProgram, [&]() -> host::Step<int> {
+    if (thumbnail->parsed()) return tools::Thumbnail(thumbnail_line);
+    if (convert->parsed()) return tools::Convert(convert_line);
+    return to_pcx->parsed() ? ToPcx(line) : FromPcx(line);
+  });
 }

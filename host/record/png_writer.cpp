@@ -28,6 +28,14 @@ namespace {
 
 using Encoder = PngRowWriter::Encoder;
 
+constexpr int kRecordingCompression = 3;
+// Past this level zlib's time rises steeply for little gain on indexed pictures: on the batch
+// benchmark's files level 9 takes five times as long for 8 % less.
+constexpr int kCompactCompression = 5;
+// A thumbnail is made while someone waits for it: zlib's default level takes half its time,
+// level 3 a quarter, for a file some 7 % larger.
+constexpr int kThumbnailCompression = 3;
+
 struct Header {
   png_uint_32 width, height;
   png_color palette[256];
@@ -35,7 +43,8 @@ struct Header {
   bool has_phys;
   png_uint_32 x_pixels_per_unit, y_pixels_per_unit;
   int bit_depth;          // 1, 2, 4 or 8; the rows hold one pixel a byte whatever it is
-  bool best_compression;  // deflate at its best, not at level 3
+  int compression_level;  // zlib's, 1 to 9
+  bool rgb;               // three bytes a pixel and no palette
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -59,20 +68,17 @@ bool StartPng(Encoder& encoder, std::FILE* stream, const Header& header) {
   png_infop info = encoder.info;
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, stream);
-  png_set_IHDR(png, info, header.width, header.height, header.bit_depth, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, header.palette, header.palette_size);
+  png_set_IHDR(png, info, header.width, header.height, header.bit_depth,
+               header.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!header.rgb) png_set_PLTE(png, info, header.palette, header.palette_size);
   if (header.has_phys)
     png_set_pHYs(png, info, header.x_pixels_per_unit, header.y_pixels_per_unit,
                  PNG_RESOLUTION_UNKNOWN);
-  // Indexed pictures compress best, and fastest, unfiltered.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  if (header.best_compression) {
-    png_set_compression_level(png, Z_BEST_COMPRESSION);
-  } else {
-    // Recordings write thousands of frames: fast compression, still far smaller than raw.
-    png_set_compression_level(png, 3);
-  }
+  // Indexed pictures compress best, and fastest, unfiltered; scaled ones are smooth, which the
+  // Paeth filter suits.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, header.rgb ? PNG_FILTER_PAETH : PNG_FILTER_NONE);
+  png_set_compression_level(png, header.compression_level);
   png_write_info(png, info);
   if (header.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
   return true;
@@ -130,10 +136,12 @@ pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const F
   for (std::size_t i = 0; i < form.palette.size(); ++i)
     header.palette[i] = png_color{form.palette[i].red, form.palette[i].green, form.palette[i].blue};
   header.bit_depth = 8;
-  if (form.packing == PngPacking::kSmallest) {
-    header.best_compression = true;
+  // Recordings write thousands of frames: fast compression, still far smaller than raw.
+  header.compression_level = kRecordingCompression;
+  if (form.packing != PngPacking::kRecording)
     header.bit_depth = SmallestBitDepth(header.palette_size - 1);
-  }
+  if (form.packing == PngPacking::kSmallest) header.compression_level = Z_BEST_COMPRESSION;
+  if (form.packing == PngPacking::kCompact) header.compression_level = kCompactCompression;
   if (form.pixel_aspect) {
     header.has_phys = true;
     header.x_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->x_pixels_per_unit);
@@ -203,6 +211,30 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
     if (auto written = writer.WriteRow(std::span(image.pixels).subspan(at, width)); !written)
       return written;
   return writer.Commit();
+}
+
+pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage& image) {
+  const std::string where = path.string() + ": ";
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() !=
+          3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    return pc::Fail(where + "no picture to write (" + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + ")");
+  Header header{};
+  header.width = static_cast<png_uint_32>(image.width);
+  header.height = static_cast<png_uint_32>(image.height);
+  header.bit_depth = 8;
+  header.compression_level = kThumbnailCompression;
+  header.rgb = true;
+  OutputFile file;
+  if (auto opened = file.Open(path); !opened) return opened;
+  Encoder encoder;
+  if (!StartPng(encoder, file.stream(), header)) return pc::Fail(where + encoder.error);
+  const std::size_t row_bytes = 3 * static_cast<std::size_t>(image.width);
+  for (std::size_t at = 0; at < image.rgb.size(); at += row_bytes)
+    if (!WriteRowOf(encoder, image.rgb.data() + at)) return pc::Fail(where + encoder.error);
+  if (!EndPng(encoder)) return pc::Fail(where + encoder.error);
+  return file.Commit();
 }
 
 }  // namespace host

@@ -1,12 +1,14 @@
 #pragma once
-// Indexed PNG files (colour type 3 with a PLTE of the used palette length), written
-// through a temporary file that is renamed into place, so no half-written file is left.
+// Indexed PNG files (colour type 3 with a PLTE of the used palette length), and truecolour
+// ones for scaled pictures, written through a temporary file that is renamed into place, so
+// no half-written file is left.
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/record/output_file.hpp"
 #include "host/record/output_image.hpp"
@@ -18,8 +20,9 @@ namespace host {
 // How the pixels are stored. Recordings and screenshots keep 8 bits a pixel and deflate, so
 // that their files stay as they have always been; a picture taken out of its file is stored
 // in the fewest bits that hold its colours (1, 2, 4 or 8) and deflated at zlib's best: one
-// file, written once, as small as it goes.
-enum class PngPacking { kRecording, kSmallest };
+// file, written once, as small as it goes. A batch of thousands packs them as tightly but
+// deflates them faster, for files some 8 % larger.
+enum class PngPacking { kRecording, kSmallest, kCompact };
 
 // The fewest bits a pixel (1, 2, 4 or 8) that hold palette indices up to `highest`.
 int SmallestBitDepth(int highest);
@@ -69,5 +72,14 @@ class PngRowWriter {
 pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImage& image,
                             std::optional<pc::Frame::PixelAspect> pixel_aspect,
                             PngPacking packing = PngPacking::kRecording);
+
+// Eight bits of red, green and blue a pixel, rows top first.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+// A truecolour PNG (colour type 2), for pictures that are no longer indexed: scaled ones.
+pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace host

@@ -10,8 +10,10 @@
 namespace host {
 namespace {
 
-// More than any run holds at once: a recording, a screenshot, a converted file.
-constexpr int kSlots = 16;
+// More than any run holds at once: a recording, a screenshot, a converted file on each of
+// up to 1024 threads (kMaxBatchJobs of picture-tool convert). Pages never written cost
+// nothing.
+constexpr int kSlots = 1024 + 16;
 constexpr std::size_t kSlotChars = 4096;
 
 enum SlotState : int { kFree, kFilling, kHeld };

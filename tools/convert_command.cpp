@@ -1,0 +1,80 @@
+// picture-tool convert: the pictures of many files in one run, one thread a core. A process
+// a file costs far more than a picture does: the work is done here so that archives of tens
+// of thousands of files convert in seconds.
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+#include <thread>
+
+#include "host/exit_codes.hpp"
+#include "host/file_input.hpp"
+#include "host/picture/batch_convert.hpp"
+#include "host/progress_line.hpp"
+#include "tools/picture_commands.hpp"
+
+namespace tools {
+
+namespace {
+
+constexpr const char* kProgram = "picture-tool";
+
+// The names of a --files-from list: one a line, empty lines skipped.
+host::Step<void> AddListedFiles(const std::string& list, std::vector<std::string>& files) {
+  std::ifstream file;
+  const bool standard_input = host::NamesStandardInput(list);
+  if (!standard_input) {
+    file.open(list);
+    if (!file)
+      return host::StopAt(host::exit_code::kNoInput, list, "cannot open the list of files");
+  }
+  std::istream& in = standard_input ? std::cin : file;
+  for (std::string name; std::getline(in, name);)
+    if (!name.empty()) files.push_back(name);
+  if (in.bad())
+    return host::StopAt(host::exit_code::kNoInput, host::InputLabel(list),
+                        "cannot read the list of files");
+  return {};
+}
+
+}  // namespace
+
+host::Step<int> Convert(const ConvertLine& line) {
+  std::vector<std::string> files = line.files;
+  if (!line.files_from.empty())
+    if (auto listed = AddListedFiles(line.files_from, files); !listed)
+      return tl::unexpected(listed.error());
+  if (files.empty())
+    return host::StopAt(host::exit_code::kBadOptions, "convert",
+                        "no files given (FILES or --files-from)");
+
+  std::error_code error;
+  std::filesystem::create_directories(line.out, error);
+  if (error || !std::filesystem::is_directory(line.out))
+    return host::StopAt(host::exit_code::kCannotWrite, line.out,
+                        error ? "cannot make the folder: " + error.message() : "is not a folder");
+
+  const int jobs = line.jobs > 0
+                       ? line.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // Each file takes a few large blocks (its bytes, zlib's window and tables) that malloc
+  // would map and unmap afresh, paying a page fault a page each time: kept in the heap they
+  // are reused by the next file, which cuts the time spent in the kernel by most of it.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  const auto outputs = host::BatchOutputNames(files, line.out);
+  host::ProgressLine progress(kProgram);
+  const host::BatchReport report = host::ConvertToPng(files, outputs, jobs, progress);
+  for (const host::BatchFailure& failure : report.failures)
+    host::PrintLine(kProgram, failure.stop.line);
+  if (!report.failures.empty())
+    host::PrintLine(kProgram, std::to_string(report.failures.size()) + " of " +
+                                  std::to_string(files.size()) + " files failed; " +
+                                  std::to_string(report.converted) + " converted");
+  return report.exit_code();
+}
+
+}  // namespace tools
