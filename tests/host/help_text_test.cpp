@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/bios/keys.hpp"
 #include "tests/support/run_program.hpp"
@@ -13,19 +15,40 @@ namespace {
 
 using testing_support::RunProgram;
 
+// Lines of at most 80 columns, none with the parser's type labels or ranges.
+void ExpectPlainText(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    for (const char* label : {"TEXT", "UINT", "INT:", "FLOAT", "Excludes", "[1 - ", "Positionals"})
+      EXPECT_EQ(line.find(label), std::string::npos) << line;
+  }
+}
+
+TEST(Help, EveryCommandOfPictureToolHasItsOwn) {
+  std::set<std::string> texts;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                               {"convert", "--help"},
+                                               {"thumbnail", "--help"},
+                                               {"to-pcx", "--help"},
+                                               {"from-pcx", "--help"}}) {
+    SCOPED_TRACE(args.front());
+    const auto help = RunProgram("picture-tool", args);
+    EXPECT_EQ(help.exit_code, 0);
+    ExpectPlainText(help.out);
+    EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
+    texts.insert(help.out);
+  }
+  EXPECT_EQ(texts.size(), 5u) << "a text for each";
+}
+
 TEST(Help, IsShortPlainAndComplete) {
   for (const char* program : {"intro", "showpic"}) {
     SCOPED_TRACE(program);
     const auto help = RunProgram(program, {"--help"});
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.err, "");
-    std::istringstream lines(help.out);
-    for (std::string line; std::getline(lines, line);) {
-      EXPECT_LE(line.size(), 80u) << line;
-      // The parser's type labels and ranges are not for people.
-      for (const char* label : {"TEXT", "UINT", "INT:", "FLOAT", "Excludes", "[1 - 16]"})
-        EXPECT_EQ(line.find(label), std::string::npos) << line;
-    }
+    ExpectPlainText(help.out);
     // Every key --keys takes is named, by itself or in a range.
     for (const pc::KeyInfo& key : pc::kKeys) {
       const std::string name(key.name);
