@@ -14,17 +14,10 @@ namespace host {
 
 namespace {
 
-bool EndsWith(std::string text, std::string_view ending) {
-  if (text.size() < ending.size()) return false;
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 // --record's target: a folder for PNG frames, FILE.gif, or - (a GIF on standard output). A
 // name ending in .png is taken for a mistake rather than made into a folder of that name.
 std::string CheckRecordTarget(const std::string& target) {
-  if (EndsWith(target, ".png"))
+  if (HasExtension(target, ".png"))
     return target +
            " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, "
            "FILE.webp, FILE.mp4, FILE.webm or FILE.mkv, or use --screenshot for one picture";

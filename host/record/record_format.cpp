@@ -11,25 +11,27 @@ namespace host {
 
 namespace {
 
-bool EndsWith(std::string text, std::string_view ending) {
-  if (text.size() < ending.size()) return false;
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 // A 320x200 picture's whole factor for a video when --scale is not given: at least 1080 rows.
 constexpr int kVideoFourThreeFactor = 5;  // 1600x1200
 constexpr int kVideoNativeFactor = 3;     // 2160x1200
 
 }  // namespace
 
+bool HasExtension(std::string_view name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  return std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
 RecordFormat RecordFormatFor(const std::string& target) {
-  if (NamesStandardOutput(target) || EndsWith(target, ".gif")) return RecordFormat::kGif;
-  if (EndsWith(target, ".webp")) return RecordFormat::kWebp;
-  if (EndsWith(target, ".mp4")) return RecordFormat::kMp4;
-  if (EndsWith(target, ".webm")) return RecordFormat::kWebm;
-  if (EndsWith(target, ".mkv")) return RecordFormat::kMkv;
+  if (NamesStandardOutput(target) || HasExtension(target, ".gif")) return RecordFormat::kGif;
+  if (HasExtension(target, ".webp")) return RecordFormat::kWebp;
+  if (HasExtension(target, ".mp4")) return RecordFormat::kMp4;
+  if (HasExtension(target, ".webm")) return RecordFormat::kWebm;
+  if (HasExtension(target, ".mkv")) return RecordFormat::kMkv;
   // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
   std::error_code error;
   const auto status = std::filesystem::status(target, error);

@@ -15,10 +15,14 @@
 // fills it, as the monitor showed it.
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
 enum class RecordFormat { kPngFrames, kGif, kWebp, kMp4, kWebm, kMkv };
+
+// Whether `name` ends in `extension` (".gif"), in any case.
+bool HasExtension(std::string_view name, std::string_view extension);
 
 // By the target's name (extensions in any case); standard output ("-"), a FIFO or a device
 // takes the one stream a GIF is.
