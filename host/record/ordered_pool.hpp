@@ -23,10 +23,10 @@ namespace host {
 template <typename Result>
 class OrderedPool {
  public:
-  // One a core, a few at most: the others sharing the machine keep theirs.
+  // One a core, `most` at most: the others sharing the machine keep theirs.
   static constexpr unsigned kMaxThreads = 8;
-  static unsigned ThreadsForCores() {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  static unsigned ThreadsForCores(unsigned most = kMaxThreads) {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, most);
   }
 
   // As many of `threads` as can be had; with none, the work runs as it is given.

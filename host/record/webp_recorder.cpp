@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "host/record/output_error.hpp"
-#include "host/record/worker_pool.hpp"
 
 namespace host {
 namespace {
@@ -19,7 +18,16 @@ constexpr int kLargestSide = 16384;             // of a lossless WebP image
 constexpr int64_t kLongestDuration = 0xFFFFFF;  // milliseconds: the field is 24 bits
 constexpr uint32_t kOpaque = 0xFF000000;
 constexpr uint32_t kOpaqueBlack = kOpaque;
-constexpr std::size_t kWaitingPerThread = 4;  // frames queued for each worker at most
+constexpr std::size_t kWaitingPerThread =
+    8;  // frames given to each encoder and not yet taken, at most
+// Beyond this many encoders the main thread cannot keep them busy.
+constexpr unsigned kMostEncoders = 16;
+
+unsigned EncodersFor(int threads) {
+  if (threads > 0) return static_cast<unsigned>(threads);
+  // One a core but the one that emulates and draws.
+  return std::max(1u, OrderedPool<EncodedWebpImage>::ThreadsForCores(kMostEncoders + 1) - 1);
+}
 
 struct MuxDelete {
   void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
@@ -41,7 +49,7 @@ void KeepEncoderMemory() {
 
 WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape,
                            int threads)
-    : path_(std::move(path)), canvas_(size, shape) {
+    : path_(std::move(path)), canvas_(size, shape), encoders_(EncodersFor(threads)) {
   if (size.width > kLargestSide || size.height > kLargestSide)
     throw OutputError(path_.string() + ": " + std::to_string(size.width) + "x" +
                       std::to_string(size.height) + " is too large for a WebP");
@@ -50,9 +58,6 @@ WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasSh
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   shown_.assign(pixels, RecordingCanvas::kBorder);  // black
   KeepEncoderMemory();
-  const int count = threads > 0 ? threads : WorkerPool::DefaultThreads();
-  workers_ =
-      std::make_unique<WorkerPool>(count, kWaitingPerThread * static_cast<std::size_t>(count));
 }
 
 WebpRecorder::~WebpRecorder() = default;
@@ -174,12 +179,16 @@ void WebpRecorder::Store(const Rectangle& area, int64_t duration_ms) {
     StoredFrame* slot = frame.get();
     if (first) {
       frame->area = area;
-      workers_->Submit(
-          [slot, indices = std::move(indices), count, colours = shown_colours_, area]() {
-            const auto argb = std::make_unique_for_overwrite<uint32_t[]>(count);
-            for (std::size_t i = 0; i < count; ++i) argb[i] = colours[indices[i]] | kOpaque;
-            slot->image = EncodeLosslessWebp({argb.get(), count}, area.width, area.height);
-          });
+      encoding_.push_back(slot);
+      encoders_.Submit([indices = std::move(indices), count, colours = shown_colours_, area]() {
+        const auto argb = std::make_unique_for_overwrite<uint32_t[]>(count);
+        for (std::size_t i = 0; i < count; ++i) argb[i] = colours[indices[i]] | kOpaque;
+        return EncodeLosslessWebp({argb.get(), count}, area.width, area.height);
+      });
+      // A fast producer holds no more than a few frames for each encoder.
+      while (encoders_.in_flight() >
+             kWaitingPerThread * std::max<std::size_t>(encoders_.threads(), 1))
+        TakeEncodedImage();
     } else {
       frame->area = {0, 0, 1, 1};
       frame->blend = true;
@@ -217,8 +226,14 @@ void WebpRecorder::FinishStopped() {
   Complete();
 }
 
+void WebpRecorder::TakeEncodedImage() {
+  StoredFrame* frame = encoding_.front();
+  encoding_.pop_front();
+  frame->image = encoders_.TakeOldest();
+}
+
 void WebpRecorder::Complete() {
-  workers_->Wait();
+  while (!encoding_.empty()) TakeEncodedImage();
   const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
   if (!mux) Fail("out of memory");
   for (const auto& frame : stored_) {

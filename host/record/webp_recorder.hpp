@@ -9,11 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "host/record/frame_consumer.hpp"
+#include "host/record/ordered_pool.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
@@ -21,14 +23,12 @@
 
 namespace host {
 
-class WorkerPool;
-
 class WebpRecorder : public FrameConsumer {
  public:
   static constexpr int64_t kFinalFrameMs = 3000;  // how long the final frame stays
 
   // Starts the file beside `path`. Throws OutputError naming the path when it cannot.
-  // `threads` 0 takes WorkerPool::DefaultThreads().
+  // `threads` 0: one a core but the recording's own, 16 at most.
   WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape, int threads = 0);
   // Without one of the Finish calls, removes what was written so far (the path is untouched).
   ~WebpRecorder() override;
@@ -54,7 +54,7 @@ class WebpRecorder : public FrameConsumer {
     Rectangle area;
     bool valid = false;
   };
-  // One stored frame; a worker fills `image`.
+  // One stored frame; its image comes from an encoder.
   struct StoredFrame {
     Rectangle area;
     int64_t duration_ms = 0;
@@ -68,6 +68,8 @@ class WebpRecorder : public FrameConsumer {
   void Take(int64_t time_ns);
   void Store(const Rectangle& area, int64_t duration_ms);
   void StorePending(int64_t end_ms);
+  // Gives the oldest frame still encoding its image, once the image is done.
+  void TakeEncodedImage();
   int64_t Milliseconds(int64_t time_ns) const;
   void Complete();
   [[noreturn]] void Fail(const std::string& what);
@@ -84,8 +86,9 @@ class WebpRecorder : public FrameConsumer {
   int64_t origin_ns_ = 0;     // the first frame's time
   int64_t last_time_ns_ = 0;  // of the latest refresh, changed or not
   Pending pending_;
-  std::vector<std::unique_ptr<StoredFrame>> stored_;  // in order; workers fill them
-  std::unique_ptr<WorkerPool> workers_;               // goes first: its tasks use stored_
+  std::vector<std::unique_ptr<StoredFrame>> stored_;  // in order
+  std::deque<StoredFrame*> encoding_;                 // of stored_, in the order given out
+  OrderedPool<EncodedWebpImage> encoders_;            // last: its threads stop first
   bool complete_ = false;
   bool failed_ = false;
 };
