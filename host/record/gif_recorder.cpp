@@ -62,7 +62,7 @@ constexpr std::size_t kImagesChoosingTheGlobalTable = 32;
 
 GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, CanvasShape shape,
                          unsigned encoder_threads)
-    : path_(std::move(path)),
+    : state_(std::move(path)),
       canvas_width_(canvas_size.width),
       canvas_height_(canvas_size.height),
       canvas_(canvas_size, shape),
@@ -70,13 +70,13 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
                                      : OrderedPool<EncodedGifImage>::ThreadsForCores()) {
   if (canvas_width_ > std::numeric_limits<uint16_t>::max() ||
       canvas_height_ > std::numeric_limits<uint16_t>::max())
-    throw OutputError(path_.string() + ": " + std::to_string(canvas_width_) + "x" +
+    throw OutputError(state_.path().string() + ": " + std::to_string(canvas_width_) + "x" +
                       std::to_string(canvas_height_) + " is too large for a GIF");
-  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
+  if (auto opened = file_.Open(state_.path()); !opened) throw OutputError(opened.error().message);
 
   int code = 0;
   gif_.reset(EGifOpen(file_.stream(), WriteToStream, &code));
-  if (gif_ == nullptr) throw OutputError(path_.string() + ": " + GifErrorString(code));
+  if (gif_ == nullptr) throw OutputError(state_.path().string() + ": " + GifErrorString(code));
   EGifSetGifVersion(gif_.get(), true);  // the header waits for the global colour table
 
   pending_rows_.resize(static_cast<std::size_t>(canvas_height_));
@@ -93,27 +93,19 @@ void GifRecorder::GifCloser::operator()(GifFileType* gif) const {
 GifRecorder::~GifRecorder() = default;
 
 void GifRecorder::Fail(const std::string& what) {
-  failed_ = true;
-  std::string message = path_.string() + ": " + what;
-  if (gif_ != nullptr && gif_->Error != 0)
-    message += std::string(": ") + GifErrorString(gif_->Error);
-  throw OutputError(message);
-}
-
-void GifRecorder::BeginCall() {
-  if (failed_) throw OutputError(path_.string() + ": the recording failed earlier");
-  if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
+  if (gif_ != nullptr && gif_->Error != 0) state_.Fail(what + ": " + GifErrorString(gif_->Error));
+  state_.Fail(what);
 }
 
 void GifRecorder::Draw(const pc::Frame& frame) {
   if (!canvas_.Draw(frame))
-    throw OutputError(path_.string() + ": refresh " + std::to_string(frame.refresh_index) +
+    throw OutputError(state_.path().string() + ": refresh " + std::to_string(frame.refresh_index) +
                       " has no proper picture (" + std::to_string(frame.width) + "x" +
                       std::to_string(frame.height) + ")");
 }
 
 void GifRecorder::Consume(const pc::Frame& frame) {
-  BeginCall();
+  state_.BeginCall();
   last_time_ns_ = frame.time_ns;
   if (frame.refresh_index % 2 != 0) {
     canvas_.Skip(frame);
@@ -124,7 +116,7 @@ void GifRecorder::Consume(const pc::Frame& frame) {
 }
 
 void GifRecorder::Finish(const pc::Frame& final_frame) {
-  BeginCall();
+  state_.BeginCall();
   Draw(final_frame);
   const int64_t until_final = Hundredths(final_frame.time_ns) - Hundredths(pending_time_ns_);
   if (TakeDrawnFrame(final_frame))
@@ -135,7 +127,7 @@ void GifRecorder::Finish(const pc::Frame& final_frame) {
 }
 
 void GifRecorder::FinishWithoutFinalFrame() {
-  BeginCall();
+  state_.BeginCall();
   if (pending_valid_) {
     const int64_t shown = Hundredths(last_time_ns_) - Hundredths(pending_time_ns_);
     EmitPending(std::max<int64_t>(shown, 0) + kFinalFrameHundredths);
@@ -155,15 +147,8 @@ void GifRecorder::Complete() {
   if (!header_written_) WriteHeader(nullptr);  // too few images to share a table
   int code = 0;
   const int result = EGifCloseFile(gif_.release(), &code);
-  if (result == GIF_ERROR) {
-    failed_ = true;
-    throw OutputError(path_.string() + ": cannot write: " + GifErrorString(code));
-  }
-  if (auto committed = file_.Commit(); !committed) {
-    failed_ = true;
-    throw OutputError(committed.error().message);
-  }
-  complete_ = true;
+  if (result == GIF_ERROR) state_.Fail(std::string("cannot write: ") + GifErrorString(code));
+  state_.Commit(file_);
 }
 
 // The border is black. A frame can bring 256 different colours, all of them in sight, and

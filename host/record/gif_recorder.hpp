@@ -21,6 +21,7 @@
 #include "host/record/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
+#include "host/record/recording_state.hpp"
 
 struct GifFileType;
 
@@ -74,10 +75,9 @@ class GifRecorder : public FrameConsumer {
   void WriteOldest();
   void WriteImage(std::span<const uint8_t> bytes);
   void Complete();
-  void BeginCall();
   [[noreturn]] void Fail(const std::string& what);
 
-  std::filesystem::path path_;
+  RecordingState state_;
   int canvas_width_ = 0;
   int canvas_height_ = 0;
   struct GifCloser {
@@ -98,8 +98,6 @@ class GifRecorder : public FrameConsumer {
   int64_t pending_time_ns_ = 0;
   bool emitted_any_ = false;
   int64_t last_time_ns_ = 0;  // of the latest refresh, kept or not
-  bool complete_ = false;
-  bool failed_ = false;
   bool header_written_ = false;
   std::shared_ptr<const GifGlobalTable> global_table_;
   std::vector<EncodedGifImage> held_;      // encoded before the header was written

@@ -65,24 +65,24 @@ pc::RefreshRate RateOf(const pc::Frame& frame) {
 
 VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
                              CanvasShape shape)
-    : path_(std::move(path)),
+    : state_(std::move(path)),
       codec_(CodecFor(format)),
       canvas_(size, shape),
       writer_(codec_ != VideoCodec::kFfv1, size.width) {
   const VideoModule& module = Module();
-  if (module.find == nullptr) throw OutputError(path_.string() + ": " + module.error);
+  if (module.find == nullptr) throw OutputError(state_.path().string() + ": " + module.error);
   if (std::string error; !module.find(codec_, error))
-    throw OutputError(path_.string() + ": " + error);
+    throw OutputError(state_.path().string() + ": " + error);
   // A WebM can stream (without its index); the others write theirs into the file's start.
   const bool must_seek = codec_ != VideoCodec::kVp9;
-  const std::string cannot_seek = path_.string() + ": " + ContainerName(codec_) +
+  const std::string cannot_seek = state_.path().string() + ": " + ContainerName(codec_) +
                                   " needs a file it can seek in, not a pipe or a device";
   struct stat status {};
   // Refused before a FIFO is opened, which would wait for a reader.
-  if (must_seek && ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+  if (must_seek && ::stat(state_.path().c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
       !S_ISDIR(status.st_mode))
     throw OutputError(cannot_seek);
-  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
+  if (auto opened = file_.Open(state_.path()); !opened) throw OutputError(opened.error().message);
   seekable_ = !file_.writes_in_place() ||
               (::fstat(::fileno(file_.stream()), &status) == 0 && S_ISREG(status.st_mode));
   if (!seekable_ && must_seek) {
@@ -92,16 +92,6 @@ VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, Ca
 }
 
 VideoRecorder::~VideoRecorder() = default;
-
-void VideoRecorder::Fail(const std::string& what) {
-  failed_ = true;
-  throw OutputError(path_.string() + ": " + what);
-}
-
-void VideoRecorder::BeginCall() {
-  if (failed_) throw OutputError(path_.string() + ": the recording failed earlier");
-  if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
-}
 
 void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
   rate_ = rate;
@@ -116,7 +106,7 @@ void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
   settings.reread_path = file_.temporary_path().string();
   std::string error;
   encoder_.reset(Module().open(settings, error));
-  if (!encoder_) Fail(error);
+  if (!encoder_) state_.Fail(error);
 }
 
 int64_t VideoRecorder::TickOf(int64_t time_ns) const {
@@ -131,7 +121,7 @@ int64_t VideoRecorder::TickOf(int64_t time_ns) const {
 void VideoRecorder::SubmitUntil(int64_t end_tick) {
   std::string error;
   for (; next_tick_ < end_tick; ++next_tick_)
-    if (!encoder_->Submit(next_tick_, error)) Fail(error);
+    if (!encoder_->Submit(next_tick_, error)) state_.Fail(error);
 }
 
 bool VideoRecorder::Place(const pc::Frame& frame) {
@@ -145,19 +135,19 @@ bool VideoRecorder::Place(const pc::Frame& frame) {
   if (canvas_.any_row_changed()) {
     VideoPicture picture;
     std::string error;
-    if (!encoder_->Picture(writer_.RowsWritten(canvas_), picture, error)) Fail(error);
+    if (!encoder_->Picture(writer_.RowsWritten(canvas_), picture, error)) state_.Fail(error);
     writer_.WriteChangedRows(canvas_, picture);
   }
   return true;
 }
 
 void VideoRecorder::Consume(const pc::Frame& frame) {
-  BeginCall();
+  state_.BeginCall();
   if (!Place(frame)) canvas_.Skip(frame);
 }
 
 void VideoRecorder::Finish(const pc::Frame& final_frame) {
-  BeginCall();
+  state_.BeginCall();
   if (!Place(final_frame) && !encoder_) Start(pc::kVgaRefresh, final_frame.time_ns);
   const int64_t hold =
       (GifRecorder::kFinalFrameHundredths * rate_.numerator + 50 * rate_.denominator) /
@@ -167,7 +157,7 @@ void VideoRecorder::Finish(const pc::Frame& final_frame) {
 }
 
 void VideoRecorder::FinishStopped() {
-  BeginCall();
+  state_.BeginCall();
   if (!encoder_) Start(pc::kVgaRefresh, 0);  // nothing seen: one black picture
   SubmitUntil(canvas_tick_ + 1);
   Complete();
@@ -175,13 +165,9 @@ void VideoRecorder::FinishStopped() {
 
 void VideoRecorder::Complete() {
   std::string error;
-  if (!encoder_->Finish(error)) Fail(error);
+  if (!encoder_->Finish(error)) state_.Fail(error);
   encoder_.reset();
-  if (auto committed = file_.Commit(); !committed) {
-    failed_ = true;
-    throw OutputError(committed.error().message);
-  }
-  complete_ = true;
+  state_.Commit(file_);
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include "host/record/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
+#include "host/record/recording_state.hpp"
 #include "host/record/video_encoder.hpp"
 #include "host/record/video_picture_writer.hpp"
 
@@ -50,10 +51,8 @@ class VideoRecorder : public FrameConsumer {
   void SubmitUntil(int64_t end_tick);  // sends ticks up to end_tick (exclusive)
   int64_t TickOf(int64_t time_ns) const;
   void Complete();
-  void BeginCall();
-  [[noreturn]] void Fail(const std::string& what);
 
-  std::filesystem::path path_;
+  RecordingState state_;
   VideoCodec codec_;
   RecordingCanvas canvas_;
   VideoPictureWriter writer_;
@@ -65,8 +64,6 @@ class VideoRecorder : public FrameConsumer {
   int64_t first_time_ns_ = 0;
   int64_t next_tick_ = 0;    // the first tick not yet sent
   int64_t canvas_tick_ = 0;  // where the frame on the canvas was placed
-  bool complete_ = false;
-  bool failed_ = false;
 };
 
 }  // namespace host

@@ -49,11 +49,11 @@ void KeepEncoderMemory() {
 
 WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape,
                            int threads)
-    : path_(std::move(path)), canvas_(size, shape), encoders_(EncodersFor(threads)) {
+    : state_(std::move(path)), canvas_(size, shape), encoders_(EncodersFor(threads)) {
   if (size.width > kLargestSide || size.height > kLargestSide)
-    throw OutputError(path_.string() + ": " + std::to_string(size.width) + "x" +
+    throw OutputError(state_.path().string() + ": " + std::to_string(size.width) + "x" +
                       std::to_string(size.height) + " is too large for a WebP");
-  if (auto opened = file_.Open(path_); !opened) throw OutputError(opened.error().message);
+  if (auto opened = file_.Open(state_.path()); !opened) throw OutputError(opened.error().message);
   const std::size_t pixels =
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   shown_.assign(pixels, RecordingCanvas::kBorder);  // black
@@ -61,16 +61,6 @@ WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasSh
 }
 
 WebpRecorder::~WebpRecorder() = default;
-
-void WebpRecorder::Fail(const std::string& what) {
-  failed_ = true;
-  throw OutputError(path_.string() + ": " + what);
-}
-
-void WebpRecorder::BeginCall() {
-  if (failed_) throw OutputError(path_.string() + ": the recording failed earlier");
-  if (complete_) throw OutputError(path_.string() + ": the recording is already complete");
-}
 
 int64_t WebpRecorder::Milliseconds(int64_t time_ns) const {
   constexpr int64_t kNsPerMs = 1'000'000;
@@ -82,14 +72,14 @@ int64_t WebpRecorder::Milliseconds(int64_t time_ns) const {
 
 void WebpRecorder::Draw(const pc::Frame& frame) {
   if (!canvas_.Draw(frame))
-    Fail("refresh " + std::to_string(frame.refresh_index) + " has no proper picture (" +
-         std::to_string(frame.width) + "x" + std::to_string(frame.height) + ")");
+    state_.Fail("refresh " + std::to_string(frame.refresh_index) + " has no proper picture (" +
+                std::to_string(frame.width) + "x" + std::to_string(frame.height) + ")");
   if (!shown_any_ && !pending_.valid) origin_ns_ = frame.time_ns;
   last_time_ns_ = frame.time_ns;
 }
 
 void WebpRecorder::Consume(const pc::Frame& frame) {
-  BeginCall();
+  state_.BeginCall();
   Draw(frame);
   Take(frame.time_ns);
 }
@@ -206,7 +196,7 @@ void WebpRecorder::StorePending(int64_t end_ms) {
 }
 
 void WebpRecorder::Finish(const pc::Frame& final_frame) {
-  BeginCall();
+  state_.BeginCall();
   Draw(final_frame);
   Take(final_frame.time_ns);
   StorePending(Milliseconds(final_frame.time_ns));
@@ -214,7 +204,7 @@ void WebpRecorder::Finish(const pc::Frame& final_frame) {
 }
 
 void WebpRecorder::FinishStopped() {
-  BeginCall();
+  state_.BeginCall();
   if (pending_.valid) {
     StorePending(Milliseconds(last_time_ns_));
   } else {
@@ -235,9 +225,9 @@ void WebpRecorder::TakeEncodedImage() {
 void WebpRecorder::Complete() {
   while (!encoding_.empty()) TakeEncodedImage();
   const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
-  if (!mux) Fail("out of memory");
+  if (!mux) state_.Fail("out of memory");
   for (const auto& frame : stored_) {
-    if (frame->image.bytes.empty()) Fail("cannot encode a frame: " + frame->image.error);
+    if (frame->image.bytes.empty()) state_.Fail("cannot encode a frame: " + frame->image.error);
     WebPMuxFrameInfo info{};
     info.bitstream = {frame->image.bytes.data(), frame->image.bytes.size()};
     info.x_offset = frame->area.left;
@@ -246,24 +236,21 @@ void WebpRecorder::Complete() {
     info.id = WEBP_CHUNK_ANMF;
     info.dispose_method = WEBP_MUX_DISPOSE_NONE;
     info.blend_method = frame->blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
-    if (WebPMuxPushFrame(mux.get(), &info, 0) != WEBP_MUX_OK) Fail("cannot add a frame");
+    if (WebPMuxPushFrame(mux.get(), &info, 0) != WEBP_MUX_OK) state_.Fail("cannot add a frame");
   }
   const WebPMuxAnimParams loop_forever{kOpaqueBlack, 0};
   if (WebPMuxSetCanvasSize(mux.get(), canvas_.width(), canvas_.height()) != WEBP_MUX_OK ||
       WebPMuxSetAnimationParams(mux.get(), &loop_forever) != WEBP_MUX_OK)
-    Fail("cannot describe the animation");
+    state_.Fail("cannot describe the animation");
   WebPData assembled;
   WebPDataInit(&assembled);
   const std::unique_ptr<WebPData, DataClear> assembled_owner(&assembled);
-  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) Fail("cannot assemble the file");
+  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+    state_.Fail("cannot assemble the file");
   if (std::fwrite(assembled.bytes, 1, assembled.size, file_.stream()) != assembled.size)
-    Fail(std::string("cannot write: ") + std::strerror(errno));
+    state_.Fail(std::string("cannot write: ") + std::strerror(errno));
   stored_.clear();
-  if (auto committed = file_.Commit(); !committed) {
-    failed_ = true;
-    throw OutputError(committed.error().message);
-  }
-  complete_ = true;
+  state_.Commit(file_);
 }
 
 }  // namespace host

@@ -19,6 +19,7 @@
 #include "host/record/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
+#include "host/record/recording_state.hpp"
 #include "host/record/webp_image_encoder.hpp"
 
 namespace host {
@@ -62,7 +63,6 @@ class WebpRecorder : public FrameConsumer {
     EncodedWebpImage image;
   };
 
-  void BeginCall();
   void Draw(const pc::Frame& frame);
   Rectangle FindChange();
   void Take(int64_t time_ns);
@@ -72,9 +72,8 @@ class WebpRecorder : public FrameConsumer {
   void TakeEncodedImage();
   int64_t Milliseconds(int64_t time_ns) const;
   void Complete();
-  [[noreturn]] void Fail(const std::string& what);
 
-  std::filesystem::path path_;
+  RecordingState state_;
   RecordingCanvas canvas_;
   OutputFile file_;
   // The canvas as the latest change left it, which the file shows once that change is stored:
@@ -89,8 +88,6 @@ class WebpRecorder : public FrameConsumer {
   std::vector<std::unique_ptr<StoredFrame>> stored_;  // in order
   std::deque<StoredFrame*> encoding_;                 // of stored_, in the order given out
   OrderedPool<EncodedWebpImage> encoders_;            // last: its threads stop first
-  bool complete_ = false;
-  bool failed_ = false;
 };
 
 }  // namespace host
