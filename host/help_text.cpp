@@ -13,13 +13,13 @@ namespace {
 // Prints one fixed text, whatever the parser knows.
 class FixedHelp : public CLI::Formatter {
  public:
-  explicit FixedHelp(std::string text) : text_(std::move(text)) {}
+  explicit FixedHelp(std::function<std::string()> text) : text_(std::move(text)) {}
   std::string make_help(const CLI::App*, std::string, CLI::AppFormatMode) const override {
-    return text_;
+    return text_();
   }
 
  private:
-  std::string text_;
+  std::function<std::string()> text_;
 };
 
 bool IsOneOf(std::string_view name, std::string_view prefix, std::string_view digits_or_letters) {
@@ -106,7 +106,7 @@ std::string ExitStatusHelp(std::string_view programs_own) {
          "Also: -h, --help this text; --version.\n";
 }
 
-void UseHelpText(CLI::App& app, std::string text) {
+void UseHelpText(CLI::App& app, std::function<std::string()> text) {
   app.formatter(std::make_shared<FixedHelp>(std::move(text)));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What --help prints: short, in the order a user needs it, with the defaults. The options
 // both programs share are described here once; each program's main adds its own lines around
-// them and hands the whole text to UseHelpText.
+// them and hands UseHelpText how to make the whole text.
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,8 @@ std::string DisplayHelp(bool with_end_screen);
 // The exit codes of the host, after the program's own.
 std::string ExitStatusHelp(std::string_view programs_own);
 
-// Makes --help (and -h) print `text` instead of the parser's own listing.
-void UseHelpText(CLI::App& app, std::string text);
+// Makes --help (and -h) print what `text` makes, instead of the parser's own listing; the
+// text is made only when asked for, not at every start.
+void UseHelpText(CLI::App& app, std::function<std::string()> text);
 
 }  // namespace host

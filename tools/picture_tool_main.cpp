@@ -163,56 +163,62 @@ int main(int argc, char** argv) {
   const std::string exit_status =
       "Exit status: 0 done; 64 bad options, 65 bad data, 66 no input file,\n"
       "  73 cannot write. Manual: man picture-tool\n";
-  host::UseHelpText(
-      app,
-      "Usage: picture-tool COMMAND [OPTIONS] ...\n"
-      "The pictures of intro and showpic files, and showpic files from PCX pictures.\n\n"
-      "Commands:\n"
-      "  convert FILES...        each file's picture as a PNG, all cores at once\n"
-      "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
-      "  to-pcx IN OUT.pcx       a showpic file's picture as a PCX file\n"
-      "  from-pcx IN.pcx OUT     a showpic file that shows a PCX picture\n"
-      "  (picture-tool COMMAND --help for its options; --version)\n\n"
-      "Examples:\n"
-      "  picture-tool convert --out pngs/ archive/*.EXE\n"
-      "  picture-tool thumbnail --size 128 DEMO.EXE demo.png\n\n" +
-          exit_status);
-  host::UseHelpText(
-      *convert,
-      "Usage: picture-tool convert [--out DIR] [--jobs N] [--files-from LIST] FILES...\n"
-      "Writes the picture of each intro or showpic file as DIR/NAME.png (NAME-2.png\n"
-      "and on where names repeat), trying every file; failures are listed at the end.\n\n"
-      "  --out DIR           the folder to write into (default: the current one)\n"
-      "  --jobs N            files converted at once, 1 to 1024 (default: one a core)\n"
-      "  --files-from LIST   also the files named in LIST, one a line (- for stdin)\n"
-      "  --help              this text\n\n" +
-          exit_status);
-  host::UseHelpText(
-      *thumbnail,
-      "Usage: picture-tool thumbnail [--size N] IN OUT.png\n"
-      "Writes the picture of an intro or showpic file IN as a PNG at most N x N, at the\n"
-      "shape the screen gave it (320x200 becomes 4:3). - is standard input or output.\n\n"
-      "  --size N            the largest width and height, 1 to " +
-          std::to_string(host::kLargestThumbnailSide) + " (default " +
-          std::to_string(host::kDefaultThumbnailSide) +
-          ")\n"
-          "  --help              this text\n\n" +
-          exit_status);
-  host::UseHelpText(*to_pcx,
-                    "Usage: picture-tool to-pcx IN OUT.pcx\n"
-                    "Writes the picture of the showpic file IN as a PCX file: 8-bit pictures\n"
-                    "in one plane with their palette, planar ones in their planes. - is\n"
-                    "standard input or output.\n\n"
-                    "  --help              this text\n\n" +
-                        exit_status);
-  host::UseHelpText(
-      *from_pcx,
-      "Usage: picture-tool from-pcx [--depth D] IN.pcx OUT\n"
-      "Makes a showpic file that shows the PCX picture IN (8 bits in one plane, or 1\n"
-      "bit in 1 to 4 planes). - is standard input or output.\n\n"
-      "  --depth D           auto (from the PCX file), 1, 2, 3, 4 or 8 (default auto)\n"
-      "  --help              this text\n\n" +
-          exit_status);
+  host::UseHelpText(app, [=] {
+    return std::string(
+        "Usage: picture-tool COMMAND [OPTIONS] ...\n"
+        "The pictures of intro and showpic files, and showpic files from PCX pictures.\n\n"
+        "Commands:\n"
+        "  convert FILES...        each file's picture as a PNG, all cores at once\n"
+        "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
+        "  to-pcx IN OUT.pcx       a showpic file's picture as a PCX file\n"
+        "  from-pcx IN.pcx OUT     a showpic file that shows a PCX picture\n"
+        "  (picture-tool COMMAND --help for its options; --version)\n\n"
+        "Examples:\n"
+        "  picture-tool convert --out pngs/ archive/*.EXE\n"
+        "  picture-tool thumbnail --size 128 DEMO.EXE demo.png\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*convert, [=] {
+    return std::string(
+        "Usage: picture-tool convert [--out DIR] [--jobs N] [--files-from LIST] FILES...\n"
+        "Writes the picture of each intro or showpic file as DIR/NAME.png (NAME-2.png\n"
+        "and on where names repeat), trying every file; failures are listed at the end.\n\n"
+        "  --out DIR           the folder to write into (default: the current one)\n"
+        "  --jobs N            files converted at once, 1 to 1024 (default: one a core)\n"
+        "  --files-from LIST   also the files named in LIST, one a line (- for stdin)\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*thumbnail, [=] {
+    return std::string(
+        "Usage: picture-tool thumbnail [--size N] IN OUT.png\n"
+        "Writes the picture of an intro or showpic file IN as a PNG at most N x N, at the\n"
+        "shape the screen gave it (320x200 becomes 4:3). - is standard input or output.\n\n"
+        "  --size N            the largest width and height, 1 to " +
+        std::to_string(host::kLargestThumbnailSide) + " (default " +
+        std::to_string(host::kDefaultThumbnailSide) +
+        ")\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*to_pcx, [=] {
+    return std::string(
+        "Usage: picture-tool to-pcx IN OUT.pcx\n"
+        "Writes the picture of the showpic file IN as a PCX file: 8-bit pictures\n"
+        "in one plane with their palette, planar ones in their planes. - is\n"
+        "standard input or output.\n\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*from_pcx, [=] {
+    return std::string(
+        "Usage: picture-tool from-pcx [--depth D] IN.pcx OUT\n"
+        "Makes a showpic file that shows the PCX picture IN (8 bits in one plane, or 1\n"
+        "bit in 1 to 4 planes). - is standard input or output.\n\n"
+        "  --depth D           auto (from the PCX file), 1, 2, 3, 4 or 8 (default auto)\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
 
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
   return host::RunSteps(kProgram, [&]() -> host::Step<int> {

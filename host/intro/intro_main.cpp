@@ -52,28 +52,29 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                  "Play with this exit effect (1 none, 2 fade out, 3 tiles, 4 slide down)");
   app.add_option("FILE", line.file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
-  host::UseHelpText(
-      app,
-      "Usage: intro [OPTIONS] [FILE]\n"
-      "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
-      "its picture, scroller and effects, then its end screen. A window unless\n"
-      "--headless; Esc, keypad minus or keypad plus ends the intro.\n\n"
-      "Examples:\n"
-      "  intro DEMO.EXE\n"
-      "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
-      "  intro --headless --record frames/ DEMO.EXE      one PNG a refresh\n"
-      "  intro --info DEMO.EXE                           the file's fields and problems\n\n" +
-          host::RecordingHelp("Esc at refresh 2103 (30 s) unless --keys") + "\n" +
-          host::KeysHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/true) +
-          "\n"
-          "The file:\n"
-          "  --info              print the data image's fields and problems, then exit\n"
-          "  --strict            refuse data out of the format's limits (exit 65)\n"
-          "  --pre-effect N      1 none, 2 fade the text screen\n"
-          "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
-          "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
-          "  (default: the file's own effects)\n\n" +
-          host::ExitStatusHelp("0 done") + "Manual: man 1vga intro\n");
+  host::UseHelpText(app, [=] {
+    return std::string(
+        "Usage: intro [OPTIONS] [FILE]\n"
+        "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
+        "its picture, scroller and effects, then its end screen. A window unless\n"
+        "--headless; Esc, keypad minus or keypad plus ends the intro.\n\n"
+        "Examples:\n"
+        "  intro DEMO.EXE\n"
+        "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
+        "  intro --headless --record frames/ DEMO.EXE      one PNG a refresh\n"
+        "  intro --info DEMO.EXE                           the file's fields and problems\n\n" +
+        host::RecordingHelp("Esc at refresh 2103 (30 s) unless --keys") + "\n" + host::KeysHelp() +
+        "\n" + host::DisplayHelp(/*with_end_screen=*/true) +
+        "\n"
+        "The file:\n"
+        "  --info              print the data image's fields and problems, then exit\n"
+        "  --strict            refuse data out of the format's limits (exit 65)\n"
+        "  --pre-effect N      1 none, 2 fade the text screen\n"
+        "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
+        "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
+        "  (default: the file's own effects)\n\n" +
+        host::ExitStatusHelp("0 done") + "Manual: man 1vga intro\n");
+  });
 }
 
 // The character set of the user's locale (LC_ALL, LC_CTYPE, LANG), as the terminal takes it.

@@ -58,30 +58,31 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   // Everything from FILE on belongs to the picture's own command line.
   app.prefix_command();
-  host::UseHelpText(
-      app,
-      "Usage: showpic [OPTIONS] [FILE [WORDS...]]\n"
-      "Shows a self-displaying picture (FILE, - for standard input, or the built-in\n"
-      "picture) on an emulated CGA, EGA, VGA or Hercules card. The words after FILE are\n"
-      "its DOS command tail: /CGA, /EGA, /VGA, /HER choose the card, /VER and ? print.\n"
-      "A window unless --headless; any key ends the viewer.\n\n"
-      "Examples:\n"
-      "  showpic PIC.EXE\n"
-      "  showpic --machine ega PIC.EXE /EGA\n"
-      "  showpic --extract pic.png PIC.EXE               the picture, no viewer\n"
-      "  showpic --headless --screenshot s.png PIC.EXE   the screen the viewer shows\n\n"
-      "The picture:\n"
-      "  --machine NAME      " +
-          MachineNames() +
-          " (default vga)\n"
-          "  --extract OUT.png   decode the picture at its own size, then exit\n"
-          "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
-          "  --info              print the picture header's fields, then exit\n"
-          "  --tail WORDS        the command tail for the built-in picture\n"
-          "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
-          host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
-          host::KeysHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
-          host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n");
+  host::UseHelpText(app, [=] {
+    return std::string(
+        "Usage: showpic [OPTIONS] [FILE [WORDS...]]\n"
+        "Shows a self-displaying picture (FILE, - for standard input, or the built-in\n"
+        "picture) on an emulated CGA, EGA, VGA or Hercules card. The words after FILE are\n"
+        "its DOS command tail: /CGA, /EGA, /VGA, /HER choose the card, /VER and ? print.\n"
+        "A window unless --headless; any key ends the viewer.\n\n"
+        "Examples:\n"
+        "  showpic PIC.EXE\n"
+        "  showpic --machine ega PIC.EXE /EGA\n"
+        "  showpic --extract pic.png PIC.EXE               the picture, no viewer\n"
+        "  showpic --headless --screenshot s.png PIC.EXE   the screen the viewer shows\n\n"
+        "The picture:\n"
+        "  --machine NAME      " +
+        MachineNames() +
+        " (default vga)\n"
+        "  --extract OUT.png   decode the picture at its own size, then exit\n"
+        "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
+        "  --info              print the picture header's fields, then exit\n"
+        "  --tail WORDS        the command tail for the built-in picture\n"
+        "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
+        host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
+        host::KeysHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
+        host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n");
+  });
 }
 
 // FILE and the words after it, from what the option parser left.
