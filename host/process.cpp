@@ -1,6 +1,7 @@
 #include "host/process.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,12 @@ int FinishStandardOutput(std::string_view program, int code) {
   PrintLine(program,
             std::string("cannot write to standard output: ") + std::strerror(error_number));
   return exit_code::kIoError;
+}
+
+void KeepLargeBlocksInTheHeap() {
+  constexpr int kLargeBlock = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+  mallopt(M_TRIM_THRESHOLD, 8 * kLargeBlock);
 }
 
 }  // namespace host

@@ -18,6 +18,11 @@ namespace host {
 // the signal handlers.
 void PrepareProcess();
 
+// For a run that takes and frees blocks of megabytes over and over (an encoder's frames, a
+// batch's files): the C library keeps them in its heap for reuse instead of mapping and
+// unmapping each one, whose page faults cost as much again as the work.
+void KeepLargeBlocksInTheHeap();
+
 // While one lives, the stop signals stop the run instead of the process.
 class RunSignalScope {
  public:

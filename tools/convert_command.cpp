@@ -2,8 +2,6 @@
 // a file costs far more than a picture does: the work is done here so that archives of tens
 // of thousands of files convert in seconds.
 
-#include <malloc.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,6 +11,7 @@
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/picture/batch_convert.hpp"
+#include "host/process.hpp"
 #include "host/progress_line.hpp"
 #include "tools/picture_commands.hpp"
 
@@ -60,11 +59,8 @@ host::Step<int> Convert(const ConvertLine& line) {
   const int jobs = line.jobs > 0
                        ? line.jobs
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // Each file takes a few large blocks (its bytes, zlib's window and tables) that malloc
-  // would map and unmap afresh, paying a page fault a page each time: kept in the heap they
-  // are reused by the next file, which cuts the time spent in the kernel by most of it.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // Each file takes a few large blocks (its bytes, zlib's window and tables).
+  host::KeepLargeBlocksInTheHeap();
   const auto outputs = host::BatchOutputNames(files, line.out);
   host::ProgressLine progress(kProgram);
   const host::BatchReport report = host::ConvertToPng(files, outputs, jobs, progress);

@@ -1,6 +1,5 @@
 #include "host/record/webp_recorder.hpp"
 
-#include <malloc.h>
 #include <webp/mux.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "host/process.hpp"
 #include "host/record/output_error.hpp"
 
 namespace host {
@@ -36,15 +36,6 @@ struct DataClear {
   void operator()(WebPData* data) const { WebPDataClear(data); }
 };
 
-// The encoder takes and frees megabytes for every frame. By default the C library maps and
-// unmaps blocks that large each time, and the page faults then cost half as much again as
-// the encoding; kept in the heap, they are reused.
-void KeepEncoderMemory() {
-  constexpr int kLargeBlock = 32 << 20;
-  mallopt(M_MMAP_THRESHOLD, kLargeBlock);
-  mallopt(M_TRIM_THRESHOLD, 8 * kLargeBlock);
-}
-
 }  // namespace
 
 WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape,
@@ -57,7 +48,7 @@ WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasSh
   const std::size_t pixels =
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
   shown_.assign(pixels, RecordingCanvas::kBorder);  // black
-  KeepEncoderMemory();
+  KeepLargeBlocksInTheHeap();  // the encoder takes and frees megabytes for every frame
 }
 
 WebpRecorder::~WebpRecorder() = default;
