@@ -22,4 +22,24 @@ struct ConvertLine {
 };
 host::Step<int> Convert(const ConvertLine& line);
 
+// The authoring kit (kit_commands.cpp, tools/kit/).
+struct UnpackLine {
+  std::string in, folder;
+  bool force = false;
+};
+host::Step<int> Unpack(const UnpackLine& line);
+
+struct PackLine {
+  std::string folder, out;
+  bool allow_broken = false;
+};
+host::Step<int> Pack(const PackLine& line);
+
+struct NewLine {
+  std::string folder;
+  bool picture = false;  // a showpic picture's folder, not an intro's
+  bool force = false;
+};
+host::Step<int> New(const NewLine& line);
+
 }  // namespace tools

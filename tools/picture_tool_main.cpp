@@ -160,6 +160,29 @@ int main(int argc, char** argv) {
   convert->add_option("--jobs", convert_line.jobs, "Files converted at once (default: one a core)")
       ->check(CLI::Range(1, host::kMaxBatchJobs));
 
+  tools::UnpackLine unpack_line;
+  CLI::App* unpack = app.add_subcommand(
+      "unpack", "Take an intro or showpic file apart into a folder of ordinary files");
+  unpack
+      ->add_option("FILE", unpack_line.in, "The intro or showpic executable (- for standard input)")
+      ->required();
+  unpack->add_option("DIR", unpack_line.folder, "The folder to write (made if missing)")
+      ->required();
+  unpack->add_flag("--force", unpack_line.force, "Write into a folder that is not empty");
+
+  tools::PackLine pack_line;
+  CLI::App* pack = app.add_subcommand("pack", "Put a folder made by unpack or new back together");
+  pack->add_option("DIR", pack_line.folder, "The folder")->required();
+  pack->add_option("FILE", pack_line.out, "The executable to write (- for standard output)")
+      ->required();
+  pack->add_flag("--allow-broken", pack_line.allow_broken,
+                 "Write a file that breaks the format's limits, with warnings");
+
+  tools::NewLine new_line;
+  CLI::App* make_new = app.add_subcommand("new", "Write a folder to start a new intro from");
+  make_new->add_option("DIR", new_line.folder, "The folder to write (made if missing)")->required();
+  make_new->add_flag("--force", new_line.force, "Write into a folder that is not empty");
+
   const std::string exit_status =
       "Exit status: 0 done; 64 bad options, 65 bad data, 66 no input file,\n"
       "  73 cannot write. Manual: man picture-tool\n";
@@ -168,6 +191,9 @@ int main(int argc, char** argv) {
         "Usage: picture-tool COMMAND [OPTIONS] ...\n"
         "The pictures of intro and showpic files, and showpic files from PCX pictures.\n\n"
         "Commands:\n"
+        "  unpack FILE DIR         take an intro or picture apart into a folder\n"
+        "  pack DIR FILE           put a folder back together (byte for byte)\n"
+        "  new DIR                 a folder to start a new intro from\n"
         "  convert FILES...        each file's picture as a PNG, all cores at once\n"
         "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
         "  to-pcx IN OUT.pcx       a showpic file's picture as a PCX file\n"
@@ -175,7 +201,8 @@ int main(int argc, char** argv) {
         "  (picture-tool COMMAND --help for its options; --version)\n\n"
         "Examples:\n"
         "  picture-tool convert --out pngs/ archive/*.EXE\n"
-        "  picture-tool thumbnail --size 128 DEMO.EXE demo.png\n\n" +
+        "  picture-tool thumbnail --size 128 DEMO.EXE demo.png\n"
+        "  picture-tool unpack DEMO.EXE demo/ && picture-tool pack demo/ NEW.EXE\n\n" +
         exit_status);
   });
   host::UseHelpText(*convert, [=] {
@@ -220,10 +247,43 @@ int main(int argc, char** argv) {
         exit_status);
   });
 
+  host::UseHelpText(*unpack, [=] {
+    return std::string(
+        "Usage: picture-tool unpack [--force] FILE DIR\n"
+        "Takes the intro or showpic file FILE apart into the folder DIR: a settings file\n"
+        "with every field by name (intro.toml), the picture and font as PNG, the scroll\n"
+        "script as text and the end screen as ANSI art. pack puts it back together.\n\n"
+        "  --force             write into DIR although it is not empty\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*pack, [=] {
+    return std::string(
+        "Usage: picture-tool pack [--allow-broken] DIR FILE\n"
+        "Puts the folder DIR (from unpack or new) together as the executable FILE. A\n"
+        "folder that unpack wrote gives the same bytes back. A file that breaks the\n"
+        "format's limits is refused, naming the setting or the script line at fault.\n\n"
+        "  --allow-broken      write it all the same, with the problems as warnings\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*make_new, [=] {
+    return std::string(
+        "Usage: picture-tool new [--force] DIR\n"
+        "Writes a folder to start from: the built-in intro taken apart. Edit its files,\n"
+        "then: picture-tool pack DIR NEW.EXE\n\n"
+        "  --force             write into DIR although it is not empty\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;
   return host::RunSteps(kProgram, [&]() -> host::Step<int> {
     if (thumbnail->parsed()) return tools::Thumbnail(thumbnail_line);
     if (convert->parsed()) return tools::Convert(convert_line);
+    if (unpack->parsed()) return tools::Unpack(unpack_line);
+    if (pack->parsed()) return tools::Pack(pack_line);
+    if (make_new->parsed()) return tools::New(new_line);
     return to_pcx->parsed() ? ToPcx(line) : FromPcx(line);
   });
 }

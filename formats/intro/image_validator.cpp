@@ -24,6 +24,7 @@ class Checker {
   std::vector<ImageProblem> Run() {
     CheckGeometry();
     CheckScript();
+    script_byte_.reset();
     CheckEffects();
     CheckEndOfRun();
     return std::move(problems_);
@@ -31,7 +32,7 @@ class Checker {
 
  private:
   void Problem(const Field& fld, std::string message) {
-    problems_.push_back({std::string(fld.name), std::move(message)});
+    problems_.push_back({std::string(fld.name), std::move(message), script_byte_});
   }
 
   void InRange(const Field& fld, long value, long low, long high) {
@@ -86,9 +87,11 @@ class Checker {
       return image_.Byte(f::kScrollScript, at);
     };
     for (;; ++pos) {
+      script_byte_ = pos;
       bool ok = true;
       const uint8_t b = read(pos, ok);
       if (!ok) {
+        script_byte_.reset();
         Problem(f::kScrollScript, "the scroll script has no Restart (" +
                                       pc::Hex(Byte(kRestart), 2) + ") within its " + N(size) +
                                       " bytes");
@@ -216,6 +219,7 @@ class Checker {
 
   formats::ModuleView image_;
   std::vector<ImageProblem> problems_;
+  std::optional<uint32_t> script_byte_;  // while the script is read
   long rows_ = 0, width_ = 0, columns_ = 0, buffer_bytes_ = 0;
   bool glyph_checked_[256] = {};
 };

@@ -5,6 +5,7 @@
 // limit still plays as it would have (the host warns), or is refused with --strict.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace intro {
 struct ImageProblem {
   std::string field;    // the field at fault, as the layout names it
   std::string message;  // names the field, its value and the limit
+  // The scroll script byte the problem was met at, when it was met reading the script.
+  std::optional<uint32_t> script_byte;
 };
 
 // `load_module` is the intro's load module (at least as long as its data areas).

@@ -21,6 +21,10 @@ constexpr uint8_t DacLevelTo8Bit(uint8_t level) {
   level &= 0x3F;
   return static_cast<uint8_t>((level << 2) | (level >> 4));
 }
+// The 6-bit level nearest an 8-bit one; the inverse of DacLevelTo8Bit on its 64 values.
+constexpr uint8_t DacLevelFrom8Bit(uint8_t value) {
+  return static_cast<uint8_t>((value * 63 + 127) / 255);
+}
 
 struct Frame {
   uint8_t mode = 0;

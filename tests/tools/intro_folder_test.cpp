@@ -1,0 +1,263 @@
+// Intro files taken apart and put back together: the same bytes for every file unpack
+// takes, including files whose fields are out of the format on purpose; pack's refusals
+// naming the setting or the script line at fault; folders that cannot reach outside
+// themselves.
+
+#include "tools/kit/intro_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "formats/intro/demo_intro.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
+#include "formats/intro/script_writer.hpp"
+#include "platform/video/text_font.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace {
+
+namespace f = intro::field;
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::vector<uint8_t> RoundTrip(const std::vector<uint8_t>& file, const fs::path& folder) {
+  const host::ProgramFile program{"test.exe", "test.exe", file};
+  auto unpacked = tools::kit::UnpackIntro(program, folder, {});
+  if (!unpacked) {
+    ADD_FAILURE() << unpacked.error().line;
+    return {};
+  }
+  auto packed = tools::kit::PackIntro(folder, {.allow_broken = true});
+  if (!packed) {
+    ADD_FAILURE() << packed.error().line;
+    return {};
+  }
+  return packed->bytes;
+}
+
+void Randomise(std::span<uint8_t> bytes, uint32_t seed) {
+  std::mt19937 random(seed);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+}
+
+struct OddFile {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;
+};
+
+std::vector<uint8_t> Built(const std::function<void(formats::IntroBuilder&)>& change) {
+  formats::IntroBuilder builder;
+  change(builder);
+  return builder.Build();
+}
+
+const OddFile kOddFiles[] = {
+    {"standard", [] { return formats::IntroBuilder().Build(); }},
+    {"built_in", [] { return formats::BuildDemoIntro(&pc::TextFont::BuiltIn()); }},
+    {"palette_above_six_bits",
+     [] {
+       return Built([](auto& b) {
+         Randomise(b.Bytes(f::kPicturePalette), 1);
+         Randomise(b.Bytes(f::kPicturePixels), 2);
+       });
+     }},
+    {"every_field_random",
+     [] {
+       return Built([](auto& b) {
+         Randomise(b.store().bytes(), 3);  // code, sheet, every field and the stack
+       });
+     }},
+    {"script_tail_and_odd_glyphs",
+     [] {
+       return Built([](auto& b) {
+         formats::ScriptWriter script;
+         script.Text("{}\n\t").SpeedUp().Text("\x80\xE8\xFE\xFF\x7F\x1A").Restart();
+         b.SetBytes(f::kScrollScript, script.bytes());
+         // After the Restart: text, a command cut short by the end of the area, and zeros
+         // that are part of the tail and not its padding.
+         b.SetBytes(f::kScrollScript, std::vector<uint8_t>{'x', 0, 0, 'y'}, 100);
+         b.SetBytes(f::kScrollScript, std::vector<uint8_t>{0xFD, 1}, 3998);
+       });
+     }},
+    {"texts_without_terminator",
+     [] {
+       return Built([](auto& b) {
+         std::ranges::fill(b.Bytes(f::kExitText), 0xB3);
+         b.SetBytes(f::kBanner, std::vector<uint8_t>{0, '"', '\\', '\r', 0x7F, 0xFF});
+       });
+     }},
+    {"long_header_and_overlay",
+     [] {
+       formats::IntroBuilder builder;
+       std::vector<uint8_t> file = builder.Build();
+       file[8] = 32;  // 512 header bytes: the module moves, the old header's tail stays
+       file.insert(file.begin() + 224, 512 - 224, 0xAA);
+       for (int i = 0; i < 700; ++i) file.push_back(static_cast<uint8_t>(i));  // past the pages
+       return file;
+     }},
+    {"longer_module",
+     [] {
+       return Built(
+           [](auto& b) { b.store().bytes().resize(intro::kLoadModuleBytes + 1000, 0x5A); });
+     }},
+};
+
+class IntroRoundTrip : public ::testing::TestWithParam<OddFile> {};
+
+TEST_P(IntroRoundTrip, PackGivesTheFileBack) {
+  TempDir dir;
+  const std::vector<uint8_t> file = GetParam().make();
+  EXPECT_EQ(RoundTrip(file, dir.path() / "folder"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(OddFiles, IntroRoundTrip, ::testing::ValuesIn(kOddFiles),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(IntroRoundTripSeeds, EveryFuzzSeedThatUnpacksPacksBack) {
+  int unpacked = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(TEST_SOURCE_DIR) / "fuzz/corpus/intro")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    TempDir dir;
+    const host::ProgramFile program{entry.path(), entry.path().filename(), file};
+    if (!tools::kit::UnpackIntro(program, dir.path() / "folder", {})) continue;
+    ++unpacked;
+    auto packed = tools::kit::PackIntro(dir.path() / "folder", {.allow_broken = true});
+    ASSERT_TRUE(packed) << entry.path() << ": " << packed.error().line;
+    EXPECT_EQ(packed->bytes, file) << entry.path();
+  }
+  EXPECT_GT(unpacked, 5);
+}
+
+class IntroFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tools::kit::UnpackIntro(
+        {"standard.exe", "standard.exe", formats::IntroBuilder().Build()}, folder_, {}));
+  }
+  void Replace(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = testing_support::ReadAll(folder_ / name);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+  // "intro.toml line N", N the line of intro.toml that starts with `start`.
+  std::string SettingsLine(const std::string& start) {
+    const std::string text = testing_support::ReadAll(folder_ / "intro.toml");
+    int line = 1;
+    for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++line)
+      if (text.compare(at, start.size(), start) == 0) break;
+    return (folder_ / "intro.toml").string() + " line " + std::to_string(line);
+  }
+  std::string PackError() {
+    auto packed = tools::kit::PackIntro(folder_, {});
+    if (packed) return "packed";
+    EXPECT_EQ(packed.error().exit_code, 65);
+    return packed.error().line;
+  }
+
+  TempDir dir_;
+  fs::path folder_ = dir_.path() / "folder";
+};
+
+TEST_F(IntroFolder, BrokenLimitsNameTheSettingOrTheScriptLine) {
+  Replace("intro.toml", "scrollRows = 17", "scrollRows = 60");
+  EXPECT_EQ(PackError(), SettingsLine("scrollRows") +
+                             ": scroller.scrollRows: scrollRows is 60; it must lie in 1..50; "
+                             "--allow-broken writes it all the same");
+  auto anyway = tools::kit::PackIntro(folder_, {.allow_broken = true});
+  ASSERT_TRUE(anyway);
+  ASSERT_EQ(anyway->warnings.size(), 1u);
+
+  Replace("intro.toml", "scrollRows = 60", "scrollRows = 17");
+  Replace("script.txt", ".{1A}", ".\n\n  {SpeedDown}{SpeedDown}{1A}");
+  // The blanks take the first line and part of the second, where the "." stands.
+  EXPECT_TRUE(PackError().starts_with((folder_ / "script.txt").string() +
+                                      " line 4, column 14: SpeedDown at script byte"))
+      << PackError();
+}
+
+TEST_F(IntroFolder, SettingsThatCannotBeReadAreRefusedWithTheirLine) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* message;
+  } kCases[] = {
+      {"scrollSpeed = 1", "scrollSped = 1", "scroller.scrollSped is no setting here"},
+      {"scrollSpeed = 1", "scrollSpeed = 70000", "scroller.scrollSpeed is 70000; it must lie in"},
+      {"scrollSpeed = 1", "scrollSpeed = \"fast\"", "scroller.scrollSpeed must be a whole number"},
+      {"fadeInSteps = 64", "fadeInSteps = [1]", "effects.fadeInSteps must be a whole number"},
+      {"rangeDelay = []",
+       "rangeDelay = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, "
+       "13, 14, 15, 16, 17, 18, 19, 20, 21]",
+       "colourRanges.rangeDelay has 20 elements; 21 are given"},
+      {"banner = \"", "banner = \"\u263A\u2603", "\"\u2603\" (character 2) has no code page 437"},
+      {"script = \"script.txt\"", "script = \"../script.txt\"", "must lie inside it"},
+      {"font = \"font.png\"", "font = \"/etc/passwd\"", "must lie inside it"},
+      {"[effects]", "[effects", "expected ']'"},
+  };
+  for (const auto& c : kCases) {
+    fs::remove_all(folder_);
+    SetUp();
+    Replace("intro.toml", c.from, c.to);
+    EXPECT_NE(PackError().find(c.message), std::string::npos) << c.to << " gave " << PackError();
+  }
+}
+
+TEST_F(IntroFolder, ALinkOutOfTheFolderIsNotFollowed) {
+  fs::remove(folder_ / "script.txt");
+  std::ofstream(dir_.path() / "secret.txt") << "private";
+  fs::create_symlink(dir_.path() / "secret.txt", folder_ / "script.txt");
+  EXPECT_NE(PackError().find("leads out of the folder"), std::string::npos);
+}
+
+TEST_F(IntroFolder, UnpackLeavesNothingWhenItCannotFinish) {
+  // A folder that exists and holds files is refused, and left as it is.
+  const auto again = tools::kit::UnpackIntro(
+      {"standard.exe", "standard.exe", formats::IntroBuilder().Build()}, folder_, {});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().exit_code, 73);
+  EXPECT_TRUE(fs::exists(folder_ / "intro.toml"));
+  // A file too short to be an intro leaves no folder behind.
+  std::vector<uint8_t> short_file = formats::IntroBuilder().Build();
+  short_file.resize(100'000);
+  short_file[2] = static_cast<uint8_t>(short_file.size() % 512);
+  short_file[3] = static_cast<uint8_t>(short_file.size() % 512 >> 8);
+  short_file[4] = static_cast<uint8_t>((short_file.size() + 511) / 512);
+  short_file[5] = 0;
+  const auto refused =
+      tools::kit::UnpackIntro({"short.exe", "short.exe", short_file}, dir_.path() / "other", {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().exit_code, 65);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+}
+
+// The README's tutorial, through the programs: a new folder, a changed scroll text, a packed
+// file that plays.
+TEST(IntroKitProgram, ANewIntroWithItsOwnTextPlays) {
+  TempDir dir;
+  using testing_support::RunProgram;
+  const std::string folder = (dir.path() / "mine").string();
+  ASSERT_EQ(RunProgram("picture-tool", {"new", folder}).exit_code, 0);
+  std::ofstream(dir.path() / "mine/script.txt") << "Hello from our own intro!   {Restart}\n";
+  const std::string out = (dir.path() / "MINE.EXE").string();
+  const auto packed = RunProgram("picture-tool", {"pack", folder, out});
+  ASSERT_EQ(packed.exit_code, 0) << packed.err;
+  const auto played = RunProgram("intro", {"--headless", "--strict", "--max-frames", "50",
+                                           "--record", (dir.path() / "frames").string(), out});
+  EXPECT_EQ(played.exit_code, 75) << played.err;
+
+  const auto missing = RunProgram("picture-tool", {"pack", (dir.path() / "none").string(), out});
+  EXPECT_EQ(missing.exit_code, 66);
+  EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+}
+
+}  // namespace

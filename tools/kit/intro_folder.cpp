@@ -1,0 +1,309 @@
+#include "tools/kit/intro_folder.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/intro/image_validator.hpp"
+#include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
+#include "formats/intro/script_text.hpp"
+#include "host/exit_codes.hpp"
+#include "platform/dos/mz_executable.hpp"
+#include "tools/kit/field_settings.hpp"
+#include "tools/kit/folder_files.hpp"
+#include "tools/kit/folder_writer.hpp"
+#include "tools/kit/intro_end_screen.hpp"
+#include "tools/kit/intro_files.hpp"
+#include "tools/kit/intro_font.hpp"
+#include "tools/kit/intro_picture.hpp"
+#include "tools/kit/png_file.hpp"
+
+namespace tools::kit {
+
+namespace fs = std::filesystem;
+namespace f = intro::field;
+
+namespace {
+
+using host::exit_code::kBadData;
+
+struct FieldSetting {
+  const intro::Field* field;
+  std::string_view section;
+  SettingForm form = SettingForm::kNumbers;
+};
+
+// Where each field of the data image goes in intro.toml. The script, the end screen and the
+// picture have files of their own.
+const std::array kFieldSettings = {
+    FieldSetting{&f::kPreEffect, "effects"},
+    FieldSetting{&f::kEntryEffect, "effects"},
+    FieldSetting{&f::kExitEffect, "effects"},
+    FieldSetting{&f::kFadeInSteps, "effects"},
+    FieldSetting{&f::kFadeOutSteps, "effects"},
+    FieldSetting{&f::kEntrySlideSpeed, "effects"},
+    FieldSetting{&f::kExitSlideSpeed, "effects"},
+    FieldSetting{&f::kEntryTileOrder, "effects"},
+    FieldSetting{&f::kExitTileOrder, "effects"},
+    FieldSetting{&f::kScrollRows, "scroller"},
+    FieldSetting{&f::kGlyphWidth, "scroller"},
+    FieldSetting{&f::kScrollColumns, "scroller"},
+    FieldSetting{&f::kScrollSpeed, "scroller"},
+    FieldSetting{&f::kRowSteps, "scroller"},
+    FieldSetting{&f::kColumnOffsets, "scroller"},
+    FieldSetting{&f::kGlyphOffsets, "scroller"},
+    FieldSetting{&f::kLastRange, "colourRanges"},
+    FieldSetting{&f::kRangeDacStart, "colourRanges"},
+    FieldSetting{&f::kRangeStart3, "colourRanges"},
+    FieldSetting{&f::kRangeEnd3, "colourRanges"},
+    FieldSetting{&f::kRangeBytes, "colourRanges"},
+    FieldSetting{&f::kRangeDelay, "colourRanges"},
+    FieldSetting{&f::kBanner, "texts", SettingForm::kText},
+    FieldSetting{&f::kExitText, "texts", SettingForm::kText},
+    FieldSetting{&f::kEndScreenBytes, "texts"},
+    FieldSetting{&f::kScriptPos, "running"},
+    FieldSetting{&f::kPixelCount, "running"},
+    FieldSetting{&f::kWorkPalette, "running"},
+    FieldSetting{&f::kTargetPalette, "running"},
+    FieldSetting{&f::kCurrentPalette, "running"},
+    FieldSetting{&f::kTileCounter, "running"},
+    FieldSetting{&f::kTileMode, "running"},
+    FieldSetting{&f::kScrollBuffer, "running"},
+    FieldSetting{&f::kRangeCountdown, "running"},
+    FieldSetting{&f::kCopyStart3, "running"},
+    FieldSetting{&f::kCopyEnd3, "running"},
+    FieldSetting{&f::kCopyDest3, "running"},
+    FieldSetting{&f::kCopyBytes, "running"},
+    FieldSetting{&f::kCopyDest, "running"},
+    FieldSetting{&f::kSplitPos, "running"},
+    FieldSetting{&f::kReserved00, "reserved"},
+    FieldSetting{&f::kReserved31, "reserved"},
+    FieldSetting{&f::kReserved636, "reserved"},
+    FieldSetting{&f::kReserved863A, "reserved"},
+    FieldSetting{&f::kReserved8670, "reserved"},
+    FieldSetting{&f::kReserved8BF2, "reserved"},
+    FieldSetting{&f::kReservedPicture, "reserved"},
+};
+
+struct SectionNote {
+  std::string_view section, note;
+};
+constexpr std::array kSectionNotes = {
+    SectionNote{"effects",
+                "How the picture comes in and goes. preEffect: 2 fades the text screen to\n"
+                "black first. entryEffect: 1 shows the picture at once, 2 fades it in, 3 lays\n"
+                "it in tiles (entryTileOrder), 4 slides it up; any other value shows none.\n"
+                "exitEffect: 2 fades out, 3 takes tiles away (exitTileOrder), 4 slides down.\n"
+                "Fades take fadeInSteps and fadeOutSteps; slides move SlideSpeed lines a step."},
+    SectionNote{"scroller",
+                "The scroller: glyph size, visible columns, speed, and its path on the screen\n"
+                "(a pixel in row r, column c goes to columnOffsets[c] + rowSteps[0..r])."},
+    SectionNote{"colourRanges",
+                "Colour ranges defined when the intro starts (lastRange -1: none)."},
+    SectionNote{"texts",
+                "The banner (not shown), the text printed at the end, ended by \"$\", and how\n"
+                "many bytes of the end screen are shown (4000: all of it)."},
+    SectionNote{"running",
+                "Fields the intro uses as it runs; their values in the file are where it starts."},
+    SectionNote{"reserved", "Bytes the intro never reads, kept as the file has them."},
+};
+
+constexpr uint32_t kCodeAreaBytes = intro::AreaOf(intro::Area::kGlyphSheet).module_offset();
+
+std::span<const uint8_t> Region(std::span<const uint8_t> module, uint32_t offset, uint32_t bytes) {
+  return module.subspan(offset, bytes);
+}
+
+// The module a new file has, with `module`'s code area and the rest as they are.
+std::vector<uint8_t> StandardHeaderFor(std::span<const uint8_t> module) {
+  formats::IntroBuilder builder;
+  builder.store().bytes().assign(module.begin(), module.end());
+  const std::vector<uint8_t> exe = builder.Build();
+  return {exe.begin(), exe.begin() + formats::IntroBuilder::kHeaderParagraphs * 16};
+}
+
+void WriteSettings(TomlWriter& out, const formats::ModuleView& view, const IntroFiles& files) {
+  out.Comment(
+      "An intro taken apart by picture-tool unpack. Change what you like, then put it back\n"
+      "together with: picture-tool pack THIS-FOLDER FILE.EXE\n"
+      "Arrays list their elements from the first; those not listed are 0. A word may be\n"
+      "written from -32768 to 65535, a byte from -128 to 255. man picture-tool tells more.");
+  files.Write(out);
+  for (const SectionNote& note : kSectionNotes) {
+    out.Section(note.section);
+    out.Comment(note.note);
+    for (const FieldSetting& setting : kFieldSettings)
+      if (setting.section == note.section)
+        WriteFieldSetting(out, view, *setting.field, setting.form);
+  }
+}
+
+}  // namespace
+
+host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
+                                                 const fs::path& folder,
+                                                 const UnpackOptions& options) {
+  auto exe = host::ParseProgram(file);
+  if (!exe) return tl::unexpected(exe.error());
+  const std::span<const uint8_t> module = exe->load_module;
+  if (module.size() < intro::kAreasEnd)
+    return host::StopAt(kBadData, file.label,
+                        "the load module has " + std::to_string(module.size()) +
+                            " bytes, too few to hold an intro's data areas (" +
+                            std::to_string(intro::kAreasEnd) + ")");
+  const formats::ModuleView view = formats::ViewModule(module);
+  const std::span<const uint8_t> bytes = file.bytes;
+  const std::size_t header_bytes = exe->header.header_bytes();
+  const std::size_t module_end = header_bytes + module.size();
+
+  auto writer = FolderWriter::Open(folder, options.replace_files);
+  if (!writer) return tl::unexpected(writer.error());
+  std::vector<std::string> warnings;
+  IntroFiles files;
+
+  // The executable around the data: kept as files only where it is not a new file's.
+  const formats::IntroBuilder standard;
+  const auto standard_code = Region(standard.load_module(), 0, kCodeAreaBytes);
+  const auto code = Region(module, 0, kCodeAreaBytes);
+  if (!std::ranges::equal(code, standard_code)) files.code = "code.bin";
+  const auto stack = module.subspan(intro::kAreasEnd);
+  if (module.size() != intro::kLoadModuleBytes ||
+      std::ranges::any_of(stack, [](uint8_t b) { return b != 0; }))
+    files.stack = "stack.bin";
+  if (!std::ranges::equal(bytes.first(header_bytes), StandardHeaderFor(module)))
+    files.header = "header.bin";
+  if (bytes.size() > module_end) files.overlay = "overlay.bin";
+
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
+    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  };
+  for (auto step : {put(files.code, code), put(files.stack, stack),
+                    put(files.header, bytes.first(header_bytes)),
+                    put(files.overlay, bytes.subspan(std::min(module_end, bytes.size())))})
+    if (!step) return tl::unexpected(step.error());
+
+  // The data: picture and font as PNG, the script as text, the end screen as ANSI art.
+  const IntroPalette palette = PaletteOf(view);
+  if (!palette.shown_exactly) files.palette_in_settings = true;
+  if (auto done = WritePicturePng(*writer, files.picture, view, palette); !done)
+    return tl::unexpected(done.error());
+  if (auto done = WriteFontPng(*writer, files.font, module, palette); !done)
+    return tl::unexpected(done.error());
+  if (auto done = writer->Put(files.script, formats::ScriptToText(view.Bytes(f::kScrollScript)));
+      !done)
+    return tl::unexpected(done.error());
+  if (auto done = WriteEndScreen(*writer, files, view.Bytes(f::kEndScreen)); !done)
+    return tl::unexpected(done.error());
+
+  TomlWriter settings;
+  WriteSettings(settings, view, files);
+  if (files.palette_in_settings) {
+    settings.Section("picture");
+    settings.Comment(
+        "The picture's palette holds levels above 63, which the screen shows as their low six\n"
+        "bits; the bytes are kept here, and picture.png shows what the screen shows.");
+    WriteFieldSetting(settings, view, f::kPicturePalette);
+  }
+  if (auto done = writer->Put(kIntroSettingsName, settings.text()); !done)
+    return tl::unexpected(done.error());
+  if (auto done = writer->Commit(); !done) return tl::unexpected(done.error());
+  return warnings;
+}
+
+namespace {
+
+// Turns the validator's findings into lines that point at the file to edit.
+std::string PlaceOf(const intro::ImageProblem& problem, SettingsFile& settings,
+                    const formats::ScriptFromText& script, const std::string& script_label,
+                    const std::string& settings_path) {
+  if (problem.script_byte) {
+    const uint32_t at = *problem.script_byte;
+    if (at < script.places.size())
+      return script_label + " line " + std::to_string(script.places[at].line) + ", column " +
+             std::to_string(script.places[at].column) + ": " + problem.message;
+    return script_label + ", after its last character: " + problem.message;
+  }
+  for (const FieldSetting& setting : kFieldSettings)
+    if (setting.field->name == problem.field)
+      return settings.Where(setting.section, setting.field->name) + ": " + problem.message;
+  return (settings_path.empty() ? std::string(kIntroSettingsName) : settings_path) + ": " +
+         problem.message;
+}
+
+}  // namespace
+
+host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& options) {
+  auto loaded = LoadSettings(folder, kIntroSettingsName);
+  if (!loaded) return tl::unexpected(loaded.error());
+  SettingsFile& settings = loaded->settings;
+  auto files = IntroFiles::Read(settings, folder);
+  if (!files) return tl::unexpected(files.error());
+
+  PackedFile packed;
+  formats::IntroBuilder builder;
+  std::vector<uint8_t>& module = builder.store().bytes();
+  if (!files->code.empty()) {
+    auto code = ReadPart(folder, files->code, kCodeAreaBytes, kCodeAreaBytes);
+    if (!code) return tl::unexpected(code.error());
+    std::ranges::copy(*code, module.begin());
+  }
+  if (!files->stack.empty()) {
+    auto stack = ReadPart(folder, files->stack, 0, kLargestPartBytes);
+    if (!stack) return tl::unexpected(stack.error());
+    module.resize(intro::kAreasEnd);
+    module.insert(module.end(), stack->begin(), stack->end());
+  }
+
+  for (const FieldSetting& setting : kFieldSettings)
+    if (auto done =
+            ReadFieldSetting(settings, setting.section, builder, *setting.field, setting.form);
+        !done)
+      return BadData(done.error().message);
+
+  auto script_text = ReadText(folder, files->script);
+  if (!script_text) return tl::unexpected(script_text.error());
+  auto script = formats::ScriptFromTextFile(*script_text, f::kScrollScript.size_bytes());
+  if (!script) return host::StopAt(kBadData, (folder / files->script).string(), script.error());
+  std::vector<uint8_t> script_area = script->bytes;
+  script_area.resize(f::kScrollScript.size_bytes(), 0);
+  builder.SetBytes(f::kScrollScript, script_area);
+
+  if (auto done = ReadEndScreen(folder, *files, settings, builder, packed.warnings); !done)
+    return tl::unexpected(done.error());
+  if (auto done = ReadPicture(folder, *files, settings, builder, packed.warnings); !done)
+    return tl::unexpected(done.error());
+  if (auto done = ReadFont(folder, *files, settings, builder, packed.warnings); !done)
+    return tl::unexpected(done.error());
+  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
+
+  const std::vector<intro::ImageProblem> problems = intro::ValidateIntroImage(module);
+  for (const intro::ImageProblem& problem : problems) {
+    const std::string line = PlaceOf(problem, settings, *script, (folder / files->script).string(),
+                                     loaded->path.string());
+    if (!options.allow_broken) {
+      const std::size_t more = problems.size() - 1;
+      return tl::unexpected(host::Stop{
+          kBadData, line + (more == 0 ? "" : " (and " + std::to_string(more) + " more)") +
+                        "; --allow-broken writes it all the same"});
+    }
+    packed.warnings.push_back("warning: " + line);
+  }
+
+  std::vector<uint8_t> header;
+  if (files->header.empty()) {
+    packed.bytes = builder.Build();
+  } else {
+    auto read = ReadPart(folder, files->header, 0x1C, pc::kLargestMzHeaderBytes);
+    if (!read) return tl::unexpected(read.error());
+    packed.bytes = std::move(*read);
+    packed.bytes.insert(packed.bytes.end(), module.begin(), module.end());
+  }
+  if (!files->overlay.empty()) {
+    auto overlay = ReadPart(folder, files->overlay, 0, kLargestPartBytes);
+    if (!overlay) return tl::unexpected(overlay.error());
+    packed.bytes.insert(packed.bytes.end(), overlay->begin(), overlay->end());
+  }
+  return packed;
+}
+
+}  // namespace tools::kit

@@ -1,0 +1,29 @@
+#pragma once
+// An intro's glyph sheet as font.png: 320 pixels a row, 200 rows, in the picture's palette.
+// The sheet holds 63,989 bytes, so the last 11 pixels of the last row are not part of it.
+// An indexed PNG gives its indices as they stand (its palette is only for looking at); any
+// other takes the picture palette's entry nearest each colour.
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/intro/intro_builder.hpp"
+#include "host/stop.hpp"
+#include "tools/kit/folder_writer.hpp"
+#include "tools/kit/intro_files.hpp"
+#include "tools/kit/intro_picture.hpp"
+#include "tools/kit/settings_file.hpp"
+
+namespace tools::kit {
+
+host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
+                              std::span<const uint8_t> module, const IntroPalette& palette);
+
+// Sets the glyph sheet from the folder's font; after ReadPicture, whose palette it uses.
+host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles& files,
+                          SettingsFile& settings, formats::IntroBuilder& builder,
+                          std::vector<std::string>& warnings);
+
+}  // namespace tools::kit

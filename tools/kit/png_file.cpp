@@ -1,0 +1,116 @@
+#include "tools/kit/png_file.hpp"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/record/png_writer.hpp"
+
+namespace tools::kit {
+
+namespace {
+
+struct MemoryReader {
+  std::span<const uint8_t> file;
+  std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (reader->file.size() - reader->at < count) png_error(png, "the file ends early");
+  std::memcpy(out, reader->file.data() + reader->at, count);
+  reader->at += count;
+}
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* why = static_cast<std::string*>(png_get_error_ptr(png));
+  *why = message;
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+// libpng's state in plain data, so that its longjmp crosses no destructor.
+struct Decoder {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~Decoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// Reads everything into `picture`; false when libpng gave up (OnError kept its reason). No object
+// with a destructor lives in this frame past setjmp.
+bool Decode(Decoder& d, MemoryReader& reader, PngPicture& picture, std::vector<png_bytep>& rows) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &reader, ReadFromMemory);
+  png_set_user_limits(d.png, kLargestPngSide, kLargestPngSide);
+  png_read_info(d.png, d.info);
+  const int colour_type = png_get_color_type(d.png, d.info);
+  picture.width = static_cast<int>(png_get_image_width(d.png, d.info));
+  picture.height = static_cast<int>(png_get_image_height(d.png, d.info));
+  picture.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  if (picture.indexed) {
+    png_colorp plte = nullptr;
+    int entries = 0;
+    png_get_PLTE(d.png, d.info, &plte, &entries);
+    for (int i = 0; i < entries; ++i)
+      picture.palette.push_back({plte[i].red, plte[i].green, plte[i].blue});
+    png_set_packing(d.png);  // 1, 2 and 4 bits to a byte each, indices kept
+  } else {
+    png_set_expand(d.png);
+    png_set_strip_16(d.png);
+    png_set_gray_to_rgb(d.png);
+    png_set_add_alpha(d.png, 0xFF, PNG_FILLER_AFTER);
+  }
+  png_set_interlace_handling(d.png);
+  png_read_update_info(d.png, d.info);
+  const std::size_t row_bytes = png_get_rowbytes(d.png, d.info);
+  picture.pixels.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
+  rows.resize(static_cast<std::size_t>(picture.height));
+  for (int y = 0; y < picture.height; ++y)
+    rows[static_cast<std::size_t>(y)] =
+        picture.pixels.data() + row_bytes * static_cast<std::size_t>(y);
+  png_read_image(d.png, rows.data());
+  png_read_end(d.png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
+    return pc::Fail("is no PNG picture");
+  std::string why;
+  Decoder d;
+  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, OnError, OnWarning);
+  if (d.png == nullptr) return pc::Fail("out of memory reading the PNG");
+  d.info = png_create_info_struct(d.png);
+  if (d.info == nullptr) return pc::Fail("out of memory reading the PNG");
+  MemoryReader reader{file};
+  PngPicture picture;
+  std::vector<png_bytep> rows;
+  if (!Decode(d, reader, picture, rows)) return pc::Fail("is a damaged PNG picture: " + why);
+  if (picture.indexed && picture.palette.empty())
+    return pc::Fail("is an indexed PNG without a palette");
+  return picture;
+}
+
+pc::Expected<void> WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                                   std::span<const uint8_t> pixels,
+                                   std::span<const pc::Rgb> palette) {
+  host::PngRowWriter writer;
+  host::PngRowWriter::Form form;
+  form.width = width;
+  form.height = height;
+  form.palette = palette;
+  form.packing = host::PngPacking::kSmallest;
+  if (auto opened = writer.Open(path, form); !opened) return opened;
+  for (int y = 0; y < height; ++y) {
+    const auto row = pixels.subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                                    static_cast<std::size_t>(width));
+    if (auto written = writer.WriteRow(row); !written) return written;
+  }
+  return writer.Commit();
+}
+
+}  // namespace tools::kit

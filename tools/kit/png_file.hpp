@@ -1,0 +1,36 @@
+#pragma once
+// PNG pictures in and out of the kit's folders. An indexed PNG keeps its palette indices as
+// they are (the kit's pictures are palette data); any other PNG comes in as 8-bit RGBA for
+// quantising.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "platform/error.hpp"
+#include "platform/video/frame.hpp"
+
+namespace tools::kit {
+
+struct PngPicture {
+  int width = 0, height = 0;
+  bool indexed = false;
+  std::vector<uint8_t> pixels;   // indexed: one palette index a pixel; else RGBA, 4 bytes
+  std::vector<pc::Rgb> palette;  // indexed: the PLTE entries, 1 to 256
+};
+
+// The largest side the kit reads; larger pictures fit no screen of these machines.
+inline constexpr int kLargestPngSide = 16384;
+
+// Fails naming the problem (no PNG, damaged, too large), without the path.
+pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file);
+
+// An indexed PNG of `width` x `height` indices with `palette` (1-256 entries; the bit depth is
+// the fewest that hold its last index), in place when complete; the error starts with the path.
+pc::Expected<void> WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                                   std::span<const uint8_t> pixels,
+                                   std::span<const pc::Rgb> palette);
+
+}  // namespace tools::kit

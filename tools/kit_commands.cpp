@@ -1,0 +1,81 @@
+// picture-tool unpack, pack and new: an intro or showpic file taken apart into a folder of
+// ordinary files, a folder put back together, and a folder to start from (tools/kit/).
+
+#include <cstdio>
+#include <filesystem>
+
+#include "formats/intro/demo_intro.hpp"
+#include "formats/program_kind.hpp"
+#include "host/exit_codes.hpp"
+#include "host/file_input.hpp"
+#include "host/front_end.hpp"
+#include "host/record/output_file.hpp"
+#include "platform/dos/mz_executable.hpp"
+#include "platform/video/text_font.hpp"
+#include "tools/kit/folder_files.hpp"
+#include "tools/kit/intro_folder.hpp"
+#include "tools/picture_commands.hpp"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProgram = "picture-tool";
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) host::PrintLine(kProgram, warning);
+}
+
+host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder, bool force) {
+  const auto exe = pc::ParseMzExecutable(file.bytes);
+  const formats::ProgramKind kind =
+      exe ? formats::GuessProgramKind(*exe) : formats::ProgramKind::kOther;
+  kit::UnpackOptions options;
+  options.replace_files = force;
+  if (kind != formats::ProgramKind::kIntro)
+    return host::StopAt(host::exit_code::kBadData, file.label,
+                        "is neither an intro nor a showpic picture; unpack takes those");
+  auto warnings = kit::UnpackIntro(file, folder, options);
+  if (!warnings) return tl::unexpected(warnings.error());
+  PrintWarnings(*warnings);
+  return 0;
+}
+
+}  // namespace
+
+host::Step<int> Unpack(const UnpackLine& line) {
+  // The whole file, past what a program loads, so that nothing of it is lost.
+  auto input = host::ReadInput(line.in, kit::kLargestPartBytes);
+  const std::string label = host::InputLabel(line.in);
+  if (!input) return host::StopAt(host::exit_code::kNoInput, label, input.error());
+  if (input->cut)
+    return host::StopAt(host::exit_code::kBadData, label,
+                        "is larger than " + std::to_string(kit::kLargestPartBytes >> 20) +
+                            " MiB; no intro or picture is");
+  return UnpackFile(host::ProgramFile{line.in, label, std::move(input->bytes)}, line.folder,
+                    line.force);
+}
+
+host::Step<int> Pack(const PackLine& line) {
+  auto packed = kit::PackIntro(line.folder, {line.allow_broken});
+  if (!packed) return tl::unexpected(packed.error());
+  PrintWarnings(packed->warnings);
+  host::OutputFile file;
+  auto done = file.Open(line.out);
+  if (done && std::fwrite(packed->bytes.data(), 1, packed->bytes.size(), file.stream()) !=
+                  packed->bytes.size())
+    done = pc::Fail(line.out + ": cannot write");
+  if (done) done = file.Commit();
+  if (!done) return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, done.error().message});
+  return 0;
+}
+
+host::Step<int> New(const NewLine& line) {
+  const host::ProgramFile demo{"", "built-in intro",
+                               formats::BuildDemoIntro(&pc::TextFont::BuiltIn())};
+  return UnpackFile(demo, line.folder, line.force);
+}
+
+}  // namespace tools
