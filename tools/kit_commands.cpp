@@ -6,6 +6,7 @@
 
 #include "formats/intro/demo_intro.hpp"
 #include "formats/program_kind.hpp"
+#include "formats/showpic/demo_picture.hpp"
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
@@ -14,6 +15,7 @@
 #include "platform/video/text_font.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/intro_folder.hpp"
+#include "tools/kit/showpic_folder.hpp"
 #include "tools/picture_commands.hpp"
 
 namespace tools {
@@ -34,10 +36,11 @@ host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder
       exe ? formats::GuessProgramKind(*exe) : formats::ProgramKind::kOther;
   kit::UnpackOptions options;
   options.replace_files = force;
-  if (kind != formats::ProgramKind::kIntro)
+  if (kind == formats::ProgramKind::kOther)
     return host::StopAt(host::exit_code::kBadData, file.label,
                         "is neither an intro nor a showpic picture; unpack takes those");
-  auto warnings = kit::UnpackIntro(file, folder, options);
+  auto warnings = kind == formats::ProgramKind::kIntro ? kit::UnpackIntro(file, folder, options)
+                                                       : kit::UnpackShowpic(file, folder, options);
   if (!warnings) return tl::unexpected(warnings.error());
   PrintWarnings(*warnings);
   return 0;
@@ -59,7 +62,12 @@ host::Step<int> Unpack(const UnpackLine& line) {
 }
 
 host::Step<int> Pack(const PackLine& line) {
-  auto packed = kit::PackIntro(line.folder, {line.allow_broken});
+  // The settings file says which kind the folder holds.
+  std::error_code error;
+  const bool picture = fs::exists(fs::path(line.folder) / kit::kPictureSettingsName, error) &&
+                       !fs::exists(fs::path(line.folder) / kit::kIntroSettingsName, error);
+  auto packed = picture ? kit::PackShowpic(line.folder, {line.allow_broken})
+                        : kit::PackIntro(line.folder, {line.allow_broken});
   if (!packed) return tl::unexpected(packed.error());
   PrintWarnings(packed->warnings);
   host::OutputFile file;
@@ -73,8 +81,11 @@ host::Step<int> Pack(const PackLine& line) {
 }
 
 host::Step<int> New(const NewLine& line) {
-  const host::ProgramFile demo{"", "built-in intro",
-                               formats::BuildDemoIntro(&pc::TextFont::BuiltIn())};
+  const pc::TextFont* font = &pc::TextFont::BuiltIn();
+  const host::ProgramFile demo =
+      line.picture
+          ? host::ProgramFile{"", "built-in picture", formats::DemoPictureBuilder(font).Build()}
+          : host::ProgramFile{"", "built-in intro", formats::BuildDemoIntro(font)};
   return UnpackFile(demo, line.folder, line.force);
 }
 

@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
   CLI::App* make_new = app.add_subcommand("new", "Write a folder to start a new intro from");
   make_new->add_option("DIR", new_line.folder, "The folder to write (made if missing)")->required();
   make_new->add_flag("--force", new_line.force, "Write into a folder that is not empty");
+  make_new->add_flag("--picture", new_line.picture, "A showpic picture's folder, not an intro's");
 
   const std::string exit_status =
       "Exit status: 0 done; 64 bad options, 65 bad data, 66 no input file,\n"
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
         "Commands:\n"
         "  unpack FILE DIR         take an intro or picture apart into a folder\n"
         "  pack DIR FILE           put a folder back together (byte for byte)\n"
-        "  new DIR                 a folder to start a new intro from\n"
+        "  new DIR                 a folder to start a new intro (or picture) from\n"
         "  convert FILES...        each file's picture as a PNG, all cores at once\n"
         "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
         "  to-pcx IN OUT.pcx       a showpic file's picture as a PCX file\n"
@@ -269,9 +270,10 @@ int main(int argc, char** argv) {
   });
   host::UseHelpText(*make_new, [=] {
     return std::string(
-        "Usage: picture-tool new [--force] DIR\n"
-        "Writes a folder to start from: the built-in intro taken apart. Edit its files,\n"
-        "then: picture-tool pack DIR NEW.EXE\n\n"
+        "Usage: picture-tool new [--picture] [--force] DIR\n"
+        "Writes a folder to start from: the built-in intro taken apart (with --picture,\n"
+        "the built-in showpic picture). Edit its files, then: picture-tool pack DIR NEW.EXE\n\n"
+        "  --picture           a showpic picture's folder\n"
         "  --force             write into DIR although it is not empty\n"
         "  --help              this text\n\n" +
         exit_status);

@@ -1,0 +1,196 @@
+// Showpic pictures taken apart and put back together: the same bytes for every file unpack
+// takes, lines kept as the file codes them until picture.png changes, and new pictures coded
+// at the depth the settings give.
+
+#include "tools/kit/showpic_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_layout.hpp"
+#include "platform/video/text_font.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tools/kit/png_file.hpp"
+
+namespace {
+
+namespace f = showpic::field;
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+formats::IndexedImage Stripes(uint16_t width, uint16_t height, int colours) {
+  formats::IndexedImage image{width, height, {}};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.pixels.push_back(static_cast<uint8_t>((x / 3 + y) % colours));
+  return image;
+}
+
+struct OddPicture {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;
+};
+
+std::vector<uint8_t> Picture(int16_t depth,
+                             const std::function<void(formats::ShowpicBuilder&)>& change = {}) {
+  formats::ShowpicBuilder builder;
+  builder.SetIndexedPicture(Stripes(61, 23, depth == 1 ? 2 : depth <= 4 ? 1 << depth : 256), depth);
+  std::vector<uint8_t> palette(768);
+  std::mt19937 random(static_cast<uint32_t>(depth));
+  for (uint8_t& b : palette) b = static_cast<uint8_t>(random());
+  builder.SetPalette(palette);
+  if (change) change(builder);
+  return builder.Build();
+}
+
+const OddPicture kOddPictures[] = {
+    {"built_in", [] { return formats::DemoPictureBuilder(&pc::TextFont::BuiltIn()).Build(); }},
+    {"depth_8", [] { return Picture(8); }},
+    {"depth_4_planes", [] { return Picture(4); }},
+    {"depth_2_planes", [] { return Picture(2); }},
+    {"depth_1", [] { return Picture(1); }},
+    {"stored_lines_long_header",
+     [] {
+       return Picture(8, [](auto& b) {
+         b.SetIndexedPicture(Stripes(40, 9, 256), 8, 0);
+         b.SetHeaderForm(formats::MzHeaderForm::kLong);
+       });
+     }},
+    {"lines_coded_another_way",
+     [] {
+       // A run of one for a byte below C0h: a coder of another kind, the same picture.
+       return Picture(8, [](auto& b) {
+         b.SetPicture({2, 1, 2, 8, 2}, std::vector<uint8_t>{5, 6});
+         b.SetPictureData({0xC1, 0x05, 0x06});
+       });
+     }},
+    {"data_end_early_and_odd_header",
+     [] {
+       return Picture(8, [](auto& b) {
+         std::vector<uint8_t> data(b.picture_data().begin(), b.picture_data().end());
+         data.resize(data.size() / 2);
+         b.SetPictureData(data);
+         (void)b.Set("signature", 0, 0x1234);
+         (void)b.Set("dataOffset", 0, 0);
+         std::mt19937 random(7);
+         for (uint32_t i = 0; i < f::kCode.size_bytes(); ++i)
+           (void)b.Set("code", i, random() & 0xFF);
+       });
+     }},
+    {"depth_0_kept_as_lines",
+     [] { return Picture(8, [](auto& b) { (void)b.Set("depth", 0, 0); }); }},
+    {"overlay_after_the_image",
+     [] {
+       std::vector<uint8_t> file = Picture(4);
+       file.insert(file.end(), {1, 2, 3, 4, 5});
+       return file;
+     }},
+};
+
+class ShowpicRoundTrip : public ::testing::TestWithParam<OddPicture> {};
+
+TEST_P(ShowpicRoundTrip, PackGivesTheFileBack) {
+  TempDir dir;
+  const std::vector<uint8_t> file = GetParam().make();
+  const fs::path folder = dir.path() / "folder";
+  auto unpacked = tools::kit::UnpackShowpic({"pic.exe", "pic.exe", file}, folder, {});
+  ASSERT_TRUE(unpacked) << unpacked.error().line;
+  auto packed = tools::kit::PackShowpic(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  EXPECT_EQ(packed->bytes, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(OddPictures, ShowpicRoundTrip, ::testing::ValuesIn(kOddPictures),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(ShowpicRoundTripSeeds, EveryFuzzSeedThatUnpacksPacksBack) {
+  int unpacked = 0;
+  const fs::path corpus = fs::path(TEST_SOURCE_DIR) / "fuzz/corpus";
+  for (const auto& entry : fs::directory_iterator(corpus / "extract")) {
+    const std::vector<uint8_t> file = ReadFile(entry.path());
+    TempDir dir;
+    if (!tools::kit::UnpackShowpic({entry.path(), entry.path().filename(), file},
+                                   dir.path() / "folder", {}))
+      continue;
+    ++unpacked;
+    auto packed = tools::kit::PackShowpic(dir.path() / "folder", {});
+    ASSERT_TRUE(packed) << entry.path() << ": " << packed.error().line;
+    EXPECT_EQ(packed->bytes, file) << entry.path();
+  }
+  EXPECT_GT(unpacked, 5);
+}
+
+TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  const std::vector<uint8_t> file = Picture(4, [](auto& b) {
+    b.SetPicture({2, 1, 1, 4, 2}, std::vector<uint8_t>{0, 0, 0, 0});
+    // Runs of one for bytes below C0h: kept as picture-data.bin.
+    b.SetPictureData({0xC1, 0x80, 0xC1, 0x40, 0xC1, 0x00, 0xC1, 0x00});
+  });
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", file}, folder, {}));
+  ASSERT_TRUE(fs::exists(folder / "picture-data.bin"));
+
+  // A wider picture with 16 colours, written as an image editor would (its own palette).
+  const formats::IndexedImage stripes = Stripes(700, 30, 16);
+  std::vector<pc::Rgb> palette(16);
+  for (int i = 0; i < 16; ++i)
+    palette[static_cast<std::size_t>(i)] = {uint8_t(i * 16), 0, uint8_t(255 - i)};
+  ASSERT_TRUE(
+      tools::kit::WriteIndexedPng(folder / "picture.png", 700, 30, stripes.pixels, palette));
+  auto packed = tools::kit::PackShowpic(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  ASSERT_EQ(packed->warnings.size(), 2u);
+  EXPECT_NE(packed->warnings[0].find("coded anew"), std::string::npos);
+  EXPECT_NE(
+      packed->warnings[1].find("larger than the screen: EGA shows 640x350, VGA shows 640x480"),
+      std::string::npos)
+      << packed->warnings[1];
+
+  // The new file holds that picture, at depth 4, with the PNG's colours.
+  const fs::path again = dir.path() / "again";
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"new.exe", "new.exe", packed->bytes}, again, {}));
+  auto png = tools::kit::ReadPng(ReadFile(again / "picture.png"));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->pixels, stripes.pixels);
+  EXPECT_EQ(png->palette, palette);
+  EXPECT_FALSE(fs::exists(again / "picture-data.bin"));
+
+  // Entry 16 at depth 4 is refused, naming the limit.
+  formats::IndexedImage wide = stripes;
+  wide.pixels[5] = 16;
+  palette.resize(17);
+  const auto rewritten =
+      tools::kit::WriteIndexedPng(folder / "picture.png", 700, 30, wide.pixels, palette);
+  ASSERT_TRUE(rewritten) << rewritten.error().message;
+  auto refused = tools::kit::PackShowpic(folder, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().line.find("uses entry 16; depth 4 shows 16 colours"),
+            std::string::npos);
+}
+
+TEST(ShowpicKitProgram, UnpackedPictureShowsAfterPacking) {
+  TempDir dir;
+  using testing_support::RunProgram;
+  const std::string folder = (dir.path() / "pic").string();
+  ASSERT_EQ(RunProgram("picture-tool", {"new", "--picture", folder}).exit_code, 0);
+  const std::string out = (dir.path() / "PIC.EXE").string();
+  ASSERT_EQ(RunProgram("picture-tool", {"pack", folder, out}).exit_code, 0);
+  const auto shown = RunProgram("showpic", {"--headless", "--max-frames", "3", "--record",
+                                            (dir.path() / "frames").string(), out});
+  EXPECT_EQ(shown.exit_code, 75) << shown.err;
+}
+
+}  // namespace

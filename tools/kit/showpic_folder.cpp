@@ -1,0 +1,277 @@
+#include "tools/kit/showpic_folder.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_layout.hpp"
+#include "formats/showpic/viewer_screens.hpp"
+#include "host/exit_codes.hpp"
+#include "host/showpic/picture_extract.hpp"
+#include "platform/dos/mz_executable.hpp"
+#include "tools/kit/field_settings.hpp"
+#include "tools/kit/folder_files.hpp"
+#include "tools/kit/folder_writer.hpp"
+#include "tools/kit/png_file.hpp"
+#include "tools/kit/showpic_picture.hpp"
+
+namespace tools::kit {
+
+namespace fs = std::filesystem;
+namespace f = showpic::field;
+
+namespace {
+
+using host::exit_code::kBadData;
+
+struct FieldSetting {
+  const showpic::Field* field;
+  std::string_view section;
+  SettingForm form = SettingForm::kNumbers;
+};
+
+// Where each field of the viewer's image goes in picture.toml. The palette goes with the
+// picture (picture.png, and [picture] for the entries the depth does not show); the code and
+// the picture's lines have files of their own.
+const std::array kFieldSettings = {
+    FieldSetting{&f::kWidth, "picture"},
+    FieldSetting{&f::kHeight, "picture"},
+    FieldSetting{&f::kBytesPerLine, "picture"},
+    FieldSetting{&f::kDepth, "picture"},
+    FieldSetting{&f::kCompression, "picture"},
+    FieldSetting{&f::kEntryJump, "header"},
+    FieldSetting{&f::kSignature, "header"},
+    FieldSetting{&f::kVersion, "header"},
+    FieldSetting{&f::kDataOffset, "header"},
+    FieldSetting{&f::kReserved, "header"},
+    FieldSetting{&f::kCreator, "header", SettingForm::kText},
+    FieldSetting{&f::kNoAdapterMessage, "texts", SettingForm::kText},
+    FieldSetting{&f::kWrongAdapterMessage, "texts", SettingForm::kText},
+    FieldSetting{&f::kHelpText, "texts", SettingForm::kText},
+    FieldSetting{&f::kVersionText, "texts", SettingForm::kText},
+    FieldSetting{&f::kOptionTable, "texts", SettingForm::kText},
+    FieldSetting{&f::kHerculesTextCrtc, "tables"},
+    FieldSetting{&f::kHerculesGraphicsCrtc, "tables"},
+    FieldSetting{&f::kActiveAdapter, "running"},
+    FieldSetting{&f::kSourceOffset, "running"},
+    FieldSetting{&f::kSourceSegment, "running"},
+    FieldSetting{&f::kScreenWidth, "running"},
+    FieldSetting{&f::kScreenLines, "running"},
+    FieldSetting{&f::kScreenBytesPerLine, "running"},
+    FieldSetting{&f::kVideoSegment, "running"},
+    FieldSetting{&f::kLineTable, "running"},
+    FieldSetting{&f::kLineIndex, "running"},
+    FieldSetting{&f::kCopyWidth, "running"},
+    FieldSetting{&f::kLineBytes, "running"},
+    FieldSetting{&f::kSourceAdvance, "running"},
+    FieldSetting{&f::kDisplayStateBuffer, "running"},
+    FieldSetting{&f::kSavedTicks, "running"},
+    FieldSetting{&f::kStack, "running"},
+};
+
+struct SectionNote {
+  std::string_view section, note;
+};
+constexpr std::array kSectionNotes = {
+    SectionNote{"picture",
+                "The picture: width and height in pixels, bytesPerLine (the stored line at\n"
+                "depth 1 and above 4), depth (1 one bit a pixel, 2-4 planes, 8 a byte a pixel),\n"
+                "compression (2: lines run-length coded; other values: stored as they are).\n"
+                "A new picture.png sets width, height and bytesPerLine itself. A picture with\n"
+                "more colours than the depth shows is quantised: dither = true spreads the\n"
+                "error, egaPalette = true (depths 2-4) takes colours EGA shows alike, and at\n"
+                "depth 1 dither = \"ordered\" gives a pattern instead."},
+    SectionNote{"header", "The picture header's other fields, as the file has them."},
+    SectionNote{"texts", "What the viewer prints: each text ends at \"$\"."},
+    SectionNote{"tables", "The Hercules card's register values, text mode and graphics."},
+    SectionNote{"running",
+                "Fields the viewer fills as it runs; their values in the file are never read."},
+};
+
+// The parts of the executable around the image: [sources] and [executable].
+struct ShowpicFiles {
+  std::string picture = "picture.png";      // empty: none (the lines could not be decoded)
+  std::string header_form = "short";        // "short", "long", or a file with the header bytes
+  std::string code, overlay, picture_data;  // empty: as a new file has it
+};
+
+constexpr uint32_t kImageStart = showpic::kPictureDataOffset;
+
+std::vector<uint8_t> HeaderOf(const formats::ShowpicBuilder& builder) {
+  const std::vector<uint8_t> exe = builder.Build();
+  const auto exe_header = pc::ParseMzExecutable(exe);
+  return {exe.begin(), exe.begin() + exe_header->header.header_bytes()};
+}
+
+void WriteFiles(TomlWriter& out, const ShowpicFiles& files) {
+  out.Section("sources");
+  out.Text("picture", files.picture.empty() ? "none" : files.picture,
+           "indexed PNG, or any PNG to be quantised (see [picture])");
+  out.Section("executable");
+  out.Text("header", files.header_form, "\"short\" or \"long\" as new files have them; or a file");
+  out.Text("code", files.code.empty() ? "stub" : files.code,
+           "a DOS stub that sends the user to the viewer; or a file");
+  out.Text("pictureData", files.picture_data.empty() ? "coded" : files.picture_data,
+           "\"coded\": from picture.png; or a file with the lines as they were");
+  out.Text("overlay", files.overlay.empty() ? "none" : files.overlay,
+           "bytes after the program; or a file");
+}
+
+host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings, const fs::path& folder) {
+  ShowpicFiles files;
+  const auto text = [&](std::string_view section, std::string_view key, std::string& into,
+                        std::string_view as_new) -> host::Step<void> {
+    auto value = settings.Text(section, key);
+    if (!value) return BadData(value.error().message);
+    if (*value) into = **value == as_new ? std::string() : **value;
+    if (into.empty() || into == "short" || into == "long") return {};
+    if (auto inside = FileInFolder(folder, into); !inside) return tl::unexpected(inside.error());
+    return {};
+  };
+  files.picture = "picture.png";
+  for (auto step : {text("sources", "picture", files.picture, "none"),
+                    text("executable", "header", files.header_form, ""),
+                    text("executable", "code", files.code, "stub"),
+                    text("executable", "pictureData", files.picture_data, "coded"),
+                    text("executable", "overlay", files.overlay, "none")})
+    if (!step) return tl::unexpected(step.error());
+  if (files.header_form.empty()) files.header_form = "short";
+  return files;
+}
+
+}  // namespace
+
+host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
+                                                   const fs::path& folder,
+                                                   const UnpackOptions& options) {
+  auto exe = host::ParseProgram(file);
+  if (!exe) return tl::unexpected(exe.error());
+  const std::span<const uint8_t> image = exe->load_module;
+  if (image.size() < kImageStart)
+    return host::StopAt(kBadData, file.label,
+                        "the image has " + std::to_string(image.size()) +
+                            " bytes, too few for the viewer's (" + std::to_string(kImageStart) +
+                            " before the picture's lines)");
+  const std::span<const uint8_t> bytes = file.bytes;
+  const std::size_t header_bytes = exe->header.header_bytes();
+  const std::size_t image_end = header_bytes + image.size();
+
+  auto writer = FolderWriter::Open(folder, options.replace_files);
+  if (!writer) return tl::unexpected(writer.error());
+  std::vector<std::string> warnings;
+  ShowpicFiles files;
+
+  formats::ShowpicBuilder standard;
+  standard.store().bytes().assign(image.begin(), image.begin() + kImageStart);
+  standard.SetPictureData({image.begin() + kImageStart, image.end()});
+  const auto header = bytes.first(header_bytes);
+  standard.SetHeaderForm(formats::MzHeaderForm::kLong);
+  if (std::ranges::equal(header, HeaderOf(standard))) files.header_form = "long";
+  standard.SetHeaderForm(formats::MzHeaderForm::kShort);
+  if (files.header_form != "long" && !std::ranges::equal(header, HeaderOf(standard)))
+    files.header_form = "header.bin";
+  const formats::ShowpicBuilder fresh;
+  const formats::ModuleView view = formats::ViewModule(image);
+  if (!std::ranges::equal(view.Bytes(f::kCode), fresh.Bytes(f::kCode))) files.code = "code.bin";
+  if (bytes.size() > image_end) files.overlay = "overlay.bin";
+
+  const auto picture_data = image.subspan(kImageStart);
+  auto picture = DecodeShowpicPicture(image);
+  if (!picture) {
+    files.picture.clear();
+    warnings.push_back("warning: " + file.label + ": " + picture.error().message +
+                       "; the lines are kept as they are, in picture-data.bin");
+  }
+  if (!picture) {
+    files.picture_data = "picture-data.bin";
+  } else if (const auto coded = CodeShowpicPicture(*picture, view);
+             !coded || !std::ranges::equal(*coded, picture_data)) {
+    files.picture_data = "picture-data.bin";
+  }
+
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
+    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  };
+  for (auto step : {put(files.code, view.Bytes(f::kCode)), put(files.picture_data, picture_data),
+                    put(files.header_form == "header.bin" ? files.header_form : "", header),
+                    put(files.overlay, bytes.subspan(std::min(image_end, bytes.size())))})
+    if (!step) return tl::unexpected(step.error());
+  if (picture)
+    if (auto done = WriteShowpicPng(writer->PathOf(files.picture), *picture); !done)
+      return tl::unexpected(done.error());
+
+  TomlWriter settings;
+  settings.Comment(
+      "A showpic picture taken apart by picture-tool unpack. Change what you like, then put\n"
+      "it back together with: picture-tool pack THIS-FOLDER FILE.EXE\n"
+      "Arrays list their elements from the first; those not listed are 0. A word may be\n"
+      "written from -32768 to 65535, a byte from -128 to 255. man picture-tool tells more.");
+  WriteFiles(settings, files);
+  for (const SectionNote& note : kSectionNotes) {
+    settings.Section(note.section);
+    settings.Comment(note.note);
+    for (const FieldSetting& setting : kFieldSettings)
+      if (setting.section == note.section)
+        WriteFieldSetting(settings, view, *setting.field, setting.form);
+    if (note.section == "picture") WriteUnshownPalette(settings, view, picture.has_value());
+  }
+  if (auto done = writer->Put(kPictureSettingsName, settings.text()); !done)
+    return tl::unexpected(done.error());
+  if (auto done = writer->Commit(); !done) return tl::unexpected(done.error());
+  return warnings;
+}
+
+host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& options) {
+  (void)options;
+  auto loaded = LoadSettings(folder, kPictureSettingsName);
+  if (!loaded) return tl::unexpected(loaded.error());
+  SettingsFile& settings = loaded->settings;
+  auto files = ReadFiles(settings, folder);
+  if (!files) return tl::unexpected(files.error());
+
+  PackedFile packed;
+  formats::ShowpicBuilder builder;
+  for (const FieldSetting& setting : kFieldSettings)
+    if (auto done =
+            ReadFieldSetting(settings, setting.section, builder, *setting.field, setting.form);
+        !done)
+      return BadData(done.error().message);
+  if (!files->code.empty()) {
+    auto code = ReadPart(folder, files->code, f::kCode.size_bytes(), f::kCode.size_bytes());
+    if (!code) return tl::unexpected(code.error());
+    builder.SetBytes(f::kCode, *code);
+  }
+
+  std::optional<std::vector<uint8_t>> kept_lines;
+  if (!files->picture_data.empty()) {
+    auto data = ReadPart(folder, files->picture_data, 0, kLargestPartBytes);
+    if (!data) return tl::unexpected(data.error());
+    kept_lines = std::move(*data);
+  }
+  if (auto done = ReadShowpicPicture(folder, files->picture, settings, builder, kept_lines,
+                                     packed.warnings);
+      !done)
+    return tl::unexpected(done.error());
+  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
+
+  std::vector<uint8_t> image = builder.Image();
+  if (files->header_form == "short" || files->header_form == "long") {
+    builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
+                                                       : formats::MzHeaderForm::kShort);
+    packed.bytes = builder.Build();
+  } else {
+    auto read = ReadPart(folder, files->header_form, 0x1C, pc::kLargestMzHeaderBytes);
+    if (!read) return tl::unexpected(read.error());
+    packed.bytes = std::move(*read);
+    packed.bytes.insert(packed.bytes.end(), image.begin(), image.end());
+  }
+  if (!files->overlay.empty()) {
+    auto overlay = ReadPart(folder, files->overlay, 0, kLargestPartBytes);
+    if (!overlay) return tl::unexpected(overlay.error());
+    packed.bytes.insert(packed.bytes.end(), overlay->begin(), overlay->end());
+  }
+  return packed;
+}
+
+}  // namespace tools::kit
