@@ -13,7 +13,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
-  libtomlplusplus-dev libimagequant-dev libfreetype-dev fonts-dejavu-core
+  libtomlplusplus-dev libimagequant-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35
   scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
 )
 

@@ -1,10 +1,10 @@
 #pragma once
 // Draws a scroller font into an intro's glyph sheet from the 8x16 text font: every printable
-// ASCII character, scaled, in cells glyphWidth apart, shaded row by row with a run of
-// palette entries and given a drop shadow; glyphOffsets point at the cells.
+// ASCII character, scaled, in cells glyphWidth apart (formats/intro/glyph_cells.hpp), shaded
+// row by row with a run of palette entries and given a drop shadow; glyphOffsets point at the
+// cells.
 
-#include <cstdint>
-
+#include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "platform/video/text_font.hpp"
 
@@ -13,9 +13,7 @@ namespace formats {
 struct FontSheetStyle {
   int scale_x = 2, scale_y = 2;  // glyph size: 8 * scale_x by 16 * scale_y
   int cell_width = 17;           // glyphWidth: the glyph plus blank columns
-  uint8_t first_shade = 224;     // the glyph's rows go through these entries, top to bottom
-  uint8_t shade_count = 15;
-  uint8_t shadow = 239;  // one pixel right and below every lit pixel; 0 for none
+  GlyphColours colours;
 };
 
 // Sets glyphWidth and scrollRows to the font's size as well.

@@ -45,8 +45,8 @@ class Checker {
     rows_ = image_.Word(f::kScrollRows);
     width_ = image_.Word(f::kGlyphWidth);
     columns_ = image_.Word(f::kScrollColumns);
-    InRange(f::kScrollRows, rows_, 1, 50);
-    InRange(f::kGlyphWidth, width_, 1, 255);
+    InRange(f::kScrollRows, rows_, 1, kMaxScrollRows);
+    InRange(f::kGlyphWidth, width_, 1, kMaxGlyphWidth);
     InRange(f::kScrollColumns, columns_, 1, 8001);
     buffer_bytes_ = (columns_ + width_) * rows_;
     if (buffer_bytes_ > 32000)

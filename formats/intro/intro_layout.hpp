@@ -45,6 +45,9 @@ inline constexpr uint32_t kAreasEnd = 0x2E896;  // the load module must reach th
 inline constexpr uint16_t kStackSegment = 0x2E89;
 inline constexpr uint16_t kStackPointer = 0x020E;
 inline constexpr int kGlyphSheetRowBytes = 320;
+// The scroller's geometry the engine relies on: scrollRows 1..50, glyphWidth 1..255.
+inline constexpr int kMaxScrollRows = 50;
+inline constexpr int kMaxGlyphWidth = 255;
 // Colour ranges defined at once: the length of each range array (rangeDacStart ...).
 inline constexpr uint16_t kMaxRanges = 20;
 

@@ -64,6 +64,15 @@ char32_t Cp437ToUnicode(uint8_t code) {
   return kShapes[code];
 }
 
+std::optional<uint8_t> UnicodeToCp437(char32_t code_point) {
+  // From 20h on, so that the space is 20h rather than 00h.
+  for (int step = 0; step < 256; ++step) {
+    const auto code = static_cast<uint8_t>(0x20 + step);
+    if (kShapes[code] == code_point) return code;
+  }
+  return std::nullopt;
+}
+
 char Cp437ToAscii(uint8_t code) {
   if (code < 0x20) return kAsciiControl[code];
   if (code == 0x7F) return '^';
@@ -87,6 +96,32 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+Expected<std::u32string> DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const int extra = lead < 0x80           ? 0
+                      : (lead >> 5) == 0x06 ? 1
+                      : (lead >> 4) == 0x0E ? 2
+                      : (lead >> 3) == 0x1E ? 3
+                                            : -1;
+    auto bad = [&] { return Fail("not UTF-8 at byte " + std::to_string(at)); };
+    if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) return bad();
+    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+      const auto next = static_cast<uint8_t>(text[at + static_cast<std::size_t>(i)]);
+      if ((next >> 6) != 0x02) return bad();
+      cp = cp << 6 | (next & 0x3F);
+    }
+    // The shortest form only, and no surrogates or code points past U+10FFFF.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return bad();
+    out += cp;
+    at += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
 }
 
 }  // namespace pc
