@@ -7,7 +7,6 @@
 
 #include "formats/intro/script_commands.hpp"
 #include "platform/hex.hpp"
-#include "platform/utf8.hpp"
 #include "platform/video/cp437.hpp"
 
 namespace formats {
@@ -26,11 +25,10 @@ std::optional<char32_t> CharacterOf(uint8_t byte) {
 
 // The glyph byte a character of the text stands for.
 std::optional<uint8_t> ByteOf(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<uint8_t>(character);
-  for (int byte = 0x80; byte < 0xFF; ++byte)
-    if (pc::Cp437ToUnicode(static_cast<uint8_t>(byte)) == character)
-      return static_cast<uint8_t>(byte);
-  return std::nullopt;
+  if (character < 0x20 || character == 0x7F) return std::nullopt;
+  const std::optional<uint8_t> byte = pc::UnicodeToCp437(character);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return std::nullopt;
+  return byte;
 }
 
 class TextWriter {
@@ -103,15 +101,13 @@ namespace {
 
 class TextReader {
  public:
-  TextReader(std::string_view text, std::size_t area_bytes) : text_(text), area_(area_bytes) {}
+  TextReader(std::u32string_view text, std::size_t area_bytes) : text_(text), area_(area_bytes) {}
 
   pc::Expected<ScriptFromText> Read() {
     while (pos_ < text_.size()) {
       const TextPlace place = here_;
-      const std::size_t start = pos_;
-      const std::optional<char32_t> character = pc::NextCodePoint(text_, pos_);
+      const std::optional<char32_t> character = text_[pos_++];
       ++here_.column;
-      if (!character) return Fail(place, "is not UTF-8 text");
       if (*character == '\n') {
         ++here_.line;
         here_.column = 1;
@@ -124,7 +120,8 @@ class TextReader {
       }
       if (*character == '}') return Fail(place, "a \"}\" closes no \"{\" (glyph 7Dh is {7D})");
       const std::optional<uint8_t> byte = ByteOf(*character);
-      const std::string shown(text_.substr(start, pos_ - start));
+      std::string shown;
+      pc::AppendUtf8(shown, *character);
       if (!byte) {
         if (*character < 0x20 || *character == 0x7F)
           return Fail(place, "a control character stands here; write a glyph byte as {" +
@@ -152,20 +149,23 @@ class TextReader {
 
   // The words between "{" and "}", on one line.
   pc::Expected<void> ReadBraces(TextPlace place) {
-    const std::size_t close = text_.find_first_of("}\n", pos_);
-    if (close == std::string_view::npos || text_[close] != '}')
+    const std::size_t close = text_.find_first_of(U"}\n", pos_);
+    if (close == std::u32string_view::npos || text_[close] != '}')
       return Fail(place, "a \"{\" is not closed on its line (glyph 7Bh is {7B})");
-    std::vector<std::string_view> words;
-    std::string_view inside = text_.substr(pos_, close - pos_);
+    std::vector<std::string> words;
+    std::string inside;  // braces hold ASCII words; other characters make no word
+    for (char32_t c : text_.substr(pos_, close - pos_))
+      inside += c < 0x80 ? static_cast<char>(c) : '?';
     here_.column += static_cast<uint32_t>(close + 1 - pos_);
     pos_ = close + 1;
-    while (!inside.empty()) {
-      const std::size_t skip = inside.find_first_not_of(" \t\r");
+    std::string_view rest = inside;
+    while (!rest.empty()) {
+      const std::size_t skip = rest.find_first_not_of(" \t\r");
       if (skip == std::string_view::npos) break;
-      inside.remove_prefix(skip);
-      const std::size_t end = std::min(inside.find_first_of(" \t\r"), inside.size());
-      words.push_back(inside.substr(0, end));
-      inside.remove_prefix(end);
+      rest.remove_prefix(skip);
+      const std::size_t end = std::min(rest.find_first_of(" \t\r"), rest.size());
+      words.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(end);
     }
     if (words.empty()) return Fail(place, "\"{}\" holds no command and no byte");
 
@@ -184,7 +184,7 @@ class TextReader {
       }
       return {};
     }
-    for (std::string_view word : words) {
+    for (const std::string& word : words) {
       const std::optional<int> byte = HexByte(word);
       if (!byte)
         return Fail(place, "{" + std::string(words[0]) +
@@ -228,7 +228,7 @@ class TextReader {
                     std::to_string(place.column) + ": " + message);
   }
 
-  std::string_view text_;
+  std::u32string_view text_;
   std::size_t area_;
   std::size_t pos_ = 0;
   TextPlace here_{1, 1};
@@ -238,7 +238,9 @@ class TextReader {
 }  // namespace
 
 pc::Expected<ScriptFromText> ScriptFromTextFile(std::string_view text, std::size_t area_bytes) {
-  return TextReader(text, area_bytes).Read();
+  const auto decoded = pc::DecodeUtf8(text);
+  if (!decoded) return pc::Fail("the text is " + decoded.error().message);
+  return TextReader(*decoded, area_bytes).Read();
 }
 
 }  // namespace formats

@@ -60,7 +60,7 @@ TEST(ScriptText, MistakesNameTheirPlace) {
       {"a\tb", "line 1, column 2: a control character stands here; write a glyph byte as {09}"},
       {"x≥y", "line 1, column 2: \"≥\" is byte F2h, the command SpeedUp"},
       {"x€", "\"€\" has no code page 437 byte"},
-      {"\xC3", "is not UTF-8 text"},
+      {"\xC3", "the text is not UTF-8 at byte 0"},
   };
   for (const auto& c : kCases) {
     auto read = formats::ScriptFromTextFile(c.text, kArea);

@@ -16,6 +16,7 @@
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/script_writer.hpp"
+#include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -258,6 +259,40 @@ TEST(IntroKitProgram, ANewIntroWithItsOwnTextPlays) {
   const auto missing = RunProgram("picture-tool", {"pack", (dir.path() / "none").string(), out});
   EXPECT_EQ(missing.exit_code, 66);
   EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
+}
+
+}  // namespace
+
+namespace {
+
+// An outline font from Debian's fonts-dejavu-core, drawn into the sheet with its colours.
+TEST_F(IntroFolder, AnOutlineFontIsDrawnIntoTheSheetInItsColours) {
+  const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (!fs::exists(font)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  fs::copy_file(font, folder_ / "sans.ttf");
+  Replace("intro.toml", "font = \"font.png\"", "font = \"sans.ttf\"");
+  Replace("intro.toml", "[effects]",
+          "[font]\nsize = 20\ncellWidth = 18\ncellRows = 24\nfirstShade = 240\nshadeCount = 8\n"
+          "shadow = -1\ntopColour = \"#FFFF00\"\nbottomColour = \"#FF0000\"\n\n[effects]");
+  auto packed = tools::kit::PackIntro(folder_, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  const auto exe = pc::ParseMzExecutable(packed->bytes);
+  ASSERT_TRUE(exe);
+  const formats::ModuleView image = formats::ViewModule(exe->load_module);
+  EXPECT_EQ(image.Word(f::kGlyphWidth), 18);
+  EXPECT_EQ(image.Word(f::kScrollRows), 24);
+  EXPECT_NE(image.Word(f::kGlyphOffsets, 'A'), image.Word(f::kGlyphOffsets, 'B'));
+  // The shades run from yellow to red in the palette's 6-bit levels.
+  EXPECT_EQ(image.Byte(f::kPicturePalette, 3 * 240), 63);
+  EXPECT_EQ(image.Byte(f::kPicturePalette, 3 * 240 + 1), 63);
+  EXPECT_EQ(image.Byte(f::kPicturePalette, 3 * 247 + 1), 0);
+  const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
+  const auto pixels = exe->load_module.subspan(sheet.module_offset(), sheet.size_bytes);
+  EXPECT_TRUE(
+      std::ranges::all_of(pixels, [](uint8_t p) { return p == 0 || (p >= 240 && p < 248); }));
+
+  Replace("intro.toml", "size = 20", "size = 500");
+  EXPECT_NE(PackError().find("font.size is 500; it must lie in 1..100"), std::string::npos);
 }
 
 }  // namespace

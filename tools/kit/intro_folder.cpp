@@ -129,6 +129,23 @@ void WriteSettings(TomlWriter& out, const formats::ModuleView& view, const Intro
       "Arrays list their elements from the first; those not listed are 0. A word may be\n"
       "written from -32768 to 65535, a byte from -128 to 255. man picture-tool tells more.");
   files.Write(out);
+  out.Blank();
+  out.Comment(
+      "With an outline font (font = \"name.ttf\" or .otf above, a file in this folder), a\n"
+      "[font] section sets how it is drawn; it sets glyphWidth, scrollRows and glyphOffsets\n"
+      "itself. Every key may be left out:\n"
+      "[font]\n"
+      "size = 16             # pixels to the em\n"
+      "cellWidth = 16        # glyphWidth: the scroller's step from glyph to glyph\n"
+      "cellRows = 20         # scrollRows\n"
+      "characters = \" !...~\" # the characters drawn, in order (default: printable ASCII)\n"
+      "firstShade = 224      # glyph rows are shaded with entries firstShade and on,\n"
+      "shadeCount = 15       # top to bottom\n"
+      "shadow = 239          # the entry of a shadow right and below; -1 for none\n"
+      "background = 0\n"
+      "topColour = \"#FFFFFF\" # the shades' colours, top to bottom, and the shadow's,\n"
+      "bottomColour = \"#4060C0\" # put into the palette (left as they are when not given)\n"
+      "shadowColour = \"#000000\"");
   for (const SectionNote& note : kSectionNotes) {
     out.Section(note.section);
     out.Comment(note.note);

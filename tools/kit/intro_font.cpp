@@ -1,10 +1,15 @@
 #include "tools/kit/intro_font.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
+#include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "tools/kit/folder_files.hpp"
+#include "tools/kit/outline_font.hpp"
 #include "tools/kit/png_file.hpp"
+#include "tools/kit/sheet_font.hpp"
 
 namespace tools::kit {
 
@@ -28,10 +33,124 @@ host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
   return {};
 }
 
+namespace {
+
+bool IsOutlineFont(const std::string& name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".ttf" || extension == ".otf" || extension == ".ttc" || extension == ".pfb" ||
+         extension == ".woff";
+}
+
+// "#RRGGBB" as the 6-bit levels the DAC takes.
+std::optional<std::array<uint8_t, 3>> ParseColour(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  std::array<uint8_t, 3> levels{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    unsigned value = 0;
+    for (char c : text.substr(1 + 2 * i, 2)) {
+      const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                        : std::isxdigit(static_cast<unsigned char>(c))
+                            ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                            : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    levels[i] = pc::DacLevelFrom8Bit(static_cast<uint8_t>(value));
+  }
+  return levels;
+}
+
+host::Step<std::optional<std::array<uint8_t, 3>>> ColourSetting(SettingsFile& settings,
+                                                                std::string_view key) {
+  auto text = settings.Text("font", key);
+  if (!text) return BadData(text.error().message);
+  if (!*text) return std::nullopt;
+  const auto colour = ParseColour(**text);
+  if (!colour) return BadData(settings.Where("font", key) + " must be a colour as \"#RRGGBB\"");
+  return colour;
+}
+
+void SetEntry(formats::IntroBuilder& builder, int entry, const std::array<uint8_t, 3>& levels) {
+  for (uint32_t i = 0; i < 3; ++i)
+    builder.SetByte(intro::field::kPicturePalette, levels[i], 3 * static_cast<uint32_t>(entry) + i);
+}
+
+// An outline font rendered into the sheet with the [font] settings, and the colours of its
+// shades written into the picture's palette when they are given.
+host::Step<void> ReadOutlineFont(const std::filesystem::path& path, SettingsFile& settings,
+                                 formats::IntroBuilder& builder,
+                                 std::vector<std::string>& warnings) {
+  OutlineFontOptions options;
+  options.font_file = path;
+  const struct {
+    std::string_view key;
+    int* into;
+    int low, high;
+  } kNumbers[] = {{"size", &options.pixel_size, 1, kMaxPixelSize},
+                  {"cellWidth", &options.cell_width, 1, intro::kMaxGlyphWidth},
+                  {"cellRows", &options.cell_rows, 1, intro::kMaxScrollRows}};
+  for (const auto& number : kNumbers) {
+    auto value = settings.Integer("font", number.key, number.low, number.high);
+    if (!value) return BadData(value.error().message);
+    if (*value) *number.into = static_cast<int>(**value);
+  }
+  formats::GlyphColours& colours = options.colours;
+  const struct {
+    std::string_view key;
+    uint8_t* into;
+  } kEntries[] = {{"firstShade", &colours.first_shade},
+                  {"shadeCount", &colours.shade_count},
+                  {"background", &colours.background}};
+  for (const auto& entry : kEntries) {
+    auto value = settings.Integer("font", entry.key, 0, 255);
+    if (!value) return BadData(value.error().message);
+    if (*value) *entry.into = static_cast<uint8_t>(**value);
+  }
+  auto shadow = settings.Integer("font", "shadow", -1, 255);
+  if (!shadow) return BadData(shadow.error().message);
+  if (*shadow) colours.shadow = **shadow < 0 ? std::nullopt : std::optional<uint8_t>(**shadow);
+  auto characters = settings.Text("font", "characters");
+  if (!characters) return BadData(characters.error().message);
+  if (*characters) options.characters = **characters;
+
+  auto rendered = RenderOutlineFont(options);
+  if (!rendered) return BadData(path.string() + ": " + rendered.error().message);
+  ApplySheetFont(rendered->font, builder);
+  for (const std::string& warning : rendered->warnings)
+    warnings.push_back("warning: " + path.string() + ": " + warning);
+
+  auto top = ColourSetting(settings, "topColour");
+  auto bottom = ColourSetting(settings, "bottomColour");
+  auto shadow_colour = ColourSetting(settings, "shadowColour");
+  for (const auto* step : {&top, &bottom, &shadow_colour})
+    if (!*step) return tl::unexpected(step->error());
+  if (*top || *bottom) {
+    const auto first = top->value_or(bottom->value_or(std::array<uint8_t, 3>{}));
+    const auto last = bottom->value_or(first);
+    const int count = std::max<int>(colours.shade_count, 1);
+    for (int i = 0; i < count && colours.first_shade + i < 256; ++i) {
+      std::array<uint8_t, 3> levels{};
+      for (std::size_t c = 0; c < 3; ++c)
+        levels[c] = static_cast<uint8_t>(
+            (first[c] * (count - 1 - i) + last[c] * i + (count - 1) / 2) / std::max(count - 1, 1));
+      SetEntry(builder, colours.first_shade + i, levels);
+    }
+  }
+  if (*shadow_colour && colours.shadow) SetEntry(builder, *colours.shadow, **shadow_colour);
+  return {};
+}
+
+}  // namespace
+
 host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles& files,
                           SettingsFile& settings, formats::IntroBuilder& builder,
                           std::vector<std::string>& warnings) {
-  (void)settings;
+  if (IsOutlineFont(files.font)) {
+    auto path = FileInFolder(folder, files.font);
+    if (!path) return tl::unexpected(path.error());
+    return ReadOutlineFont(*path, settings, builder, warnings);
+  }
   const std::string label = (folder / files.font).string();
   auto file = ReadPart(folder, files.font, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());

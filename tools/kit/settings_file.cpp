@@ -5,21 +5,17 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/utf8.hpp"
 #include "platform/video/cp437.hpp"
 
 namespace tools::kit {
 
 namespace {
 
-// The byte a character stands for: ASCII as itself, the other shapes of code page 437
-// (control-code symbols included) as their byte.
+// The byte a character stands for: ASCII (controls included) as itself, the other shapes of
+// code page 437 (the control codes' symbols too) as their byte.
 std::optional<uint8_t> Cp437ByteOf(char32_t character) {
   if (character < 0x80) return static_cast<uint8_t>(character);
-  for (int byte = 1; byte < 0x100; ++byte)
-    if (byte != 0x20 && pc::Cp437ToUnicode(static_cast<uint8_t>(byte)) == character)
-      return static_cast<uint8_t>(byte);
-  return std::nullopt;
+  return pc::UnicodeToCp437(character);
 }
 
 }  // namespace
@@ -59,14 +55,17 @@ std::string TomlString(std::span<const uint8_t> bytes) {
 }
 
 pc::Expected<std::vector<uint8_t>> Cp437Bytes(std::string_view utf8) {
+  const auto decoded = pc::DecodeUtf8(utf8);
+  if (!decoded) return pc::Fail("the text is " + decoded.error().message);
   std::vector<uint8_t> bytes;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const std::size_t start = pos;
-    const std::optional<char32_t> character = pc::NextCodePoint(utf8, pos);
-    const std::optional<uint8_t> byte = character ? Cp437ByteOf(*character) : std::nullopt;
-    if (!byte)
-      return pc::Fail("\"" + std::string(utf8.substr(start, pos - start)) + "\" (character " +
-                      std::to_string(bytes.size() + 1) + ") has no code page 437 byte");
+  for (char32_t character : *decoded) {
+    const std::optional<uint8_t> byte = Cp437ByteOf(character);
+    if (!byte) {
+      std::string shown;
+      pc::AppendUtf8(shown, character);
+      return pc::Fail("\"" + shown + "\" (character " + std::to_string(bytes.size() + 1) +
+                      ") has no code page 437 byte");
+    }
     bytes.push_back(*byte);
   }
   return bytes;
