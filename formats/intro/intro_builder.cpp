@@ -44,7 +44,8 @@ constexpr std::string_view kBanner = "INTRO BUILDER VERSION ONE BY US ";
 static_assert(kBanner.size() == 32);
 
 constexpr std::string_view kStubMessage =
-    "This file is an intro: play it with the intro player.\r\n$";
+    "This intro holds its data but no player of its own: play it with intro\r\n"
+    "(retro-display-players).\r\n$";
 
 // The standard end screen: a single-line frame at rows 0-3, columns 20-53, around two lines
 // of credits; every other cell a blank in bright white.

@@ -75,7 +75,8 @@ struct PictureFormat {
 class ShowpicBuilder : public FieldView<ModuleBuffer> {
  public:
   static constexpr std::string_view kStubMessage =
-      "This picture needs its viewer: show it with showpic.\r\n$";
+      "This picture holds no viewer of its own: show it with showpic\r\n"
+      "(retro-display-players).\r\n$";
   // What this builder leaves at 1Ch of the long header ("SPB1.0").
   static constexpr std::array<uint8_t, 6> kToolBytes = {'S', 'P', 'B', '1', '.', '0'};
 

@@ -80,14 +80,17 @@ _retro_display_players_picture_tool() {
   local subcommand="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      to-pcx | from-pcx | thumbnail | convert) subcommand=${COMP_WORDS[i]}; break ;;
+      to-pcx | from-pcx | thumbnail | convert | unpack | pack | new) subcommand=${COMP_WORDS[i]}; break ;;
     esac
   done
   COMPREPLY=()
   local options
   case $subcommand in
-    "") mapfile -t COMPREPLY < <(compgen -W "to-pcx from-pcx thumbnail convert --help --version" -- "$current"); return ;;
+    "") mapfile -t COMPREPLY < <(compgen -W "unpack pack new convert thumbnail to-pcx from-pcx --help --version" -- "$current"); return ;;
     to-pcx) options="--help" ;;
+    unpack) options="--help --force" ;;
+    pack) options="--help --allow-broken" ;;
+    new) options="--help --force --picture" ;;
     from-pcx)
       options="--help --depth"
       [[ $previous == --depth ]] && { mapfile -t COMPREPLY < <(compgen -W "auto 1 2 3 4 8" -- "$current"); return; }

@@ -33,9 +33,10 @@ expect() { # WHAT WANT GOT
 for program in intro showpic; do
   expect "$program --" "$(help_options "$program")" "$(complete_words "$program" --)"
 done
-expect "picture-tool" "$(printf '%s\n' --help --version convert from-pcx thumbnail to-pcx | sort)" \
+expect "picture-tool" \
+  "$(printf '%s\n' --help --version convert from-pcx thumbnail to-pcx unpack pack new | sort)" \
   "$(complete_words picture-tool "")"
-for subcommand in to-pcx from-pcx thumbnail convert; do
+for subcommand in to-pcx from-pcx thumbnail convert unpack pack new; do
   expect "picture-tool $subcommand --" "$(help_options picture-tool "$subcommand")" \
     "$(complete_words picture-tool "$subcommand" --)"
 done
