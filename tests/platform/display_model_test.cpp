@@ -17,6 +17,9 @@ TEST(DisplayModel, DacLevelsSpreadOverEightBits) {
   EXPECT_EQ(pc::DacLevelTo8Bit(21), 85);
   EXPECT_EQ(pc::DacLevelTo8Bit(42), 170);
   EXPECT_EQ(pc::DacLevelTo8Bit(63), 255);
+  // The way back, for pictures given in 8 bits: every level returns exactly.
+  for (int level = 0; level < 64; ++level)
+    EXPECT_EQ(pc::DacLevelFrom8Bit(pc::DacLevelTo8Bit(static_cast<uint8_t>(level))), level);
 }
 
 struct Mode13hFixture : ::testing::Test {
