@@ -107,7 +107,7 @@ TEST_P(ShowpicRoundTrip, PackGivesTheFileBack) {
   const fs::path folder = dir.path() / "folder";
   auto unpacked = tools::kit::UnpackShowpic({"pic.exe", "pic.exe", file}, folder, {});
   ASSERT_TRUE(unpacked) << unpacked.error().line;
-  auto packed = tools::kit::PackShowpic(folder, {});
+  auto packed = tools::kit::PackShowpic(folder, {.allow_broken = true});
   ASSERT_TRUE(packed) << packed.error().line;
   EXPECT_EQ(packed->bytes, file);
 }
@@ -125,7 +125,7 @@ TEST(ShowpicRoundTripSeeds, EveryFuzzSeedThatUnpacksPacksBack) {
                                    dir.path() / "folder", {}))
       continue;
     ++unpacked;
-    auto packed = tools::kit::PackShowpic(dir.path() / "folder", {});
+    auto packed = tools::kit::PackShowpic(dir.path() / "folder", {.allow_broken = true});
     ASSERT_TRUE(packed) << entry.path() << ": " << packed.error().line;
     EXPECT_EQ(packed->bytes, file) << entry.path();
   }
@@ -179,6 +179,29 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().line.find("uses entry 16; depth 4 shows 16 colours"),
             std::string::npos);
+}
+
+TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  const std::vector<uint8_t> file = Picture(8, [](auto& b) {
+    std::vector<uint8_t> data(b.picture_data().begin(), b.picture_data().end());
+    data.resize(10);
+    b.SetPictureData(data);
+  });
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", file}, folder, {}));
+  std::string settings = testing_support::ReadAll(folder / "picture.toml");
+  settings.replace(settings.find("$\"\nHelpText"), 1, "!");
+  std::ofstream(folder / "picture.toml") << settings;
+  auto refused = tools::kit::PackShowpic(folder, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().line.find("texts.wrongAdapterMessage has no \"$\" in its 28 bytes"),
+            std::string::npos)
+      << refused.error().line;
+  EXPECT_NE(refused.error().line.find("(and 1 more); --allow-broken"), std::string::npos);
+  auto anyway = tools::kit::PackShowpic(folder, {.allow_broken = true});
+  ASSERT_TRUE(anyway);
+  EXPECT_EQ(anyway->warnings.size(), 2u);
 }
 
 TEST(ShowpicKitProgram, UnpackedPictureShowsAfterPacking) {

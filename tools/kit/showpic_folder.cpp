@@ -222,8 +222,31 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
   return warnings;
 }
 
+namespace {
+
+// What would keep the viewer from showing the picture as meant: a text without the "$" that
+// ends it (DOS would print on past it), lines the viewer cannot read, data that end early.
+std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings) {
+  std::vector<std::string> problems;
+  const formats::ModuleView view = formats::ViewModule(image);
+  for (const FieldSetting& setting : kFieldSettings) {
+    if (setting.section != "texts" || setting.field == &f::kOptionTable) continue;
+    if (std::ranges::find(view.Bytes(*setting.field), '$') == view.Bytes(*setting.field).end())
+      problems.push_back(settings.Where(setting.section, setting.field->name) +
+                         " has no \"$\" in its " + std::to_string(setting.field->size_bytes()) +
+                         " bytes; DOS would print on past it");
+  }
+  const auto picture = DecodeShowpicPicture(image);
+  if (!picture)
+    problems.push_back(picture.error().message);
+  else if (picture->data_ended_early)
+    problems.push_back("the picture's lines end before its height does; the rest shows as zero");
+  return problems;
+}
+
+}  // namespace
+
 host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& options) {
-  (void)options;
   auto loaded = LoadSettings(folder, kPictureSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
@@ -256,6 +279,15 @@ host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& op
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
   std::vector<uint8_t> image = builder.Image();
+  const std::vector<std::string> problems = ProblemsOf(image, settings);
+  for (const std::string& problem : problems) {
+    if (!options.allow_broken) {
+      const std::size_t more = problems.size() - 1;
+      return BadData(problem + (more == 0 ? "" : " (and " + std::to_string(more) + " more)") +
+                     "; --allow-broken writes it all the same");
+    }
+    packed.warnings.push_back("warning: " + problem);
+  }
   if (files->header_form == "short" || files->header_form == "long") {
     builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
                                                        : formats::MzHeaderForm::kShort);

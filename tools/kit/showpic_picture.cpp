@@ -85,10 +85,13 @@ pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image
   picture.image.width = static_cast<uint16_t>(extract->form().width);
   picture.image.height = static_cast<uint16_t>(extract->form().height);
   picture.image.pixels.reserve(std::size_t{picture.image.width} * picture.image.height);
-  extract->Decode([&](std::span<const uint8_t> row) {
-    picture.image.pixels.insert(picture.image.pixels.end(), row.begin(), row.end());
-    return true;
-  });
+  picture.data_ended_early =
+      extract
+          ->Decode([&](std::span<const uint8_t> row) {
+            picture.image.pixels.insert(picture.image.pixels.end(), row.begin(), row.end());
+            return true;
+          })
+          .data_ended_early;
   return picture;
 }
 

@@ -21,6 +21,7 @@ struct ShowpicPicture {
   formats::IndexedImage image;
   int16_t depth = 8;
   std::array<pc::Rgb, 256> colours{};  // as the depth shows them (depth 1: black, white)
+  bool data_ended_early = false;       // the missing bytes read as zero
 };
 
 // The picture of a showpic image (the load module), or why it cannot be decoded.
