@@ -4,6 +4,7 @@
 //
 //   picture-tool to-pcx IN.EXE OUT.PCX
 //   picture-tool from-pcx IN.PCX OUT.EXE [--depth auto|1|2|3|4|8]
+//                         [--dither none|floyd-steinberg|ordered]
 //   picture-tool thumbnail [--size N] IN.EXE OUT.PNG
 //   picture-tool convert [--jobs N] [--out DIR] [--files-from LIST] FILES...
 //
@@ -34,6 +35,8 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "tools/kit/pcx_import.hpp"
+#include "tools/kit/quantise.hpp"
 #include "tools/picture_commands.hpp"
 
 namespace {
@@ -43,7 +46,7 @@ constexpr const char* kProgram = "picture-tool";
 constexpr std::size_t kLargestPcx = std::size_t{64} << 20;
 
 struct CommandLine {
-  std::string in, out, depth = "auto";
+  std::string in, out, depth = "auto", dither = "none";
 };
 
 // The output must not be the input: it would be replaced before it was read whole.
@@ -97,7 +100,10 @@ host::Step<int> FromPcx(const CommandLine& line) {
       line.depth == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(line.depth));
   const auto input = Read(line.in, kLargestPcx);
   if (!input) return tl::unexpected(input.error());
-  const auto showpic = formats::PcxToShowpic(*input, depth);
+  tools::kit::Dither dither = tools::kit::Dither::kNone;
+  for (const tools::kit::DitherName& named : tools::kit::kDitherNames)
+    if (named.name == line.dither) dither = named.dither;
+  const auto showpic = tools::kit::ShowpicFromPcx(*input, depth, dither);
   if (!showpic) return host::StopAt(host::exit_code::kBadData, line.in, showpic.error());
   if (auto written = Write(line.out, showpic->Build()); !written)
     return tl::unexpected(written.error());
@@ -122,8 +128,8 @@ int main(int argc, char** argv) {
       app.add_subcommand("from-pcx", "Make a showpic file that shows a PCX file's picture");
   from_pcx
       ->add_option("IN", line.in,
-                   "The PCX file: 8 bits in 1 plane, or 1 bit in 1 to 4 planes (- for standard "
-                   "input)")
+                   "The PCX file: 8 bits in 1 or 3 planes, 1 bit in 1 to 4 planes, or 2 or 4 "
+                   "bits in 1 plane (- for standard input)")
       ->required();
   from_pcx->add_option("OUT", line.out, "The showpic executable to write (- for standard output)")
       ->required();
@@ -131,6 +137,14 @@ int main(int argc, char** argv) {
       ->add_option("--depth", line.depth,
                    "The picture's depth: auto (from the PCX file), 1, 2, 3, 4 or 8")
       ->check(CLI::IsMember({"auto", "1", "2", "3", "4", "8"}));
+  std::vector<std::string> dither_names;
+  for (const tools::kit::DitherName& named : tools::kit::kDitherNames)
+    dither_names.emplace_back(named.name);
+  from_pcx
+      ->add_option("--dither", line.dither,
+                   "How 24-bit colour comes down to the palette: none, floyd-steinberg or "
+                   "ordered")
+      ->check(CLI::IsMember(dither_names));
 
   tools::ThumbnailLine thumbnail_line;
   thumbnail_line.size = host::kDefaultThumbnailSide;
@@ -240,10 +254,14 @@ int main(int argc, char** argv) {
   });
   host::UseHelpText(*from_pcx, [=] {
     return std::string(
-        "Usage: picture-tool from-pcx [--depth D] IN.pcx OUT\n"
-        "Makes a showpic file that shows the PCX picture IN (8 bits in one plane, or 1\n"
-        "bit in 1 to 4 planes). - is standard input or output.\n\n"
+        "Usage: picture-tool from-pcx [--depth D] [--dither KIND] IN.pcx OUT\n"
+        "Makes a showpic file that shows the PCX picture IN: 8 bits in one plane, 1 bit\n"
+        "in 1 to 4 planes, 2 or 4 bits packed in one plane, or 24-bit colour, whose\n"
+        "colours come down to 256 (2 to the depth below 8; black and white at depth 1).\n"
+        "- is standard input or output.\n\n"
         "  --depth D           auto (from the PCX file), 1, 2, 3, 4 or 8 (default auto)\n"
+        "  --dither KIND       none, floyd-steinberg or ordered, for 24-bit colour\n"
+        "                      (default none)\n"
         "  --help              this text\n\n" +
         exit_status);
   });

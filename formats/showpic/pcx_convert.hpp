@@ -18,18 +18,18 @@
 //
 // PCX readers take a 16-colour header palette of nothing but zeros as none given and use
 // their default colours, so a planar picture whose entries 0-15 are all black reads that way.
+// Coming back, planar files keep their header palette as it is, all black too, so that such a
+// picture returns as it went out; only packed pixels take the standard palette for it.
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "formats/showpic/pcx_decode.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "platform/error.hpp"
 
 namespace formats {
-
-// The widest and tallest picture either direction converts.
-inline constexpr int kMaxPcxSide = 16384;
 
 // `showpic_file` is a whole showpic executable. Fails naming the problem for a file that is
 // no MZ executable, is too short for the viewer's image, or has a width or height of 0 or
@@ -39,18 +39,23 @@ inline constexpr int kMaxPcxSide = 16384;
 pc::Expected<std::vector<uint8_t>> ShowpicToPcx(std::span<const uint8_t> showpic_file,
                                                 bool* data_ended_early = nullptr);
 
-// A depth for PcxToShowpic that follows the PCX: 8 bits in one plane give depth 8; one bit in
-// 2 to 4 planes, that many planes; one bit in one plane, depth 1 when its two colours are
-// black and white (or the header palette is empty), else depth 4, which keeps the colours.
+// A depth that follows the PCX: the PalettePicture's own (pcx_decode.hpp).
 inline constexpr int16_t kDepthFromPcx = 0;
 
-// Accepts 8 bits in one plane with the 256-colour palette at the end, and one bit in 1 to 4
-// planes with the 16-colour header palette. `depth` (1, 2, 3, 4 or 8, or kDepthFromPcx) is
-// the showpic picture's; every pixel must fit it. Depth 1 is black and white: pixel 0 black
-// unless colour 0 is the lighter of the first two, in which case the bits are inverted. The
-// picture is run-length coded; the palette takes the PCX colours (depth 8: 256 entries;
-// depth 2 to 4: 16; depth 1: black and white). Fails naming what the file is when it is no
-// PCX file, or none of these forms, or its data end early.
+// Fails naming the depth unless it is 1, 2, 3, 4, 8 or kDepthFromPcx.
+pc::Expected<void> CheckPcxDepth(int16_t depth);
+
+// A showpic picture of `depth` (1, 2, 3, 4 or 8, or kDepthFromPcx); every pixel must fit it.
+// Depth 1 is black and white: pixel 0 black unless colour 0 is the lighter of the first two,
+// in which case the bits are inverted. The picture is run-length coded; the palette takes the
+// picture's colours (depth 8: all of them; depth 2 to 4: entries 0-15; depth 1: black and
+// white), zeros where it has none. Fails naming the depth, or the first pixel that does not
+// fit it.
+pc::Expected<ShowpicBuilder> PaletteToShowpic(const PalettePicture& picture,
+                                              int16_t depth = kDepthFromPcx);
+
+// DecodePcx, then PaletteToShowpic. Fails as they do, and for 24-bit colour, whose colours
+// need a palette chosen first.
 pc::Expected<ShowpicBuilder> PcxToShowpic(std::span<const uint8_t> pcx,
                                           int16_t depth = kDepthFromPcx);
 

@@ -92,8 +92,11 @@ _retro_display_players_picture_tool() {
     pack) options="--help --allow-broken" ;;
     new) options="--help --force --picture" ;;
     from-pcx)
-      options="--help --depth"
-      [[ $previous == --depth ]] && { mapfile -t COMPREPLY < <(compgen -W "auto 1 2 3 4 8" -- "$current"); return; }
+      options="--help --depth --dither"
+      case $previous in
+        --depth) mapfile -t COMPREPLY < <(compgen -W "auto 1 2 3 4 8" -- "$current"); return ;;
+        --dither) mapfile -t COMPREPLY < <(compgen -W "none floyd-steinberg ordered" -- "$current"); return ;;
+      esac
       ;;
     thumbnail)
       options="--help --size"

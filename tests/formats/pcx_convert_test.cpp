@@ -1,7 +1,7 @@
 // Showpic pictures to PCX files and back: round trips for every line form, our PCX files
 // read back by netpbm's pcxtoppm, the files PcxToShowpic refuses, and picture-tool's exit
-// codes. (PCX files from netpbm's ppmtopcx are checked with the picture extract, in the host
-// tests.)
+// codes. (PCX files from netpbm's ppmtopcx are checked in pcx_decode_test.cpp, and with the
+// picture extract in the host tests.)
 
 #include "formats/showpic/pcx_convert.hpp"
 
@@ -249,7 +249,9 @@ TEST(PcxConvert, PcxToShowpicRefusesOtherFilesNamingWhatTheyAre) {
       {with(bytes8, 0, 0x42), 0, "first byte is 42h, not 0Ah"},
       {with(bytes8, 2, 0), 0, "encoding 0"},
       {with(bytes8, 65, 3), 0, "24-bit colour (3 planes of 8 bits)"},
-      {with(with(planes4, 3, 2), 65, 1), 0, "1 plane of 2 bits"},
+      {with(with(planes4, 3, 2), 65, 2), 0, "2 planes of 2 bits"},
+      {with(bytes8, 65, 4), 0, "32-bit colour (4 planes of 8 bits)"},
+      {with(with(planes4, 3, 4), 65, 1), 0, "10 pixels a line with 2 bytes a line; it needs 5"},
       {with(planes4, 65, 5), 0, "5 planes of 1 bit"},
       {Bytes(bytes8.begin(), bytes8.end() - 769), 0, "without the 256-colour palette"},
       {PutWord(bytes8, 66, 9), 0, "9 bytes a line; it needs 10"},

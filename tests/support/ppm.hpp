@@ -1,5 +1,6 @@
 #pragma once
-// What a netpbm tool prints as a binary PPM (P6, maxval 255), read back for a comparison.
+// What a netpbm tool prints as a binary PPM (P6, maxval 255), read back for a comparison, and
+// PPM files for the tools to read.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,15 @@ inline Ppm ReadPpmFrom(const std::string& command) {
   }
   pclose(pipe);
   return ppm;
+}
+
+// A binary PPM of `ppm`'s pixels.
+inline std::vector<uint8_t> PpmFile(const Ppm& ppm) {
+  const std::string header =
+      "P6\n" + std::to_string(ppm.width) + " " + std::to_string(ppm.height) + "\n255\n";
+  std::vector<uint8_t> file(header.begin(), header.end());
+  file.insert(file.end(), ppm.rgb.begin(), ppm.rgb.end());
+  return file;
 }
 
 }  // namespace testing_support
