@@ -11,11 +11,13 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/script_writer.hpp"
+#include "host/record/png_writer.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
@@ -293,6 +295,46 @@ TEST_F(IntroFolder, AnOutlineFontIsDrawnIntoTheSheetInItsColours) {
 
   Replace("intro.toml", "size = 20", "size = 500");
   EXPECT_NE(PackError().find("font.size is 500; it must lie in 1..100"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture and a sheet drawn in true colour: the picture quantised into the entries it may
+// take, the sheet mapped onto the picture's colours.
+TEST_F(IntroFolder, TrueColourPicturesComeToThePalette) {
+  host::RgbImage picture{320, 200, {}};
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      picture.rgb.insert(picture.rgb.end(), {uint8_t(x * 255 / 319), uint8_t(y), uint8_t(x ^ y)});
+  ASSERT_TRUE(host::WriteRgbPng(folder_ / "picture.png", picture));
+  host::RgbImage sheet{320, 200, std::vector<uint8_t>(320 * 200 * 3, 0)};
+  for (int x = 0; x < 40; ++x) sheet.rgb[3 * static_cast<std::size_t>(x)] = 255;  // red, row 0
+  ASSERT_TRUE(host::WriteRgbPng(folder_ / "font.png", sheet));
+  Replace("intro.toml", "[effects]",
+          "[picture]\ncolours = 200\ndither = \"floyd-steinberg\"\n\n[effects]");
+  auto packed = tools::kit::PackIntro(folder_, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  const auto exe = pc::ParseMzExecutable(packed->bytes);
+  const formats::ModuleView image = formats::ViewModule(exe->load_module);
+  const auto pixels = image.Bytes(f::kPicturePixels);
+  EXPECT_LT(*std::ranges::max_element(pixels), 200);
+  EXPECT_GT(std::set<uint8_t>(pixels.begin(), pixels.end()).size(), 150u);
+  // The sheet's red took the entry nearest red; its black the entry nearest black.
+  const auto& area = intro::AreaOf(intro::Area::kGlyphSheet);
+  const auto glyphs = exe->load_module.subspan(area.module_offset(), area.size_bytes);
+  const uint8_t red = glyphs[0], black = glyphs[100];
+  EXPECT_NE(red, black);
+  EXPECT_GT(image.Byte(f::kPicturePalette, 3 * red), 40);
+  EXPECT_LT(
+      image.Byte(f::kPicturePalette, 3 * black) + image.Byte(f::kPicturePalette, 3 * black + 1),
+      10);
+
+  Replace("intro.toml", "dither = \"floyd-steinberg\"", "dither = \"sideways\"");
+  EXPECT_NE(PackError().find("picture.dither is \"sideways\"; it must be one of none, "
+                             "floyd-steinberg, ordered"),
+            std::string::npos);
 }
 
 }  // namespace

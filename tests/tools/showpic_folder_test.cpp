@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "formats/showpic/demo_picture.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/record/png_writer.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -168,17 +170,58 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
   EXPECT_EQ(png->palette, palette);
   EXPECT_FALSE(fs::exists(again / "picture-data.bin"));
 
-  // Entry 16 at depth 4 is refused, naming the limit.
+  // A 17th colour at depth 4: quantised to 16.
   formats::IndexedImage wide = stripes;
   wide.pixels[5] = 16;
   palette.resize(17);
   const auto rewritten =
       tools::kit::WriteIndexedPng(folder / "picture.png", 700, 30, wide.pixels, palette);
   ASSERT_TRUE(rewritten) << rewritten.error().message;
-  auto refused = tools::kit::PackShowpic(folder, {});
-  ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().line.find("uses entry 16; depth 4 shows 16 colours"),
-            std::string::npos);
+  auto quantised = tools::kit::PackShowpic(folder, {});
+  ASSERT_TRUE(quantised) << quantised.error().line;
+  EXPECT_TRUE(std::ranges::any_of(quantised->warnings, [](const std::string& w) {
+    return w.ends_with("quantised to 16 colours for depth 4");
+  }));
+}
+
+// True colour at each depth: 256 colours, the 16 EGA colours, black and white with a pattern.
+TEST(ShowpicFolder, TrueColourIsBroughtDownToTheDepth) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", Picture(8)}, folder, {}));
+  host::RgbImage gradient{64, 48, {}};
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      gradient.rgb.insert(gradient.rgb.end(), {uint8_t(x * 4), uint8_t(y * 5), uint8_t(128)});
+  ASSERT_TRUE(host::WriteRgbPng(folder / "picture.png", gradient));
+  const std::string settings = testing_support::ReadAll(folder / "picture.toml");
+  const struct {
+    const char* depth;
+    const char* extra;
+    std::size_t most_colours;
+  } kCases[] = {
+      {"8", "", 256}, {"4", "egaPalette = true\n", 16}, {"1", "dither = \"ordered\"\n", 2}};
+  for (const auto& c : kCases) {
+    std::string changed = settings;
+    changed.replace(changed.find("depth = 8"), 9,
+                    std::string("depth = ") + c.depth + "\n" + c.extra);
+    std::ofstream(folder / "picture.toml") << changed;
+    auto packed = tools::kit::PackShowpic(folder, {});
+    ASSERT_TRUE(packed) << packed.error().line;
+    const fs::path again = dir.path() / (std::string("depth") + c.depth);
+    ASSERT_TRUE(tools::kit::UnpackShowpic({"new.exe", "new.exe", packed->bytes}, again, {}));
+    auto png = tools::kit::ReadPng(ReadFile(again / "picture.png"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 64);
+    EXPECT_LE(std::set<uint8_t>(png->pixels.begin(), png->pixels.end()).size(), c.most_colours);
+    if (std::string(c.depth) == "4") {
+      for (const pc::Rgb& colour : png->palette)
+        for (uint8_t level : {colour.red, colour.green, colour.blue}) EXPECT_EQ(level % 85, 0);
+    }
+    if (std::string(c.depth) == "1") {  // an ordered pattern: both colours in a flat area
+      EXPECT_NE(std::set<uint8_t>(png->pixels.begin(), png->pixels.begin() + 8).size(), 1u);
+    }
+  }
 }
 
 TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {

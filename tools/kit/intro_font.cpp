@@ -7,6 +7,8 @@
 #include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "tools/kit/folder_files.hpp"
+#include "tools/kit/image_settings.hpp"
+#include "tools/kit/intro_picture.hpp"
 #include "tools/kit/outline_font.hpp"
 #include "tools/kit/png_file.hpp"
 #include "tools/kit/sheet_font.hpp"
@@ -161,15 +163,19 @@ host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles&
                    std::to_string(png->height) + "; a glyph sheet is " +
                    std::to_string(kSheetWidth) + " wide and at most " + std::to_string(kSheetRows) +
                    " rows high");
-  if (!png->indexed) return BadData(label + ": only indexed sheets are read so far");
+  std::vector<uint8_t> indices = png->pixels;
+  if (!png->indexed) {
+    // Each colour to the nearest of the picture's, as the screen shows them.
+    const IntroPalette palette = PaletteOf(formats::ViewModule(builder.load_module()));
+    indices = MapToPalette(TrueColourOf(*png), palette.shown, Dither::kNone).pixels;
+  }
   std::span<uint8_t> sheet = builder.GlyphSheet();
   std::ranges::fill(sheet, 0);
-  const std::size_t used = std::min<std::size_t>(png->pixels.size(), sheet.size());
-  std::copy_n(png->pixels.begin(), used, sheet.begin());
-  if (std::any_of(png->pixels.begin() + static_cast<std::ptrdiff_t>(used), png->pixels.end(),
+  const std::size_t used = std::min<std::size_t>(indices.size(), sheet.size());
+  std::copy_n(indices.begin(), used, sheet.begin());
+  if (std::any_of(indices.begin() + static_cast<std::ptrdiff_t>(used), indices.end(),
                   [](uint8_t p) { return p != 0; }))
-    warnings.push_back("warning: " + label + ": the last " +
-                       std::to_string(png->pixels.size() - used) +
+    warnings.push_back("warning: " + label + ": the last " + std::to_string(indices.size() - used) +
                        " pixels of the last row are not part of the sheet and are left out");
   return {};
 }

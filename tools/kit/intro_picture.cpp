@@ -5,6 +5,7 @@
 #include "formats/intro/intro_layout.hpp"
 #include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
+#include "tools/kit/image_settings.hpp"
 #include "tools/kit/png_file.hpp"
 
 namespace tools::kit {
@@ -39,13 +40,12 @@ host::Step<void> WritePicturePng(FolderWriter& writer, const std::string& name,
 host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFiles& files,
                              SettingsFile& settings, formats::IntroBuilder& builder,
                              std::vector<std::string>& warnings) {
-  (void)warnings;
   auto kept_palette = settings.Integers("picture", f::kPicturePalette.name, 0, 255, 768);
   if (!kept_palette) return BadData(kept_palette.error().message);
   auto colours = settings.Integer("picture", "colours", 1, 256);
   if (!colours) return BadData(colours.error().message);
-  auto dither = settings.Flag("picture", "dither");
-  if (!dither) return BadData(dither.error().message);
+  auto dither = DitherSetting(settings, "picture");
+  if (!dither) return tl::unexpected(dither.error());
 
   auto file = ReadPart(folder, files.picture, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
@@ -55,22 +55,33 @@ host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFil
   if (png->width != kWidth || png->height != kHeight)
     return BadData(label + ": the picture is " + std::to_string(png->width) + "x" +
                    std::to_string(png->height) + "; an intro's is 320x200");
-  if (!png->indexed) return BadData(label + ": only indexed pictures are read so far");
-
-  builder.SetBytes(f::kPicturePixels, png->pixels);
+  // The palette kept in the settings is the file's own; a quantised picture takes entries
+  // 0 to colours - 1 over it.
   std::array<uint8_t, 768> levels{};
-  for (std::size_t i = 0; i < png->palette.size(); ++i) {
-    levels[3 * i] = pc::DacLevelFrom8Bit(png->palette[i].red);
-    levels[3 * i + 1] = pc::DacLevelFrom8Bit(png->palette[i].green);
-    levels[3 * i + 2] = pc::DacLevelFrom8Bit(png->palette[i].blue);
-  }
-  builder.SetBytes(f::kPicturePalette, levels);
-  if (*kept_palette) {
-    std::ranges::fill(levels, 0);
+  if (*kept_palette)
     std::ranges::transform(**kept_palette, levels.begin(),
                            [](int64_t v) { return static_cast<uint8_t>(v); });
-    builder.SetBytes(f::kPicturePalette, levels);
+  std::vector<pc::Rgb> colours_of_png = png->palette;
+  if (png->indexed) {
+    builder.SetBytes(f::kPicturePixels, png->pixels);
+  } else {
+    QuantiseOptions options;
+    options.max_colours = static_cast<int>(colours->value_or(256));
+    options.dither = *dither;
+    auto quantised = Quantise(TrueColourOf(*png), options);
+    if (!quantised) return BadData(label + ": " + quantised.error().message);
+    builder.SetBytes(f::kPicturePixels, quantised->image.pixels);
+    colours_of_png = std::move(quantised->palette);
+    warnings.push_back("note: " + label + ": quantised to " +
+                       std::to_string(colours_of_png.size()) + " colours");
   }
+  if (!*kept_palette || !png->indexed)
+    for (std::size_t i = 0; i < colours_of_png.size() && i < 256; ++i) {
+      levels[3 * i] = pc::DacLevelFrom8Bit(colours_of_png[i].red);
+      levels[3 * i + 1] = pc::DacLevelFrom8Bit(colours_of_png[i].green);
+      levels[3 * i + 2] = pc::DacLevelFrom8Bit(colours_of_png[i].blue);
+    }
+  builder.SetBytes(f::kPicturePalette, levels);
   return {};
 }
 

@@ -79,9 +79,9 @@ constexpr std::array kSectionNotes = {
                 "depth 1 and above 4), depth (1 one bit a pixel, 2-4 planes, 8 a byte a pixel),\n"
                 "compression (2: lines run-length coded; other values: stored as they are).\n"
                 "A new picture.png sets width, height and bytesPerLine itself. A picture with\n"
-                "more colours than the depth shows is quantised: dither = true spreads the\n"
-                "error, egaPalette = true (depths 2-4) takes colours EGA shows alike, and at\n"
-                "depth 1 dither = \"ordered\" gives a pattern instead."},
+                "more colours than the depth shows is quantised: dither = \"floyd-steinberg\"\n"
+                "or \"ordered\" (default \"none\"), and egaPalette = true takes 16 colours\n"
+                "that EGA shows as VGA does (depth 4)."},
     SectionNote{"header", "The picture header's other fields, as the file has them."},
     SectionNote{"texts", "What the viewer prints: each text ends at \"$\"."},
     SectionNote{"tables", "The Hercules card's register values, text mode and graphics."},

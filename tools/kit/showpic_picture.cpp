@@ -7,6 +7,7 @@
 #include "host/exit_codes.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "tools/kit/folder_files.hpp"
+#include "tools/kit/image_settings.hpp"
 #include "tools/kit/png_file.hpp"
 
 namespace tools::kit {
@@ -33,28 +34,53 @@ bool IsLight(const pc::Rgb& c) {
   return 299 * c.red + 587 * c.green + 114 * c.blue >= 128 * 1000;
 }
 
-// picture.png as palette indices the depth can hold, with the colours it gives them.
-host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth,
-                                          const std::string& label) {
+// picture.png as palette indices the depth can hold, with the colours it gives them: an
+// indexed picture that fits as it is, any other quantised.
+host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth, Dither dither,
+                                          bool ega_palette, const std::string& label,
+                                          std::vector<std::string>& warnings) {
   ShowpicPicture picture;
   picture.depth = depth;
   picture.image.width = static_cast<uint16_t>(png.width);
   picture.image.height = static_cast<uint16_t>(png.height);
-  if (!png.indexed) return BadData(label + ": only indexed pictures are read so far");
-  picture.image.pixels = png.pixels;
   if (depth == 1) {
-    for (uint8_t& p : picture.image.pixels)
-      p = p < png.palette.size() && IsLight(png.palette[p]) ? 1 : 0;
     picture.colours[1] = {0xFF, 0xFF, 0xFF};
+    if (png.indexed && png.palette.size() <= 2 && dither == Dither::kNone) {
+      picture.image.pixels = png.pixels;
+      for (uint8_t& p : picture.image.pixels)
+        p = p < png.palette.size() && IsLight(png.palette[p]) ? 1 : 0;
+    } else {
+      picture.image.pixels = ToBlackAndWhite(TrueColourOf(png), dither).pixels;
+    }
     return picture;
   }
-  const int highest = depth <= 4 ? (1 << depth) - 1 : 255;
-  const uint8_t used = *std::ranges::max_element(picture.image.pixels);
-  if (used > highest)
-    return BadData(label + ": the picture uses entry " + std::to_string(used) + "; depth " +
-                   std::to_string(depth) + " shows " + std::to_string(highest + 1) + " colours");
-  std::copy_n(png.palette.begin(), std::min<std::size_t>(png.palette.size(), 256),
-              picture.colours.begin());
+  const int colours = depth <= 4 ? 1 << depth : 256;
+  if (ega_palette && depth != 4)
+    return BadData(label + ": egaPalette takes 16 colours, depth 4; the depth is " +
+                   std::to_string(depth));
+  const bool fits = png.indexed && !ega_palette && *std::ranges::max_element(png.pixels) < colours;
+  if (fits) {
+    picture.image.pixels = png.pixels;
+    std::copy_n(png.palette.begin(), std::min<std::size_t>(png.palette.size(), 256),
+                picture.colours.begin());
+    return picture;
+  }
+  PalettedImage quantised;
+  if (ega_palette) {
+    quantised = QuantiseToEga(TrueColourOf(png), dither);
+  } else {
+    QuantiseOptions options;
+    options.max_colours = colours;
+    options.dither = dither;
+    auto made = Quantise(TrueColourOf(png), options);
+    if (!made) return BadData(label + ": " + made.error().message);
+    quantised = std::move(*made);
+  }
+  picture.image.pixels = std::move(quantised.image.pixels);
+  std::ranges::copy(quantised.palette, picture.colours.begin());
+  warnings.push_back("note: " + label + ": quantised to " +
+                     std::to_string(quantised.palette.size()) + " colours for depth " +
+                     std::to_string(depth));
   return picture;
 }
 
@@ -154,7 +180,12 @@ host::Step<void> ReadShowpicPicture(const std::filesystem::path& folder,
   if (!file) return tl::unexpected(file.error());
   auto png = ReadPng(*file);
   if (!png) return BadData(label + ": " + png.error().message);
-  auto picture = PictureAtDepth(*png, depth, label);
+  auto dither = DitherSetting(settings, "picture");
+  if (!dither) return tl::unexpected(dither.error());
+  auto ega_palette = settings.Flag("picture", "egaPalette");
+  if (!ega_palette) return BadData(ega_palette.error().message);
+  auto picture =
+      PictureAtDepth(*png, depth, *dither, ega_palette->value_or(false), label, warnings);
   if (!picture) return tl::unexpected(picture.error());
   for (std::size_t i = 0; i < from / 3; ++i) {
     palette[3 * i] = picture->colours[i].red;

@@ -1,0 +1,31 @@
+#include "tools/kit/image_settings.hpp"
+
+#include "tools/kit/folder_files.hpp"
+
+namespace tools::kit {
+
+host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view section) {
+  auto name = settings.Text(section, "dither");
+  if (!name) return BadData(name.error().message);
+  if (!*name) return Dither::kNone;
+  std::string names;
+  for (const DitherName& known : kDitherNames) {
+    if (known.name == **name) return known.dither;
+    names += std::string(names.empty() ? "" : ", ") + std::string(known.name);
+  }
+  return BadData(settings.Where(section, "dither") + " is \"" + **name + "\"; it must be one of " +
+                 names);
+}
+
+RgbaImage TrueColourOf(const PngPicture& png) {
+  if (!png.indexed) return {png.width, png.height, png.pixels};
+  RgbaImage image{png.width, png.height, {}};
+  image.rgba.reserve(png.pixels.size() * 4);
+  for (uint8_t index : png.pixels) {
+    const pc::Rgb colour = index < png.palette.size() ? png.palette[index] : pc::Rgb{};
+    image.rgba.insert(image.rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
+  }
+  return image;
+}
+
+}  // namespace tools::kit

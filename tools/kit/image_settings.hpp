@@ -1,0 +1,20 @@
+#pragma once
+// The settings every picture of a folder may carry for being brought down to a palette:
+// `dither = "none" | "floyd-steinberg" | "ordered"`, and a PNG's pixels as true colour.
+
+#include <string_view>
+
+#include "host/stop.hpp"
+#include "tools/kit/png_file.hpp"
+#include "tools/kit/quantise.hpp"
+#include "tools/kit/settings_file.hpp"
+
+namespace tools::kit {
+
+host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view section);
+
+// The picture's colours, 4 bytes a pixel; an indexed one through its palette (an index past
+// the palette is black).
+RgbaImage TrueColourOf(const PngPicture& png);
+
+}  // namespace tools::kit
