@@ -138,6 +138,7 @@ class RetroPlayerElement extends HTMLElement {
     }
     core.start();
     this.drawFrame();
+    performance.mark('player-first-frame');  // start-up, as bench/web-player.mjs measures it
     if (!this.hasAttribute('paused')) this.pacer.start();
     this.dispatchEvent(new Event('ready'));
   }
