@@ -46,13 +46,13 @@ class RetroPlayerElement extends HTMLElement {
     this.program = program;
     const root = this.attachShadow({ mode: 'open' });
     root.innerHTML = `<style>${STYLE}</style>
+      <p class="message" role="alert" hidden></p>
       <div class="screen" tabindex="0" part="screen"><canvas width="320" height="200"></canvas></div>
       <div class="bar" part="bar">
         ${SCREEN_KEYS.map(([label, key]) => `<button data-key="${key}">${label}</button>`).join('')}
         <button class="fullscreen">Fullscreen</button>
         <button class="screenshot">Screenshot</button>
       </div>
-      <p class="message" role="alert" hidden></p>
       <pre class="output" hidden></pre>`;
     this.screen = root.querySelector('.screen');
     this.canvas = root.querySelector('canvas');
@@ -158,7 +158,7 @@ class RetroPlayerElement extends HTMLElement {
       this.endShown = true;
       const text = core.outputText;
       this.outputBox.textContent = text;
-      this.outputBox.hidden = text.length === 0;
+      this.outputBox.hidden = text.trim().length === 0;
       this.showMessage(core.messages, core.exitCode < 64);
       this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: core.exitCode } }));
     } else if (!core.finished) {

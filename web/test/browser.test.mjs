@@ -164,3 +164,20 @@ test('a file from another site is not opened by address', async () => {
   await message.waitFor({ state: 'visible' });
   assert.match(await message.textContent(), /only files from this site/);
 });
+
+test('an archive page embeds a player with the tag alone, and it plays at its clock', async () => {
+  fs.writeFileSync(path.join(env.FILES_DIR, 'archive.html'), `<!doctype html>
+    <script type="module" src="/player-element.js"></script>
+    <intro-player src="built-intro.exe"></intro-player>`);
+  await page.goto(`${server.url}/files/archive.html`);
+  await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  // Paced by the emulated clock: no further on than the wall time since the first frame
+  // (which shows at one refresh period), give or take the timing of the animation frames
+  // (their time stamps are when a frame began, up to a display refresh or two before).
+  const { timeMs, wallMs } = await page.evaluate(() => {
+    const core = document.querySelector('intro-player').core;
+    const firstFrame = performance.getEntriesByName('player-first-frame')[0].startTime;
+    return { timeMs: core.timeMs - core.periodMs, wallMs: performance.now() - firstFrame + 50 };
+  });
+  assert.ok(timeMs <= wallMs, `${timeMs} ms of emulated time after ${wallMs} ms`);
+});
