@@ -2,7 +2,8 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./setup.sh demo   install what is needed, build, play the built-in intro
 #   ./setup.sh test   install what is needed, build, run every test (plain and sanitized)
-#   ./setup.sh deps   only install the Debian packages
+#   ./setup.sh web    install what is needed, build the web player into build-web/player
+#   ./setup.sh deps   only install the Debian packages and the browser tests' npm packages
 # Safe to run again: packages already present are not touched.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +16,7 @@ packages=(
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
   libtomlplusplus-dev libimagequant-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35
   scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
+  emscripten node-acorn chromium
 )
 
 install_packages() {
@@ -33,6 +35,17 @@ install_packages() {
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The browser tests' driver, pinned in web/package-lock.json. Debian's npm only where no npm
+# came with the machine's node.
+install_web_packages() {
+  if ! command -v npm >/dev/null; then
+    local packages=(npm)
+    install_packages
+  fi
+  node web/test/check-installed.mjs web 2>/dev/null ||
+    (cd web && npm ci --no-audit --no-fund --loglevel=error)
+}
+
 build() { # build DIR [cmake options...] [-- targets...]
   local dir=$1; shift
   local options=() targets=()
@@ -47,7 +60,15 @@ build() { # build DIR [cmake options...] [-- targets...]
 }
 
 case "${1:-demo}" in
-  deps) install_packages ;;
+  deps)
+    install_packages
+    install_web_packages
+    ;;
+  web)
+    install_packages
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    scripts/build-web.sh build build-web
+    ;;
   demo)
     install_packages
     build build -- intro pcwindow  # only what the demo needs
@@ -55,11 +76,12 @@ case "${1:-demo}" in
     ;;
   test)
     install_packages
+    install_web_packages
     build build -DDEVELOPER=ON -DBUILD_TESTING=ON
     # The window tests need a display: the plain build runs under a virtual X server.
     (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
     build build-sanitize -DDEVELOPER=ON -DBUILD_TESTING=ON -DSANITIZE=ON
     (cd build-sanitize && ctest --output-on-failure -j"$(nproc)")
     ;;
-  *) echo "usage: ./setup.sh [demo|test|deps]" >&2; exit 64 ;;
+  *) echo "usage: ./setup.sh [demo|test|web|deps]" >&2; exit 64 ;;
 esac

@@ -41,10 +41,6 @@ bool WaitForInput(int fd) {
 
 }  // namespace
 
-bool NamesStandardInput(const std::filesystem::path& path) {
-  return path == "-";
-}
-
 std::string InputLabel(const std::string& path) {
   return NamesStandardInput(path) ? "standard input" : path;
 }

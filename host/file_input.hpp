@@ -21,7 +21,9 @@ struct InputBytes {
 };
 
 // True for "-", which names standard input.
-bool NamesStandardInput(const std::filesystem::path& path);
+inline bool NamesStandardInput(const std::filesystem::path& path) {
+  return path == "-";
+}
 // How messages name the input: "standard input" for "-", else the path as given.
 std::string InputLabel(const std::string& path);
 

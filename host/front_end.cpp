@@ -1,6 +1,5 @@
 #include "host/front_end.hpp"
 
-#include <filesystem>
 #include <new>
 
 #include "host/exit_codes.hpp"
@@ -10,21 +9,6 @@
 #include "platform/video/mono_tint.hpp"
 
 namespace host {
-
-namespace {
-
-// What a user who gave a file to the wrong program reads, by what the file is.
-struct OtherProgram {
-  formats::ProgramKind kind;
-  std::string_view message;
-};
-constexpr OtherProgram kOtherPrograms[] = {
-    {formats::ProgramKind::kIntro, "this is an intro, not a picture: play it with intro"},
-    {formats::ProgramKind::kShowpic,
-     "this is a self-displaying picture, not an intro: show it with showpic"},
-};
-
-}  // namespace
 
 int RunSteps(std::string_view program, const std::function<Step<int>()>& steps) {
   int code = 0;
@@ -55,29 +39,6 @@ Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view buil
   auto input = ReadInput(path, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);
   if (!input) return StopAt(exit_code::kNoInput, label, input.error());
   return ProgramFile{path, label, std::move(input->bytes)};
-}
-
-Step<pc::MzExecutable> ParseProgram(const ProgramFile& file) {
-  auto exe = pc::ParseMzExecutable(file.bytes);
-  if (!exe) return StopAt(exit_code::kBadData, file.label, exe.error());
-  return *exe;
-}
-
-Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected) {
-  const auto exe = pc::ParseMzExecutable(file.bytes);
-  if (!exe) return {};
-  const formats::ProgramKind kind = formats::GuessProgramKind(*exe);
-  for (const OtherProgram& other : kOtherPrograms)
-    if (kind == other.kind && kind != expected)
-      return StopAt(exit_code::kBadData, file.label, other.message);
-  return {};
-}
-
-std::string TypedCommand(const ProgramFile& file, std::string_view program, std::string_view tail) {
-  const std::string name = file.built_in() || NamesStandardInput(file.path)
-                               ? std::string(program)
-                               : std::filesystem::path(file.path).stem().string();
-  return name + std::string(tail);
 }
 
 pc::Pc::Config MachineConfig(const HostOptions& options, std::string typed_command) {

@@ -13,11 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/program_kind.hpp"
 #include "host/host_options.hpp"
 #include "host/key_script.hpp"
+#include "host/program_file.hpp"
 #include "host/stop.hpp"
-#include "platform/dos/mz_executable.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/text_font.hpp"
 
@@ -31,29 +30,9 @@ int RunSteps(std::string_view program, const std::function<Step<int>()>& steps);
 Step<std::vector<ScriptedKey>> ScriptedKeys(const HostOptions& options,
                                             std::vector<ScriptedKey> keys_by_default);
 
-struct ProgramFile {
-  std::string path;   // empty for the built-in
-  std::string label;  // the path as given, or the built-in's name: starts every message
-  std::vector<uint8_t> bytes;
-
-  bool built_in() const { return path.empty(); }
-};
-
 // FILE's bytes, or the built-in program's when no FILE was given.
 Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view built_in_label,
                                   const std::function<std::vector<uint8_t>()>& build_built_in);
-
-// The file's MZ executable, or a stop with what keeps it from being one.
-Step<pc::MzExecutable> ParseProgram(const ProgramFile& file);
-
-// Refuses a file made for the other program, saying which program shows it. A file that is
-// no executable at all passes: the loader says what is wrong with it.
-Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected);
-
-// The command DOS would have seen typed: the file's name without extension, or the program's
-// own name for the built-in, then the command tail.
-std::string TypedCommand(const ProgramFile& file, std::string_view program,
-                         std::string_view tail = {});
 
 // The emulated PC the shared options ask for.
 pc::Pc::Config MachineConfig(const HostOptions& options, std::string typed_command);

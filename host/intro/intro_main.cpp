@@ -19,6 +19,7 @@
 #include "host/intro/intro_info.hpp"
 #include "host/intro/terminal_end_screen.hpp"
 #include "host/process.hpp"
+#include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "intro";
+constexpr const char* kProgram = host::kIntroProgram;
 // Without --keys, a headless run gets Esc after 30 seconds of refreshes.
 constexpr uint64_t kHeadlessEscRefresh = 2103;
 
@@ -111,7 +112,7 @@ host::Step<int> Play(const CommandLine& line) {
   const auto keys = host::ScriptedKeys(line.options, keys_by_default);
   if (!keys) return tl::unexpected(keys.error());
   const pc::TextFont* glyphs = &pc::TextFont::BuiltIn();
-  const auto input = host::ReadProgramFile(line.file, "built-in intro",
+  const auto input = host::ReadProgramFile(line.file, host::kBuiltInIntroLabel,
                                            [&] { return formats::BuildDemoIntro(glyphs); });
   if (!input) return tl::unexpected(input.error());
   // The data image as the file holds it, checked before anything runs.

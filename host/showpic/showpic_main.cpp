@@ -11,6 +11,7 @@
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/process.hpp"
+#include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
 #include "host/session.hpp"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "showpic";
+constexpr const char* kProgram = host::kShowpicProgram;
 constexpr std::size_t kMaxTail = 126;
 // Headless without --keys: how long the picture shows before the viewer gets its Enter.
 constexpr std::chrono::seconds kHeadlessPictureHold{3};
@@ -149,7 +150,7 @@ host::Step<int> Show(const CommandLine& line) {
         host::exit_code::kBadOptions, "--machine",
         "no machine is called \"" + line.machine_name + "\" (" + MachineNames() + ")");
   const pc::TextFont* glyphs = &pc::TextFont::BuiltIn();
-  const auto input = host::ReadProgramFile(line.file, "built-in picture", [&] {
+  const auto input = host::ReadProgramFile(line.file, host::kBuiltInPictureLabel, [&] {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });
   if (!input) return tl::unexpected(input.error());

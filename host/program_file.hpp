@@ -1,0 +1,37 @@
+#pragma once
+// A program file as every host takes it: its bytes and the label messages name it by, and
+// the checks that come before its engine runs. Nothing here reads files or prints, so the
+// web player makes the same checks with the same words as the programs.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/program_kind.hpp"
+#include "host/stop.hpp"
+#include "platform/dos/mz_executable.hpp"
+
+namespace host {
+
+struct ProgramFile {
+  std::string path;   // empty for the built-in
+  std::string label;  // the path as given, or the built-in's name: starts every message
+  std::vector<uint8_t> bytes;
+
+  bool built_in() const { return path.empty(); }
+};
+
+// The file's MZ executable, or a stop with what keeps it from being one.
+Step<pc::MzExecutable> ParseProgram(const ProgramFile& file);
+
+// Refuses a file made for the other program, saying which program shows it. A file that is
+// no executable at all passes: the loader says what is wrong with it.
+Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected);
+
+// The command DOS would have seen typed: the file's name without extension, or the program's
+// own name for the built-in, then the command tail.
+std::string TypedCommand(const ProgramFile& file, std::string_view program,
+                         std::string_view tail = {});
+
+}  // namespace host

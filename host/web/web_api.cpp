@@ -1,0 +1,170 @@
+// The web player's interface to the page: C functions over one run at a time, exported to
+// JavaScript (web/player-core.js is their one caller).
+//
+//   wp_open(...)   prepare a run; 0, or the exit code with the message in wp_messages()
+//   wp_start()     starts the engine; it returns at the first refresh (the run waits there)
+//   Module.stepRefresh()  (JavaScript) goes on to the next refresh, or to the end
+//   wp_press(key, released)  a key by its script name, right after the frame shown
+//
+// The wait at each refresh suspends the whole run (Asyncify): the page gets control back
+// with the frame ready, and the run goes on from exactly there when the page says so.
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formats/program_kind.hpp"
+#include "host/program_names.hpp"
+#include "host/web/web_run.hpp"
+#include "platform/bios/keys.hpp"
+#include "platform/dos/mz_executable.hpp"
+#include "platform/machine_profiles.hpp"
+#include "platform/video/cp437.hpp"
+#include "platform/video/mono_tint.hpp"
+
+namespace {
+
+// Suspends the run until the page calls Module.stepRefresh().
+EM_JS(void, WaitForStep, (),
+      { Asyncify.handleSleep(function(wakeUp) { Module.stepRefresh = wakeUp; }); });
+
+std::unique_ptr<host::WebRun> run;
+int exit_code = -1;
+std::string messages;
+
+template <typename List>
+std::string NamesOf(const List& list) {
+  std::string names;
+  for (const auto& entry : list) names += (names.empty() ? "" : ",") + std::string(entry.name);
+  return names;
+}
+
+}  // namespace
+
+extern "C" {
+
+// program: 0 intro, 1 showpic. size < 0: the built-in file (name ignored).
+EMSCRIPTEN_KEEPALIVE int wp_open(int program, const uint8_t* bytes, int size, const char* name,
+                                 const char* machine, const char* mono_tint, int depth) {
+  run.reset();
+  exit_code = -1;
+  messages.clear();
+  host::WebRequest request;
+  request.program = program == 0 ? host::WebProgram::kIntro : host::WebProgram::kShowpic;
+  if (size >= 0) {
+    request.name = name;
+    request.bytes.assign(bytes, bytes + size);
+  }
+  request.machine = machine;
+  request.mono_tint = mono_tint;
+  request.built_in_depth = depth;
+  auto prepared = host::WebRun::Prepare(request, [] { WaitForStep(); });
+  if (!prepared) {
+    messages = std::string(program == 0 ? host::kIntroProgram : host::kShowpicProgram) + ": " +
+               prepared.error().line;
+    exit_code = prepared.error().exit_code;
+    return exit_code;
+  }
+  run = std::move(*prepared);
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void wp_start() {
+  if (run) exit_code = run->Run();
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* wp_frame() {
+  return run ? run->session().rgba().data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int wp_width() {
+  return run ? run->session().width() : 0;
+}
+EMSCRIPTEN_KEEPALIVE int wp_height() {
+  return run ? run->session().height() : 0;
+}
+EMSCRIPTEN_KEEPALIVE double wp_refresh() {
+  return run ? static_cast<double>(run->session().refresh_index()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double wp_time_ms() {
+  return run ? static_cast<double>(run->session().time_ns()) / 1e6 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double wp_period_ms() {
+  return run ? static_cast<double>(run->session().refresh_period_ns()) / 1e6 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int wp_changed() {
+  return run && run->session().frame_changed();
+}
+EMSCRIPTEN_KEEPALIVE int wp_idle() {
+  return run && run->session().idle_in_key_wait();
+}
+EMSCRIPTEN_KEEPALIVE int wp_finished() {
+  return !run || run->session().finished();
+}
+EMSCRIPTEN_KEEPALIVE int wp_exit_code() {
+  return exit_code;
+}
+EMSCRIPTEN_KEEPALIVE int wp_blinks() {
+  return run && run->session().display_changes_with_time();
+}
+EMSCRIPTEN_KEEPALIVE int wp_hold(double refresh) {
+  return run && run->session().ShowHeldFrame(static_cast<uint64_t>(refresh));
+}
+
+// False for a name no key has.
+EMSCRIPTEN_KEEPALIVE int wp_press(const char* key_name, int released) {
+  const pc::KeyInfo* key = pc::FindKeyByName(key_name);
+  if (key == nullptr || !run) return 0;
+  run->session().Press(*key, released != 0);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* wp_messages() {
+  if (run) messages = run->session().messages();
+  return messages.c_str();
+}
+// The program's standard output as text to read: each byte as the shape the text screen gives it,
+// CR LF and LF as line ends.
+EMSCRIPTEN_KEEPALIVE const char* wp_output_text() {
+  static std::string text;
+  text.clear();
+  if (!run) return "";
+  for (const char c : run->session().standard_output()) {
+    const auto code = static_cast<uint8_t>(c);
+    if (code == '\r') continue;
+    if (code == '\n') {
+      text += '\n';
+    } else {
+      pc::AppendUtf8(text, pc::Cp437ToUnicode(code));
+    }
+  }
+  return text.c_str();
+}
+
+// 0 for an intro's file, 1 for a picture's, -1 for neither (as the programs tell them).
+EMSCRIPTEN_KEEPALIVE int wp_program_of(const uint8_t* bytes, int size) {
+  const auto exe = pc::ParseMzExecutable({bytes, static_cast<std::size_t>(size)});
+  if (!exe) return -1;
+  switch (formats::GuessProgramKind(*exe)) {
+    case formats::ProgramKind::kIntro:
+      return 0;
+    case formats::ProgramKind::kShowpic:
+      return 1;
+    case formats::ProgramKind::kOther:
+      break;
+  }
+  return -1;
+}
+
+// The names the page offers, comma-separated, in the programs' order.
+EMSCRIPTEN_KEEPALIVE const char* wp_machines() {
+  static const std::string names = NamesOf(pc::kMachineProfiles);
+  return names.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* wp_mono_tints() {
+  static const std::string names = NamesOf(pc::kMonoTints);
+  return names.c_str();
+}
+
+}  // extern "C"

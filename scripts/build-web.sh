@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the web player with Debian's emcc into WEB_BUILD/player, one folder of static files:
+#   scripts/build-web.sh NATIVE_BUILD WEB_BUILD
+# NATIVE_BUILD is a configured native build: its font maker makes the built-in text font.
+# Prints the folder and its size, gzip-compressed file by file, as a server sends it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=$(realpath -m "$1") web=$(realpath -m "$2")
+jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
+# Debian's emcc runs its JavaScript parts under node, with Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+cmake --build "$native" --target make_built_in_font -j"$jobs" >/dev/null
+emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release \
+  -DMAKE_BUILT_IN_FONT="$native/platform/make_built_in_font" >/dev/null
+cmake --build "$web" -j"$jobs"
+total=0
+for file in "$web"/player/*; do total=$(( total + $(gzip -9c "$file" | wc -c) )); done
+echo "build-web: $web/player: $(du -cb "$web"/player/* | tail -1 | cut -f1) bytes, $total gzip-compressed"

@@ -1,0 +1,81 @@
+// The page: one player for the file chosen, dropped or named in the address
+// (?file=NAME, from this site; &program=showpic, &machine=..., &mono-tint=..., &depth=...),
+// the built-in intro when nothing is given.
+
+import './player-element.js';
+import { PlayerCore } from './player-core.js';
+
+const $ = (id) => document.getElementById(id);
+const params = new URLSearchParams(location.search);
+
+let core = null;  // for the names and for telling a file's kind
+let lastFile = null;
+
+async function fillChoices() {
+  // The names come from the player itself, in the programs' order.
+  core = await PlayerCore.create();
+  for (const [id, names] of [['machine', core.machines], ['mono-tint', core.monoTints]]) {
+    for (const name of names) $(id).append(new Option(name, name));
+  }
+  for (const id of ['program', 'machine', 'mono-tint', 'depth']) if (params.has(id)) $(id).value = params.get(id);
+}
+
+function player() {
+  return $('stage').firstElementChild;
+}
+
+// A new element for every choice: the element plays what its attributes say.
+function show({ src = null, file = null } = {}) {
+  const tag = $('program').value === 'showpic' ? 'showpic-view' : 'intro-player';
+  const element = document.createElement(tag);
+  if (src) element.setAttribute('src', src);
+  for (const id of ['machine', 'mono-tint', 'depth']) element.setAttribute(id, $(id).value);
+  if (params.has('paused')) element.setAttribute('paused', '');
+  $('picture-options').hidden = tag !== 'showpic-view';
+  if (file) {
+    element.file = file;  // given bytes, the element does not fetch
+    element.addEventListener('ready', () => element.screen.focus(), { once: true });
+  }
+  $('stage').replaceChildren(element);
+}
+
+async function openFile(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const kind = core.programOf(bytes);
+  if (kind) $('program').value = kind;
+  lastFile = { bytes, name: file.name };
+  show({ file: lastFile });
+}
+
+function fileFromAddress() {
+  const name = params.get('file');
+  if (!name) return null;
+  const url = new URL(name, location.href);
+  return url.origin === location.origin ? url.href : null;
+}
+
+await fillChoices();
+const src = fileFromAddress();
+if (params.has('file') && !src) {
+  show();
+  player().showMessage(`${$('program').value}: ${params.get('file')}: only files from this site can be opened by address`);
+} else {
+  show({ src });
+}
+$('file').addEventListener('change', () => $('file').files[0] && openFile($('file').files[0]));
+for (const id of ['program', 'machine', 'mono-tint', 'depth']) {
+  $(id).addEventListener('change', () => {
+    show(lastFile ? { file: lastFile } : { src });
+  });
+}
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  document.body.classList.remove('dragging');
+  const file = event.dataTransfer.files[0];
+  if (file) openFile(file);
+});

@@ -1,0 +1,103 @@
+// One run of the WebAssembly player, as plain calls: open a file (or the built-in), start,
+// step refresh by refresh, press keys, read the frame. No timing and no page here: the
+// element (player-element.js) paces it, the tests step it.
+
+import createPlayerModule from './player.mjs';
+
+export const PROGRAMS = { intro: 0, showpic: 1 };
+
+export class PlayerCore {
+  static async create() {
+    const core = new PlayerCore();
+    core.module = await createPlayerModule();
+    return core;
+  }
+
+  call(name, ...args) {
+    return this.module[`_wp_${name}`](...args);
+  }
+
+  text(name) {
+    return this.module.UTF8ToString(this.call(name));
+  }
+
+  withString(value, use) {
+    const m = this.module;
+    const size = m.lengthBytesUTF8(value) + 1;
+    const at = m._malloc(size);
+    m.stringToUTF8(value, at, size);
+    try {
+      return use(at);
+    } finally {
+      m._free(at);
+    }
+  }
+
+  // bytes: a Uint8Array, or null for the built-in file. Returns 0, or the exit code the
+  // programs give for this file (the message is in `messages`).
+  open(program, bytes, name, { machine = 'vga', monoTint = 'white', depth = 8 } = {}) {
+    const m = this.module;
+    const size = bytes ? bytes.length : -1;
+    const at = m._malloc(Math.max(size, 1));
+    if (bytes) m.HEAPU8.set(bytes, at);
+    try {
+      return this.withString(name || '', (n) =>
+        this.withString(machine, (mc) =>
+          this.withString(monoTint, (t) => this.call('open', PROGRAMS[program], at, size, n, mc, t, depth))));
+    } finally {
+      m._free(at);
+    }
+  }
+
+  // 'intro' or 'showpic' for a file made for that program, else null.
+  programOf(bytes) {
+    const m = this.module;
+    const at = m._malloc(Math.max(bytes.length, 1));
+    m.HEAPU8.set(bytes, at);
+    const kind = this.call('program_of', at, bytes.length);
+    m._free(at);
+    return Object.keys(PROGRAMS).find((name) => PROGRAMS[name] === kind) ?? null;
+  }
+
+  // Runs to the first refresh (or to the end, for a program that shows none).
+  start() {
+    this.call('start');
+  }
+
+  // Goes on to the next refresh, or to the end.
+  step() {
+    if (!this.finished) this.module.stepRefresh();
+  }
+
+  // A key by its script name (esc, enter, a, kp-minus ...): arrives right after the frame
+  // shown, as `--keys NAME@REFRESH` would bring it.
+  press(key, released = false) {
+    return this.withString(key, (k) => this.call('press', k, released ? 1 : 0)) === 1;
+  }
+
+  get refresh() { return this.call('refresh'); }
+  get timeMs() { return this.call('time_ms'); }
+  get periodMs() { return this.call('period_ms'); }
+  get changed() { return this.call('changed') === 1; }
+  get idle() { return this.call('idle') === 1; }
+  get finished() { return this.call('finished') === 1; }
+  get blinks() { return this.call('blinks') === 1; }
+  get exitCode() { return this.call('exit_code'); }
+  get messages() { return this.text('messages'); }
+  get outputText() { return this.text('output_text'); }
+  get machines() { return this.text('machines').split(','); }
+  get monoTints() { return this.text('mono_tints').split(','); }
+
+  // After the end: the display at a later refresh; true when it looks different.
+  hold(refresh) {
+    return this.call('hold', refresh) === 1;
+  }
+
+  // The frame shown, native size, RGBA; null before the first.
+  imageData() {
+    const width = this.call('width'), height = this.call('height');
+    if (width === 0 || height === 0) return null;
+    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('frame'), width * height * 4);
+    return new ImageData(pixels, width, height);
+  }
+}

@@ -1,0 +1,226 @@
+// <intro-player src="DEMO.EXE"> and <showpic-view src="PIC.EXE" machine="ega">: the player
+// as one tag an archive page uses without script. Without src the built-in file plays.
+// Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
+// (start stopped; for tests, which step the run through `debug`). The property `file`
+// ({ bytes, name }), set before the element is connected, plays those bytes instead of src.
+
+import { PlayerCore } from './player-core.js';
+import { Pacer } from './pacer.js';
+import { keyNameOf } from './keyboard.js';
+
+const STYLE = `
+:host { display: block; max-width: 960px; font: 14px system-ui, sans-serif; }
+.screen { position: relative; aspect-ratio: 4 / 3; background: #000; display: grid;
+  place-items: center; overflow: hidden; outline: none; }
+.screen:focus-visible { box-shadow: 0 0 0 2px #4a8cff; }
+.screen:fullscreen { aspect-ratio: auto; }
+canvas { image-rendering: pixelated; image-rendering: crisp-edges; }
+.bar { display: flex; flex-wrap: wrap; gap: 4px; margin-top: 4px; }
+.bar button { font: inherit; padding: 2px 8px; }
+.message { color: #b00020; white-space: pre-wrap; margin: 4px 0; }
+.message.warning { color: #8a5a00; }
+.output { background: #000; color: #aaa; padding: 4px 8px; margin: 4px 0; overflow-x: auto; }
+[hidden] { display: none !important; }
+`;
+
+// Keys a visitor without a PC keyboard can press: the ones the programs answer to.
+const SCREEN_KEYS = [['Esc', 'esc'], ['Keypad −', 'kp-minus'], ['Keypad +', 'kp-plus'], ['Enter', 'enter']];
+
+// The largest whole multiple of the frame's height that fits the box at 4:3 and is at
+// least as wide as the frame; else the whole box at 4:3.
+export function fitCanvas(boxWidth, boxHeight, frameWidth, frameHeight) {
+  const fitHeight = Math.min(boxHeight, (boxWidth * 3) / 4);
+  for (let factor = Math.floor(fitHeight / frameHeight); factor >= 1; --factor) {
+    const height = factor * frameHeight;
+    if ((height * 4) / 3 < frameWidth) break;
+    return { width: Math.round((height * 4) / 3), height };
+  }
+  return { width: Math.floor((fitHeight * 4) / 3), height: Math.floor(fitHeight) };
+}
+
+class RetroPlayerElement extends HTMLElement {
+  static observedAttributes = ['src', 'machine', 'mono-tint', 'depth'];
+
+  constructor(program) {
+    super();
+    this.program = program;
+    const root = this.attachShadow({ mode: 'open' });
+    root.innerHTML = `<style>${STYLE}</style>
+      <p class="message" role="alert" hidden></p>
+      <div class="screen" tabindex="0" part="screen"><canvas width="320" height="200"></canvas></div>
+      <div class="bar" part="bar">
+        ${SCREEN_KEYS.map(([label, key]) => `<button data-key="${key}">${label}</button>`).join('')}
+        <button class="fullscreen">Fullscreen</button>
+        <button class="screenshot">Screenshot</button>
+      </div>
+      <pre class="output" hidden></pre>`;
+    this.screen = root.querySelector('.screen');
+    this.canvas = root.querySelector('canvas');
+    this.context = this.canvas.getContext('2d');
+    this.messageBox = root.querySelector('.message');
+    this.outputBox = root.querySelector('.output');
+    this.wireControls(root);
+    new ResizeObserver(() => this.fit()).observe(this.screen);
+    this.loading = null;
+  }
+
+  connectedCallback() {
+    this.load(this.file ?? null);
+  }
+
+  disconnectedCallback() {
+    this.pacer?.stop();
+  }
+
+  attributeChangedCallback() {
+    if (this.isConnected) this.load(this.file ?? null);
+  }
+
+  wireControls(root) {
+    for (const button of root.querySelectorAll('[data-key]')) {
+      button.addEventListener('pointerdown', () => this.press(button.dataset.key, false));
+      button.addEventListener('pointerup', () => this.press(button.dataset.key, true));
+      button.addEventListener('pointerleave', () => this.press(button.dataset.key, true));
+    }
+    root.querySelector('.fullscreen').addEventListener('click', () => this.screen.requestFullscreen?.());
+    root.querySelector('.screenshot').addEventListener('click', () => this.saveScreenshot());
+    const onKey = (event, released) => {
+      const name = keyNameOf(event.code);
+      if (!name || event.repeat) return;
+      event.preventDefault();
+      this.press(name, released);
+    };
+    this.screen.addEventListener('keydown', (e) => onKey(e, false));
+    this.screen.addEventListener('keyup', (e) => onKey(e, true));
+    this.screen.addEventListener('pointerdown', () => this.screen.focus());
+  }
+
+  press(name, released) {
+    if (!this.core || this.core.finished) return;
+    this.core.press(name, released);
+    this.pacer.start();  // a program idle in its key wait goes on
+  }
+
+  // The file to play: src fetched, or the bytes given (open a file, drop one), or none.
+  async load(file = null) {
+    const request = (this.loading = {});
+    this.pacer?.stop();
+    this.showMessage('');
+    this.outputBox.hidden = true;
+    let bytes = null, name = '';
+    try {
+      if (file) {
+        ({ bytes, name } = file);
+      } else if (this.getAttribute('src')) {
+        const url = new URL(this.getAttribute('src'), document.baseURI);
+        name = decodeURIComponent(url.pathname.split('/').pop() || 'file');
+        const response = await fetch(url);
+        if (!response.ok) throw new Error(`${name}: cannot fetch (${response.status} ${response.statusText})`);
+        bytes = new Uint8Array(await response.arrayBuffer());
+      }
+    } catch (error) {
+      if (request === this.loading) this.showMessage(`${this.program}: ${error.message}`);
+      return;
+    }
+    const core = await PlayerCore.create();
+    if (request !== this.loading) return;  // a newer load took over
+    this.core = core;
+    const code = core.open(this.program, bytes, name, {
+      machine: this.getAttribute('machine') || 'vga',
+      monoTint: this.getAttribute('mono-tint') || 'white',
+      depth: Number(this.getAttribute('depth') || 8),
+    });
+    this.pacer = new Pacer(core, () => this.drawFrame());
+    if (code !== 0) {
+      this.showMessage(core.messages);
+      this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: code } }));
+      return;
+    }
+    core.start();
+    this.drawFrame();
+    performance.mark('player-first-frame');  // start-up, as bench/web-player.mjs measures it
+    if (!this.hasAttribute('paused')) this.pacer.start();
+    this.dispatchEvent(new Event('ready'));
+  }
+
+  drawFrame() {
+    const core = this.core;
+    const image = core.imageData();
+    if (image) {
+      if (this.canvas.width !== image.width || this.canvas.height !== image.height) {
+        this.canvas.width = image.width;
+        this.canvas.height = image.height;
+        this.fit();
+      }
+      this.context.putImageData(image, 0, 0);
+    }
+    if (core.finished && !this.endShown) {
+      this.endShown = true;
+      const text = core.outputText;
+      this.outputBox.textContent = text;
+      this.outputBox.hidden = text.trim().length === 0;
+      this.showMessage(core.messages, core.exitCode < 64);
+      this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: core.exitCode } }));
+    } else if (!core.finished) {
+      this.endShown = false;
+      if (core.messages) this.showMessage(core.messages, true);
+    }
+  }
+
+  fit() {
+    const box = this.screen.getBoundingClientRect();
+    if (box.width === 0) return;
+    const { width, height } = fitCanvas(box.width, box.height, this.canvas.width, this.canvas.height);
+    this.canvas.style.width = `${width}px`;
+    this.canvas.style.height = `${height}px`;
+  }
+
+  showMessage(text, warning = false) {
+    this.messageBox.textContent = text.trimEnd();
+    this.messageBox.hidden = text.length === 0;
+    this.messageBox.classList.toggle('warning', warning);
+  }
+
+  saveScreenshot() {
+    this.canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
+      link.click();
+      URL.revokeObjectURL(link.href);
+    }, 'image/png');
+  }
+
+  // For tests: the run refresh by refresh, without the clock.
+  get debug() {
+    const element = this;
+    return {
+      pause() { element.pacer.paused = true; element.pacer.stop(); },
+      resume() { element.pacer.paused = false; element.pacer.start(); },
+      // Goes on to refresh `n` (or the end), drawing what shows then.
+      stepTo(n) {
+        const core = element.core;
+        while (!core.finished && core.refresh < n) core.step();
+        element.drawFrame();
+        return core.refresh;
+      },
+      toEnd() { return this.stepTo(Infinity); },
+      press(name, released = false) { return element.core.press(name, released); },
+      get state() {
+        const core = element.core;
+        return { refresh: core.refresh, finished: core.finished, idle: core.idle, exitCode: core.exitCode,
+          messages: core.messages, output: core.outputText, width: element.canvas.width, height: element.canvas.height };
+      },
+    };
+  }
+}
+
+export class IntroPlayer extends RetroPlayerElement {
+  constructor() { super('intro'); }
+}
+export class ShowpicView extends RetroPlayerElement {
+  constructor() { super('showpic'); }
+}
+
+if (!customElements.get('intro-player')) customElements.define('intro-player', IntroPlayer);
+if (!customElements.get('showpic-view')) customElements.define('showpic-view', ShowpicView);

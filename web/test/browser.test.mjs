@@ -1,0 +1,183 @@
+// The web player in headless Chromium, against the native programs: the same file, options
+// and keys give the same frames, refresh by refresh, and a bad file the same message.
+// Run by tests/web/run-browser-tests.sh, which names the folders and programs:
+//   PLAYER_DIR FILES_DIR WORK_DIR INTRO SHOWPIC CHROMIUM
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { chromium } from 'playwright-core';
+import { serve } from './static-server.mjs';
+
+const env = process.env;
+const run = promisify(execFile);
+
+let server, browser, page;
+
+before(async () => {
+  server = await serve({ '/': env.PLAYER_DIR, '/files/': env.FILES_DIR, '/runs/': path.join(env.WORK_DIR, 'runs') });
+  browser = await chromium.launch({ executablePath: env.CHROMIUM, args: ['--no-sandbox'] });
+  page = await browser.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The native run's frames: one PNG a refresh, the last the display the program left.
+async function recordNatively(name, program, args) {
+  const folder = path.join(env.WORK_DIR, 'runs', name);
+  fs.mkdirSync(folder, { recursive: true });
+  await run(program, ['--headless', '--record', `${folder}/`, '--screenshot', `${folder}-shot.png`, ...args]
+    .filter((a, i, all) => program === env.SHOWPIC || !(a === '--screenshot' || all[i - 1] === '--screenshot')),
+  { cwd: env.FILES_DIR }).catch((e) => { if (e.code === undefined || e.code >= 64) throw e; });
+  return fs.readdirSync(folder).filter((f) => f.endsWith('.png')).sort().map((f) => Number(f.slice(0, -4)));
+}
+
+// Plays `markup` (one element) paused, and steps it through every refresh the native run
+// recorded, pressing the keys at theirs; every canvas is compared with the native PNG.
+// Returns what differed, and the player's state at the end.
+async function playAndCompare(markup, runName, refreshes, keys) {
+  await page.goto(`${server.url}/index.html?paused`);
+  return page.evaluate(async ({ markup, runName, refreshes, keys }) => {
+    const stage = document.getElementById('stage');
+    stage.innerHTML = markup;
+    const element = stage.firstElementChild;
+    await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
+    const debug = element.debug;
+    const canvas = element.shadowRoot.querySelector('canvas');
+    const shown = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const expected = async (url) => {
+      const bitmap = await createImageBitmap(await (await fetch(url)).blob(),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      scratch.drawImage(bitmap, 0, 0);
+      return scratch.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const differences = [];
+    let screenshotCompared = null;
+    for (const refresh of refreshes) {
+      const reached = debug.stepTo(refresh);
+      const finalFrame = refresh === refreshes[refreshes.length - 1];
+      if (reached !== refresh || debug.state.finished !== finalFrame) {
+        differences.push(`refresh ${refresh}: the player is at ${reached}, finished ${debug.state.finished}`);
+        break;
+      }
+      const want = await expected(`/runs/${runName}/${String(refresh).padStart(6, '0')}.png`);
+      const got = shown();
+      if (got.width !== want.width || got.height !== want.height) {
+        differences.push(`refresh ${refresh}: ${got.width}x${got.height}, natively ${want.width}x${want.height}`);
+      } else {
+        const at = got.data.findIndex((v, i) => v !== want.data[i]);
+        if (at >= 0) differences.push(`refresh ${refresh}: pixel ${Math.floor(at / 4)} differs`);
+      }
+      if (differences.length >= 5) break;
+      if (debug.state.idle && screenshotCompared === null && runName.startsWith('showpic')) {
+        const shot = await expected(`/runs/${runName}-shot.png`);
+        screenshotCompared = shot.data.every((v, i) => v === got.data[i]) ? 'same' : `differs at refresh ${refresh}`;
+      }
+      for (const { key, at } of keys) {
+        if (at === refresh) debug.press(key);
+        if (at + 2 === refresh) debug.press(key, true);
+      }
+    }
+    return { differences, state: debug.state, screenshotCompared };
+  }, { markup, runName, refreshes, keys });
+}
+
+const keyArgs = (keys) => (keys.length ? ['--keys', keys.map(({ key, at }) => `${key}@${at}`).join(',')] : []);
+
+describe('intros play frame for frame as natively', () => {
+  const cases = [
+    { name: 'intro-built-in', file: null, keys: [{ key: 'esc', at: 300 }] },
+    { name: 'intro-builder-made', file: 'built-intro.exe', keys: [{ key: 'kp-plus', at: 200 }] },
+  ];
+  for (const { name, file, keys } of cases) {
+    test(name, async () => {
+      const refreshes = await recordNatively(name, env.INTRO, [...keyArgs(keys), ...(file ? [file] : [])]);
+      assert.ok(refreshes.length > 300, `the native run recorded ${refreshes.length} frames`);
+      const src = file ? ` src="/files/${file}"` : '';
+      const result = await playAndCompare(`<intro-player paused${src}></intro-player>`, name, refreshes, keys);
+      assert.deepEqual(result.differences, []);
+      assert.equal(result.state.exitCode, 0);
+      assert.equal(result.state.messages, '');
+    });
+  }
+});
+
+describe('built-in pictures show on every machine as natively', () => {
+  const cases = [
+    { machine: 'vga', depth: 8, exitCode: 0 },
+    { machine: 'vga', depth: 4, exitCode: 0 },
+    { machine: 'ega', depth: 4, exitCode: 0 },
+    { machine: 'cga', depth: 1, exitCode: 0 },
+    { machine: 'hercules', depth: 1, tint: 'amber', exitCode: 0 },
+    { machine: 'ega', depth: 8, exitCode: 2 },        // Inappropriate video card.
+    { machine: 'vga-mono', depth: 1, exitCode: 1 },   // no graphics card
+    { machine: 'ega-mono', depth: 1, exitCode: 1 },
+  ];
+  for (const { machine, depth, tint = 'white', exitCode } of cases) {
+    const name = `showpic-${machine}-${depth}-${tint}`;
+    test(name, async () => {
+      const keys = [{ key: 'enter', at: 150 }];
+      const refreshes = await recordNatively(name, env.SHOWPIC,
+        ['--machine', machine, '--depth', String(depth), '--mono-tint', tint, ...keyArgs(keys)]);
+      const markup = `<showpic-view paused machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
+      const result = await playAndCompare(markup, name, refreshes, keys);
+      assert.deepEqual(result.differences, []);
+      assert.equal(result.state.exitCode, exitCode);
+      if (exitCode === 0) assert.equal(result.screenshotCompared, 'same');
+    });
+  }
+});
+
+describe('a bad file shows the message the native program prints', () => {
+  const cases = [
+    ['intro', 'not-a-program.exe'],
+    ['intro', 'short-intro.exe'],
+    ['intro', 'picture.exe'],
+    ['showpic', 'built-intro.exe'],
+    ['showpic', 'not-a-program.exe'],
+  ];
+  for (const [program, file] of cases) {
+    test(`${program} ${file}`, async () => {
+      const native = await run(program === 'intro' ? env.INTRO : env.SHOWPIC, ['--headless', file],
+        { cwd: env.FILES_DIR }).then(() => null, (e) => e);
+      assert.ok(native && native.code === 65, `natively exit ${native?.code}`);
+      // Opened by address, as a link to the page would.
+      await page.goto(`${server.url}/index.html?program=${program}&file=files/${file}`);
+      const message = page.locator(program === 'intro' ? 'intro-player' : 'showpic-view').locator('.message');
+      await message.waitFor({ state: 'visible' });
+      assert.equal(await message.textContent(), native.stderr.trim());
+    });
+  }
+});
+
+test('a file from another site is not opened by address', async () => {
+  await page.goto(`${server.url}/index.html?file=${encodeURIComponent('http://example.invalid/DEMO.EXE')}`);
+  const message = page.locator('intro-player .message');
+  await message.waitFor({ state: 'visible' });
+  assert.match(await message.textContent(), /only files from this site/);
+});
+
+test('an archive page embeds a player with the tag alone, and it plays at its clock', async () => {
+  fs.writeFileSync(path.join(env.FILES_DIR, 'archive.html'), `<!doctype html>
+    <script type="module" src="/player-element.js"></script>
+    <intro-player src="built-intro.exe"></intro-player>`);
+  await page.goto(`${server.url}/files/archive.html`);
+  await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  // Paced by the emulated clock: no further on than the wall time since the first frame
+  // (which shows at one refresh period), give or take the timing of the animation frames
+  // (their time stamps are when a frame began, up to a display refresh or two before).
+  const { timeMs, wallMs } = await page.evaluate(() => {
+    const core = document.querySelector('intro-player').core;
+    const firstFrame = performance.getEntriesByName('player-first-frame')[0].startTime;
+    return { timeMs: core.timeMs - core.periodMs, wallMs: performance.now() - firstFrame + 50 };
+  });
+  assert.ok(timeMs <= wallMs, `${timeMs} ms of emulated time after ${wallMs} ms`);
+});
