@@ -8,20 +8,27 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(
-  g++ cmake make pkg-config git clang clang-format
+# What the programs need to be built and run.
+build_packages=(
+  g++ cmake make pkg-config git
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc
+)
+# The web player's compiler.
+web_packages=(emscripten node-acorn)
+# What the tests and checks use beside them: the browser, reference tools, fonts, packaging.
+test_packages=(
+  clang clang-format ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
-  libtomlplusplus-dev libimagequant-dev libfreetype-dev fonts-dejavu-core fonts-urw-base35
-  scdoc dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
-  emscripten node-acorn chromium
+  fonts-dejavu-core fonts-urw-base35 chromium
+  dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
 )
 
-install_packages() {
+install_packages() { # install_packages PACKAGE...
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -38,10 +45,7 @@ install_packages() {
 # The browser tests' driver, pinned in web/package-lock.json. Debian's npm only where no npm
 # came with the machine's node.
 install_web_packages() {
-  if ! command -v npm >/dev/null; then
-    local packages=(npm)
-    install_packages
-  fi
+  command -v npm >/dev/null || install_packages npm
   node web/test/check-installed.mjs web 2>/dev/null ||
     (cd web && npm ci --no-audit --no-fund --loglevel=error)
 }
@@ -61,21 +65,21 @@ build() { # build DIR [cmake options...] [-- targets...]
 
 case "${1:-demo}" in
   deps)
-    install_packages
+    install_packages "${build_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
     install_web_packages
     ;;
   web)
-    install_packages
+    install_packages "${build_packages[@]}" "${web_packages[@]}"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     scripts/build-web.sh build build-web
     ;;
   demo)
-    install_packages
+    install_packages "${build_packages[@]}"
     build build -- intro pcwindow  # only what the demo needs
     scripts/play-demo.sh build
     ;;
   test)
-    install_packages
+    install_packages "${build_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
     install_web_packages
     build build -DDEVELOPER=ON -DBUILD_TESTING=ON
     # The window tests need a display: the plain build runs under a virtual X server.

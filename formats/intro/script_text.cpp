@@ -198,7 +198,8 @@ class TextReader {
 
   static const intro::ScriptCommandInfo* FindCommand(std::string_view word) {
     for (const auto& info : intro::kScriptCommands)
-      if (std::ranges::equal(word, info.name, [](char a, char b) {
+      if (word.size() == info.name.size() &&
+          std::equal(word.begin(), word.end(), info.name.begin(), [](char a, char b) {
             return std::tolower(static_cast<unsigned char>(a)) ==
                    std::tolower(static_cast<unsigned char>(b));
           }))
