@@ -39,12 +39,28 @@ function show({ src = null, file = null } = {}) {
   $('stage').replaceChildren(element);
 }
 
-async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
+function openBytes(bytes, name) {
   const kind = core.programOf(bytes);
   if (kind) $('program').value = kind;
-  lastFile = { bytes, name: file.name };
+  lastFile = { bytes, name };
   show({ file: lastFile });
+}
+
+async function openFile(file) {
+  openBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+}
+
+// A file by address plays in the program its bytes are made for, unless &program= says;
+// one that cannot be fetched goes to the element, which says why.
+async function openAddress(src) {
+  if (params.has('program')) return show({ src });
+  try {
+    const response = await fetch(src);
+    if (!response.ok) return show({ src });
+    openBytes(new Uint8Array(await response.arrayBuffer()), params.get('file'));
+  } catch {
+    show({ src });
+  }
 }
 
 function fileFromAddress() {
@@ -59,8 +75,10 @@ const src = fileFromAddress();
 if (params.has('file') && !src) {
   show();
   player().showMessage(`${$('program').value}: ${params.get('file')}: only files from this site can be opened by address`);
+} else if (src) {
+  await openAddress(src);
 } else {
-  show({ src });
+  show();
 }
 $('file').addEventListener('change', () => $('file').files[0] && openFile($('file').files[0]));
 for (const id of ['program', 'machine', 'mono-tint', 'depth']) {

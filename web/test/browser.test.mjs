@@ -158,6 +158,13 @@ describe('a bad file shows the message the native program prints', () => {
   }
 });
 
+test('a picture by address plays in the viewer without being told so', async () => {
+  await page.goto(`${server.url}/index.html?file=files/picture.exe`);
+  await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  assert.equal(await page.locator('intro-player').count(), 0);
+  assert.equal(await page.locator('showpic-view .message').isVisible(), false);
+});
+
 test('a file from another site is not opened by address', async () => {
   await page.goto(`${server.url}/index.html?file=${encodeURIComponent('http://example.invalid/DEMO.EXE')}`);
   const message = page.locator('intro-player .message');
