@@ -13,9 +13,9 @@
 // ends with SGR 0.
 //   A viewer treats a few bytes as controls, not characters: 00h, 07h (bell), 08h
 // (backspace), 09h (tab), 0Ah, 0Dh, 1Ah and 1Bh (escape). A cell holding one of them is
-// written as ESC[=<byte>z, a private sequence that viewers skip, then a stand-in of similar
-// shape that viewers show (a space for 00h, which looks the same); ReadAnsiArt puts the byte
-// itself in the cell.
+// written as ESC[?<200 + byte>h, a private mode that terminals and viewers skip, then a
+// stand-in of similar shape that they show (a space for 00h, which looks the same);
+// ReadAnsiArt puts the byte itself in the cell.
 //
 // Reading. Cells start as blanks in attribute 07h and the cursor at the top left. Text
 // wraps after the last column: the SAUCE width, 80 when not given. CR returns to column 1,
@@ -27,8 +27,8 @@
 // colours and leaves brightness and bit 7 in place; 30-37, 39, 90-97 the foreground; 40-47,
 // 49, 100-107 the background, 100-107 by setting bit 7. Cursor moves: A, B, C, D (C stops at
 // the last column), H and f, s and u; J (0, 1, 2: 2 also moves home) and K (0, 1, 2) clear
-// to blanks in the current attribute. Other SGR values and sequences (modes such as ESC[?7h)
-// are skipped, with a warning for the first of each.
+// to blanks in the current attribute. Modes (ESC[?7h and the like) are skipped; so are other
+// SGR values and sequences, with a warning for the first of each.
 //   Refused, naming the file's line and column: 256-colour and 24-bit colours (SGR 38 and 48,
 // ESC[...t), which the text screen cannot show: save the art in the 16 PC colours. A SAUCE
 // that says the file is something else than ASCII or ANSI text.

@@ -32,7 +32,6 @@ enum class Warning {
   kUnknownSgr,
   kUnknownSequence,
   kBrokenSequence,
-  kLiteralValue,
   kCount
 };
 
@@ -232,14 +231,10 @@ class ArtReader {
   }
 
   pc::Expected<void> Perform(const ControlSequence& sequence, const Place& place) {
-    if (sequence.marker == ansi::kLiteralMarker && sequence.final_byte == ansi::kLiteralFinal) {
-      const int value = sequence.Parameter(0, -1);
-      if (value >= 0 && value <= 0xFF) {
-        literal_ = static_cast<uint8_t>(value);
-      } else {
-        Warn(Warning::kLiteralValue,
-             place.Describe() + ": " + Text(sequence) + " names no character byte and is skipped");
-      }
+    const int literal = sequence.Parameter(0, 0) - ansi::kLiteralBase;
+    if (sequence.marker == ansi::kLiteralMarker && sequence.final_byte == ansi::kLiteralFinal &&
+        sequence.parameters.size() == 1 && literal >= 0 && literal <= 0xFF) {
+      literal_ = static_cast<uint8_t>(literal);
       return {};
     }
     if (sequence.final_byte == 'h' || sequence.final_byte == 'l') return {};  // modes

@@ -13,16 +13,17 @@ namespace {
 
 constexpr uint8_t kBrightForegroundBit = 0x08;
 
-// Bytes a viewer acts on instead of showing, each with a byte of similar shape that it shows.
+// Bytes a viewer acts on instead of showing, each with a byte of similar shape that it shows
+// in both of the cell's colours where the byte has both.
 struct StandIn {
   uint8_t code, shown;
 };
 constexpr std::array<StandIn, 8> kStandIns = {{
     {0x00, 0x20},  // blank: the same look
     {0x07, 0xF9},  // bullet: small bullet
-    {0x08, 0xDB},  // inverse bullet: block
+    {0x08, 0xB2},  // inverse bullet: dark shade
     {0x09, 'o'},   // circle
-    {0x0A, 0xDB},  // inverse circle: block
+    {0x0A, 0xB2},  // inverse circle: dark shade
     {0x0D, 0x0E},  // note: two notes
     {0x1A, 0x10},  // arrow right: triangle right
     {0x1B, 0x11},  // arrow left: triangle left
@@ -127,7 +128,8 @@ class ArtWriter {
     out_ += SgrChange(attribute_, attribute);
     attribute_ = attribute;
     if (const auto shown = StandInFor(character)) {
-      out_ += Sequence(ansi::kLiteralMarker + std::to_string(character), ansi::kLiteralFinal);
+      out_ += Sequence(ansi::kLiteralMarker + std::to_string(ansi::kLiteralBase + character),
+                       ansi::kLiteralFinal);
       out_ += static_cast<char>(*shown);
     } else {
       out_ += static_cast<char>(character);

@@ -34,9 +34,12 @@ constexpr int AnsiColourOrder(int colour) {
   return ((colour & 1) << 2) | (colour & 2) | ((colour >> 2) & 1);
 }
 
-// ESC [ = <byte> z: the next character written shows `byte` in its cell. A private sequence
-// (parameter marker '=', final byte from the private range) that viewers skip.
-inline constexpr char kLiteralMarker = '=';
-inline constexpr char kLiteralFinal = 'z';
+// ESC [ ? <200 + byte> h: the next character written shows `byte` in its cell. A private mode
+// set with a number (up to 455) that no terminal or viewer has, so that they skip it as they
+// skip other modes; renderers that skip unknown sequences by looking for the final bytes
+// they know do know this one.
+inline constexpr char kLiteralMarker = '?';
+inline constexpr char kLiteralFinal = 'h';
+inline constexpr int kLiteralBase = 200;
 
 }  // namespace formats::ansi

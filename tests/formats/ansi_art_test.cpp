@@ -1,19 +1,27 @@
-// The text screen as ANSI art: any cells come back exactly, the writer's output is small and
-// ends rows as DOS viewers expect, SAUCE fields survive, and art in other editors' style reads
-// as ANSI.SYS would show it, with the refusals and warnings for what the screen cannot hold.
+// The text screen as ANSI art: any cells come back exactly, ansilove (a third-party renderer
+// from Debian) draws them in the colours mode 03h shows, the writer's output is small and ends
+// rows as DOS viewers expect, SAUCE fields survive, and art in other editors' style reads as
+// ANSI.SYS would show it, with the refusals and warnings for what the screen cannot hold.
 
 #include "formats/text_screen/ansi_art.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/intro/intro_layout.hpp"
+#include "platform/video/display_model.hpp"
+#include "platform/video/text_font.hpp"
+#include "platform/video/video_adapter.hpp"
+#include "tests/support/ppm.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -136,6 +144,64 @@ TEST(AnsiArt, HostileScreensComeBackExactly) {
   }
 }
 
+// The colours each cell shows in the first 8 of its pixel columns, from `colour_at(x, y)`.
+using CellColours = std::vector<std::set<uint32_t>>;
+CellColours ColoursOfCells(const std::function<uint32_t(int, int)>& colour_at, int cell_width) {
+  CellColours cells(formats::kTextScreenBytes / 2);
+  for (int row = 0; row < formats::kTextRows; ++row)
+    for (int column = 0; column < formats::kTextColumns; ++column)
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+          cells[row * formats::kTextColumns + column].insert(
+              colour_at(column * cell_width + x, row * 16 + y));
+  return cells;
+}
+
+CellColours ModeThreeColours(const TextScreen& screen) {
+  pc::VideoAdapter adapter;
+  EXPECT_TRUE(adapter.SetMode(0x03));
+  for (std::size_t at = 0; at < screen.cells.size(); ++at)
+    adapter.WriteWindow(0xB8000 + static_cast<uint32_t>(at), screen.cells[at]);
+  pc::Frame frame;
+  pc::DisplayModel(&pc::TextFont::BuiltIn()).Render(adapter, 8, frame);  // blink shown
+  return ColoursOfCells(
+      [&](int x, int y) {
+        const pc::Rgb rgb = frame.colours[frame.ScanLine(y)[x]];
+        return uint32_t{rgb.red} << 16 | uint32_t{rgb.green} << 8 | rgb.blue;
+      },
+      9);
+}
+
+TEST(AnsiArt, AnotherRendererShowsTheColoursOfEveryCell) {
+  // Its font is not ours, so the comparison is of colours: each cell shows its background,
+  // and its foreground where the character has lit pixels, control bytes' stand-ins included.
+  testing_support::TempDir dir;
+  TextScreen controls;
+  for (int cell = 0; cell < 2000; ++cell) {
+    controls.cells[2 * cell] = static_cast<uint8_t>("\x1b\r\n\x1a\x00\b\t\a"[cell % 8]);
+    controls.cells[2 * cell + 1] = static_cast<uint8_t>(cell * 3);
+  }
+  for (const TextScreen& screen : {RandomScreen(1), RandomScreen(2), controls}) {
+    const auto art = dir.Write("art.ans", Write(screen));
+    const auto png = dir.path() / "art.png";
+    const testing_support::Ppm drawn =
+        testing_support::ReadPpmFrom("ansilove -q '" + art.string() + "' -o '" + png.string() +
+                                     "' >/dev/null && pngtopnm '" + png.string() + "'");
+    ASSERT_EQ(drawn.width, 640) << "ansilove (Debian package ansilove) and netpbm's pngtopnm";
+    ASSERT_EQ(drawn.height, 400);
+    const CellColours theirs = ColoursOfCells(
+        [&](int x, int y) {
+          const uint8_t* p = &drawn.rgb[3 * (static_cast<std::size_t>(y) * 640 + x)];
+          return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        },
+        8);
+    const CellColours ours = ModeThreeColours(screen);
+    int differing = 0;
+    for (std::size_t cell = 0; cell < ours.size(); ++cell) differing += theirs[cell] != ours[cell];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(AnsiArt, WritesSgrOnlyWhereTheAttributeChangesAndLetsFullRowsWrap) {
   const std::vector<std::pair<std::function<TextScreen()>, std::string>> cases = {
       {[] { return TextScreen::Blank(); }, "\x1b[0m"},
@@ -169,7 +235,7 @@ TEST(AnsiArt, WritesSgrOnlyWhereTheAttributeChangesAndLetsFullRowsWrap) {
          screen.Set(0, 1, 0x00, 0x07);
          return screen;
        },
-       "\x1b[0m\x1b[=27z\x11\x1b[=0z "},
+       "\x1b[0m\x1b[?227h\x11\x1b[?200h "},
   };
   for (const auto& [make, expected] : cases) {
     const TextScreen screen = make();
@@ -327,13 +393,12 @@ TEST(AnsiArt, KeepsWhatFitsWithAWarning) {
       {WithSauce(ice, [](Bytes& r) { r[105] |= 0x01; }),
        "iCE colours (SAUCE): 1 cell has a bright background",
        [](const TextScreen& s) { EXPECT_EQ(s.attribute(0, 0), 0x97); }},
-      {ToBytes("\x1b[4mu\x1b[?7h\x1b[=7h\x1b[2Sv\x1b(Bw\x1b[=300zx\x1b[1"),
+      {ToBytes("\x1b[4mu\x1b[?7h\x1b[=7h\x1b[2Sv\x1b(Bw\x1b[?455hx\x1b[1"),
        "line 1, column 1: SGR 4 has no form on the text screen and is skipped\n"
        "line 1, column 16: ESC[2S does nothing on the text screen and is skipped\n"
-       "line 1, column 25: ESC[=300z names no character byte and is skipped\n"
        "line 1, column 33: the art ends inside an escape sequence",
        [](const TextScreen& s) {
-         EXPECT_EQ(std::string(s.cells.begin(), s.cells.begin() + 8), "u\x07v\x07w\x07x\x07");
+         EXPECT_EQ(std::string(s.cells.begin(), s.cells.begin() + 8), "u\x07v\x07w\x07\xFF\x07");
        }},
   };
   for (const auto& [file, warning, check] : cases) {
