@@ -289,22 +289,22 @@ class ArtReader {
     return {};
   }
 
-  void EraseInDisplay(int part) {
+  void EraseInDisplay(int extent) {
     const int last = kTextColumns * kTextRows - 1;
-    if (part == 0) Clear(FirstCellFromCursor(), last);
-    if (part == 1) Clear(0, CursorCell());
-    if (part == 2) {
+    if (extent == 0) Clear(FirstCellFromCursor(), last);
+    if (extent == 1) Clear(0, CursorCell());
+    if (extent == 2) {
       Clear(0, last);
       row_ = column_ = 0;
     }
   }
 
-  void EraseInLine(int part) {
+  void EraseInLine(int extent) {
     if (row_ >= kTextRows) return;
     const int start = row_ * kTextColumns, end = start + kTextColumns - 1;
-    if (part == 0) Clear(FirstCellFromCursor(), end);
-    if (part == 1) Clear(start, CursorCell());
-    if (part == 2) Clear(start, end);
+    if (extent == 0) Clear(FirstCellFromCursor(), end);
+    if (extent == 1) Clear(start, CursorCell());
+    if (extent == 2) Clear(start, end);
   }
 
   pc::Expected<void> SelectGraphicRendition(const ControlSequence& sequence, const Place& place) {
