@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text_screen/ansi_codes.hpp"
 #include "platform/video/cp437.hpp"
 
 namespace host {
@@ -24,13 +25,13 @@ bool IsBlank(uint8_t character) {
   return character == 0x00 || character == 0x20 || character == 0xFF;
 }
 
-// The PC orders its colour bits blue, green, red from bit 0; ANSI orders them red, green,
-// blue. Bit 3 (intensity) selects the bright ANSI range.
+// Bit 3 (intensity) selects the bright ANSI range.
 int AnsiColourCode(int pc_colour, bool background) {
-  const int low = pc_colour & 7;
-  const int ansi = ((low & 1) << 2) | (low & 2) | (low >> 2);
-  const bool bright = (pc_colour & 8) != 0;
-  return (background ? 40 : 30) + (bright ? 60 : 0) + ansi;
+  namespace ansi = formats::ansi;
+  const int ansi_colour = ansi::AnsiColourOrder(pc_colour & 7);
+  if (pc_colour & 8)
+    return (background ? ansi::kSgrBrightBackground : ansi::kSgrBrightForeground) + ansi_colour;
+  return (background ? ansi::kSgrBackground : ansi::kSgrForeground) + ansi_colour;
 }
 
 std::string TrueColourCode(const pc::Rgb& rgb, bool background) {

@@ -8,13 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "formats/text_screen/text_screen.hpp"
 #include "platform/video/frame.hpp"
 #include "platform/video/video_adapter.hpp"
 
 namespace host {
 
-inline constexpr int kEndScreenColumns = 80;
-inline constexpr int kEndScreenRows = 25;
+inline constexpr int kEndScreenColumns = formats::kTextColumns;
+inline constexpr int kEndScreenRows = formats::kTextRows;
 
 struct TextScreenSnapshot {
   // Row by row, a character byte (code page 437) then an attribute byte for every cell.
