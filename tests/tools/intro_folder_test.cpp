@@ -338,3 +338,28 @@ TEST_F(IntroFolder, TrueColourPicturesComeToThePalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IntroFolder, TheEndScreenIsArtWithAPreviewOrTextInOneColour) {
+  EXPECT_TRUE(fs::exists(folder_ / "endscreen.png"));
+  const std::string art = testing_support::ReadAll(folder_ / "endscreen.ans");
+  EXPECT_NE(art.find("SAUCE00"), std::string::npos);
+
+  std::ofstream(folder_ / "bye.txt") << "Thanks for watching!\n\n  ─ made with the kit ─\n";
+  Replace("intro.toml", "endScreen = \"endscreen.ans\"", "endScreen = \"bye.txt\"");
+  Replace("intro.toml", "[effects]", "[endScreen]\ncolour = 0x1F\n\n[effects]");
+  auto packed = tools::kit::PackIntro(folder_, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  const auto exe = pc::ParseMzExecutable(packed->bytes);
+  const auto cells = formats::ViewModule(exe->load_module).Bytes(f::kEndScreen);
+  EXPECT_EQ(cells[0], 'T');
+  EXPECT_EQ(cells[1], 0x1F);
+  EXPECT_EQ(cells[2 * (2 * 80 + 2)], 0xC4);  // "─" in code page 437, row 2
+  EXPECT_EQ(cells[2 * 1999 + 1], 0x1F);      // the blanks take the colour too
+
+  std::ofstream(folder_ / "bye.txt") << "a line\nwith a € sign\n";
+  EXPECT_NE(PackError().find("bye.txt: line 2, column 8"), std::string::npos) << PackError();
+}
+
+}  // namespace

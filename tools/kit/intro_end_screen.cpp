@@ -1,25 +1,78 @@
 #include "tools/kit/intro_end_screen.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "formats/intro/intro_layout.hpp"
+#include "formats/text_screen/ansi_art.hpp"
+#include "formats/text_screen/text_to_screen.hpp"
+#include "host/exit_codes.hpp"
+#include "tools/kit/end_screen_preview.hpp"
 #include "tools/kit/folder_files.hpp"
 
 namespace tools::kit {
 
 namespace f = intro::field;
 
+namespace {
+
+std::string ExtensionOf(const std::string& name) {
+  std::string extension = std::filesystem::path(name).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// The preview beside the art: endscreen.ans gives endscreen.png.
+std::string PreviewName(const std::string& art) {
+  return std::filesystem::path(art).replace_extension(".png").string();
+}
+
+}  // namespace
+
 host::Step<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
                                 std::span<const uint8_t> cells) {
-  return writer.Put(files.end_screen, cells);
+  formats::TextScreen screen;
+  std::copy_n(cells.begin(), std::min(cells.size(), screen.cells.size()), screen.cells.begin());
+  formats::SauceRecord sauce;
+  sauce.title = "End screen";
+  auto art = formats::WriteAnsiArt(screen, sauce);
+  if (!art) return tl::unexpected(host::Stop{host::exit_code::kInternalError, art.error().message});
+  if (auto done = writer.Put(files.end_screen, *art); !done) return done;
+  auto preview = WriteEndScreenPreview(screen, writer.PathOf(PreviewName(files.end_screen)));
+  if (!preview)
+    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, preview.error().message});
+  return {};
 }
 
 host::Step<void> ReadEndScreen(const std::filesystem::path& folder, const IntroFiles& files,
                                SettingsFile& settings, formats::IntroBuilder& builder,
                                std::vector<std::string>& warnings) {
-  (void)settings, (void)warnings;
-  auto cells =
-      ReadPart(folder, files.end_screen, f::kEndScreen.size_bytes(), f::kEndScreen.size_bytes());
-  if (!cells) return tl::unexpected(cells.error());
-  builder.SetBytes(f::kEndScreen, *cells);
+  auto colour = settings.Integer("endScreen", "colour", 0, 255);
+  if (!colour) return BadData(colour.error().message);
+  const std::string label = (folder / files.end_screen).string();
+  const std::string extension = ExtensionOf(files.end_screen);
+  auto file = ReadPart(folder, files.end_screen, 0, kLargestPartBytes);
+  if (!file) return tl::unexpected(file.error());
+
+  formats::TextScreen screen;
+  if (extension == ".txt") {
+    auto text = formats::TextToScreen(std::string(file->begin(), file->end()),
+                                      static_cast<uint8_t>(colour->value_or(0x07)));
+    if (!text) return BadData(label + ": " + text.error().message);
+    screen = *text;
+  } else if (extension == ".bin") {
+    if (file->size() != screen.cells.size())
+      return BadData(label + ": the end screen's cells are " + std::to_string(screen.cells.size()) +
+                     " bytes; the file holds " + std::to_string(file->size()));
+    std::ranges::copy(*file, screen.cells.begin());
+  } else {
+    auto art = formats::ReadAnsiArt(*file);
+    if (!art) return BadData(label + ": " + art.error().message);
+    for (const std::string& warning : art->warnings)
+      warnings.push_back("warning: " + label + ": " + warning);
+    screen = art->screen;
+  }
+  builder.SetBytes(f::kEndScreen, screen.cells);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// An intro's end screen in its folder: ANSI art (endscreen.ans, with a preview PNG beside it)
-// or UTF-8 text in one colour.
+// An intro's end screen in its folder: ANSI art (endscreen.ans, with a preview endscreen.png
+// beside it), UTF-8 text in one colour (a .txt, in [endScreen] colour, an attribute byte:
+// 0x1F is bright white on blue; 0x07 by default), or the 4000 bytes as they are (a .bin).
 
 #include <filesystem>
 #include <span>
