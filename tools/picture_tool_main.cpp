@@ -114,8 +114,9 @@ host::Step<int> FromPcx(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   host::PrepareProcess();
-  CLI::App app{"Converts showpic pictures to PCX files and PCX files to showpic pictures.",
-               kProgram};
+  CLI::App app{
+      "Takes intro and showpic files apart and puts them together; converts their pictures.",
+      kProgram};
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   app.require_subcommand(1);
   CommandLine line;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/showpic/viewer_screens.hpp"
 #include "tests/support/viewer_run.hpp"
 
 namespace {
@@ -153,6 +154,29 @@ TEST(RestoreTextMode, OtherAdaptersLeaveModeThree) {
   ASSERT_TRUE(showpic::SetDisplayMode(*run.viewer));
   showpic::RestoreTextMode(*run.viewer);
   EXPECT_EQ(run.machine->GetVideoMode(), 0x03);
+}
+
+// The table the tools warn from (a picture larger than the screen) says what the mode
+// switch does, for every adapter and depth.
+TEST(ViewerScreens, TellWhatTheModeSwitchChooses) {
+  const std::pair<int16_t, std::string_view> kAdapters[] = {
+      {showpic::kAdapterCga, "CGA"},
+      {showpic::kAdapterEga, "EGA"},
+      {showpic::kAdapterVga, "VGA"},
+      {showpic::kAdapterHercules, "Hercules"}};
+  for (const auto& [adapter, name] : kAdapters) {
+    for (int16_t depth = 1; depth <= 8; ++depth) {
+      const showpic::ViewerScreen* screen = nullptr;
+      for (const auto& s : showpic::kViewerScreens)
+        if (s.adapter == name && depth >= s.lowest_depth && depth <= s.highest_depth) screen = &s;
+      ViewerRun run("", "vga", WithDepth(depth));
+      run.viewer->SetWord(f::kActiveAdapter, static_cast<uint16_t>(adapter));
+      ASSERT_EQ(showpic::SetDisplayMode(*run.viewer), screen != nullptr) << name << " " << depth;
+      if (screen == nullptr) continue;
+      EXPECT_EQ(run.viewer->Word(f::kScreenWidth), screen->info().width) << name << " " << depth;
+      EXPECT_EQ(run.viewer->Word(f::kScreenLines), screen->info().height) << name << " " << depth;
+    }
+  }
 }
 
 }  // namespace
