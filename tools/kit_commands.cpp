@@ -64,8 +64,14 @@ host::Step<int> Unpack(const UnpackLine& line) {
 host::Step<int> Pack(const PackLine& line) {
   // The settings file says which kind the folder holds.
   std::error_code error;
-  const bool picture = fs::exists(fs::path(line.folder) / kit::kPictureSettingsName, error) &&
-                       !fs::exists(fs::path(line.folder) / kit::kIntroSettingsName, error);
+  const bool intro = fs::exists(fs::path(line.folder) / kit::kIntroSettingsName, error);
+  const bool picture =
+      !intro && fs::exists(fs::path(line.folder) / kit::kPictureSettingsName, error);
+  if (!intro && !picture && fs::is_directory(line.folder, error))
+    return host::StopAt(host::exit_code::kNoInput, line.folder,
+                        "holds neither " + std::string(kit::kIntroSettingsName) + " nor " +
+                            std::string(kit::kPictureSettingsName) +
+                            " (unpack a file into it, or start one with: picture-tool new)");
   auto packed = picture ? kit::PackShowpic(line.folder, {line.allow_broken})
                         : kit::PackIntro(line.folder, {line.allow_broken});
   if (!packed) return tl::unexpected(packed.error());
