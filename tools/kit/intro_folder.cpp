@@ -9,7 +9,6 @@
 #include "formats/intro/script_text.hpp"
 #include "host/exit_codes.hpp"
 #include "platform/dos/mz_executable.hpp"
-#include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_end_screen.hpp"
@@ -17,6 +16,7 @@
 #include "tools/kit/intro_font.hpp"
 #include "tools/kit/intro_picture.hpp"
 #include "tools/kit/png_file.hpp"
+#include "tools/kit/settings_layout.hpp"
 
 namespace tools::kit {
 
@@ -27,67 +27,59 @@ namespace {
 
 using host::exit_code::kBadData;
 
-struct FieldSetting {
-  const intro::Field* field;
-  std::string_view section;
-  SettingForm form = SettingForm::kNumbers;
-};
-
 // Where each field of the data image goes in intro.toml. The script, the end screen and the
 // picture have files of their own.
+using Setting = FieldSetting<intro::Field>;
 const std::array kFieldSettings = {
-    FieldSetting{&f::kPreEffect, "effects"},
-    FieldSetting{&f::kEntryEffect, "effects"},
-    FieldSetting{&f::kExitEffect, "effects"},
-    FieldSetting{&f::kFadeInSteps, "effects"},
-    FieldSetting{&f::kFadeOutSteps, "effects"},
-    FieldSetting{&f::kEntrySlideSpeed, "effects"},
-    FieldSetting{&f::kExitSlideSpeed, "effects"},
-    FieldSetting{&f::kEntryTileOrder, "effects"},
-    FieldSetting{&f::kExitTileOrder, "effects"},
-    FieldSetting{&f::kScrollRows, "scroller"},
-    FieldSetting{&f::kGlyphWidth, "scroller"},
-    FieldSetting{&f::kScrollColumns, "scroller"},
-    FieldSetting{&f::kScrollSpeed, "scroller"},
-    FieldSetting{&f::kRowSteps, "scroller"},
-    FieldSetting{&f::kColumnOffsets, "scroller"},
-    FieldSetting{&f::kGlyphOffsets, "scroller"},
-    FieldSetting{&f::kLastRange, "colourRanges"},
-    FieldSetting{&f::kRangeDacStart, "colourRanges"},
-    FieldSetting{&f::kRangeStart3, "colourRanges"},
-    FieldSetting{&f::kRangeEnd3, "colourRanges"},
-    FieldSetting{&f::kRangeBytes, "colourRanges"},
-    FieldSetting{&f::kRangeDelay, "colourRanges"},
-    FieldSetting{&f::kBanner, "texts", SettingForm::kText},
-    FieldSetting{&f::kExitText, "texts", SettingForm::kText},
-    FieldSetting{&f::kEndScreenBytes, "texts"},
-    FieldSetting{&f::kScriptPos, "running"},
-    FieldSetting{&f::kPixelCount, "running"},
-    FieldSetting{&f::kWorkPalette, "running"},
-    FieldSetting{&f::kTargetPalette, "running"},
-    FieldSetting{&f::kCurrentPalette, "running"},
-    FieldSetting{&f::kTileCounter, "running"},
-    FieldSetting{&f::kTileMode, "running"},
-    FieldSetting{&f::kScrollBuffer, "running"},
-    FieldSetting{&f::kRangeCountdown, "running"},
-    FieldSetting{&f::kCopyStart3, "running"},
-    FieldSetting{&f::kCopyEnd3, "running"},
-    FieldSetting{&f::kCopyDest3, "running"},
-    FieldSetting{&f::kCopyBytes, "running"},
-    FieldSetting{&f::kCopyDest, "running"},
-    FieldSetting{&f::kSplitPos, "running"},
-    FieldSetting{&f::kReserved00, "reserved"},
-    FieldSetting{&f::kReserved31, "reserved"},
-    FieldSetting{&f::kReserved636, "reserved"},
-    FieldSetting{&f::kReserved863A, "reserved"},
-    FieldSetting{&f::kReserved8670, "reserved"},
-    FieldSetting{&f::kReserved8BF2, "reserved"},
-    FieldSetting{&f::kReservedPicture, "reserved"},
+    Setting{&f::kPreEffect, "effects"},
+    Setting{&f::kEntryEffect, "effects"},
+    Setting{&f::kExitEffect, "effects"},
+    Setting{&f::kFadeInSteps, "effects"},
+    Setting{&f::kFadeOutSteps, "effects"},
+    Setting{&f::kEntrySlideSpeed, "effects"},
+    Setting{&f::kExitSlideSpeed, "effects"},
+    Setting{&f::kEntryTileOrder, "effects"},
+    Setting{&f::kExitTileOrder, "effects"},
+    Setting{&f::kScrollRows, "scroller"},
+    Setting{&f::kGlyphWidth, "scroller"},
+    Setting{&f::kScrollColumns, "scroller"},
+    Setting{&f::kScrollSpeed, "scroller"},
+    Setting{&f::kRowSteps, "scroller"},
+    Setting{&f::kColumnOffsets, "scroller"},
+    Setting{&f::kGlyphOffsets, "scroller"},
+    Setting{&f::kLastRange, "colourRanges"},
+    Setting{&f::kRangeDacStart, "colourRanges"},
+    Setting{&f::kRangeStart3, "colourRanges"},
+    Setting{&f::kRangeEnd3, "colourRanges"},
+    Setting{&f::kRangeBytes, "colourRanges"},
+    Setting{&f::kRangeDelay, "colourRanges"},
+    Setting{&f::kBanner, "texts", SettingForm::kText},
+    Setting{&f::kExitText, "texts", SettingForm::kText},
+    Setting{&f::kEndScreenBytes, "texts"},
+    Setting{&f::kScriptPos, "running"},
+    Setting{&f::kPixelCount, "running"},
+    Setting{&f::kWorkPalette, "running"},
+    Setting{&f::kTargetPalette, "running"},
+    Setting{&f::kCurrentPalette, "running"},
+    Setting{&f::kTileCounter, "running"},
+    Setting{&f::kTileMode, "running"},
+    Setting{&f::kScrollBuffer, "running"},
+    Setting{&f::kRangeCountdown, "running"},
+    Setting{&f::kCopyStart3, "running"},
+    Setting{&f::kCopyEnd3, "running"},
+    Setting{&f::kCopyDest3, "running"},
+    Setting{&f::kCopyBytes, "running"},
+    Setting{&f::kCopyDest, "running"},
+    Setting{&f::kSplitPos, "running"},
+    Setting{&f::kReserved00, "reserved"},
+    Setting{&f::kReserved31, "reserved"},
+    Setting{&f::kReserved636, "reserved"},
+    Setting{&f::kReserved863A, "reserved"},
+    Setting{&f::kReserved8670, "reserved"},
+    Setting{&f::kReserved8BF2, "reserved"},
+    Setting{&f::kReservedPicture, "reserved"},
 };
 
-struct SectionNote {
-  std::string_view section, note;
-};
 constexpr std::array kSectionNotes = {
     SectionNote{"effects",
                 "How the picture comes in and goes. preEffect: 2 fades the text screen to\n"
@@ -146,13 +138,7 @@ void WriteSettings(TomlWriter& out, const formats::ModuleView& view, const Intro
       "topColour = \"#FFFFFF\" # the shades' colours, top to bottom, and the shadow's,\n"
       "bottomColour = \"#4060C0\" # put into the palette (left as they are when not given)\n"
       "shadowColour = \"#000000\"");
-  for (const SectionNote& note : kSectionNotes) {
-    out.Section(note.section);
-    out.Comment(note.note);
-    for (const FieldSetting& setting : kFieldSettings)
-      if (setting.section == note.section)
-        WriteFieldSetting(out, view, *setting.field, setting.form);
-  }
+  WriteSections<intro::Field>(out, view, kSectionNotes, kFieldSettings, [](std::string_view) {});
 }
 
 }  // namespace
@@ -240,9 +226,8 @@ std::string PlaceOf(const intro::ImageProblem& problem, SettingsFile& settings,
              std::to_string(script.places[at].column) + ": " + problem.message;
     return script_label + ", after its last character: " + problem.message;
   }
-  for (const FieldSetting& setting : kFieldSettings)
-    if (setting.field->name == problem.field)
-      return settings.Where(setting.section, setting.field->name) + ": " + problem.message;
+  const std::string_view section = SectionOf<intro::Field>(kFieldSettings, problem.field);
+  if (!section.empty()) return settings.Where(section, problem.field) + ": " + problem.message;
   return (settings_path.empty() ? std::string(kIntroSettingsName) : settings_path) + ": " +
          problem.message;
 }
@@ -271,11 +256,8 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
     module.insert(module.end(), stack->begin(), stack->end());
   }
 
-  for (const FieldSetting& setting : kFieldSettings)
-    if (auto done =
-            ReadFieldSetting(settings, setting.section, builder, *setting.field, setting.form);
-        !done)
-      return BadData(done.error().message);
+  if (auto done = ReadSections<intro::Field>(settings, builder, kFieldSettings); !done)
+    return tl::unexpected(done.error());
 
   auto script_text = ReadText(folder, files->script);
   if (!script_text) return tl::unexpected(script_text.error());
@@ -293,33 +275,22 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
     return tl::unexpected(done.error());
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
-  const std::vector<intro::ImageProblem> problems = intro::ValidateIntroImage(module);
-  for (const intro::ImageProblem& problem : problems) {
-    const std::string line = PlaceOf(problem, settings, *script, (folder / files->script).string(),
-                                     loaded->path.string());
-    if (!options.allow_broken) {
-      const std::size_t more = problems.size() - 1;
-      return tl::unexpected(host::Stop{
-          kBadData, line + (more == 0 ? "" : " (and " + std::to_string(more) + " more)") +
-                        "; --allow-broken writes it all the same"});
-    }
-    packed.warnings.push_back("warning: " + line);
-  }
+  std::vector<std::string> problems;
+  for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
+    problems.push_back(PlaceOf(problem, settings, *script, (folder / files->script).string(),
+                               loaded->path.string()));
+  if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
+    return tl::unexpected(done.error());
 
-  std::vector<uint8_t> header;
   if (files->header.empty()) {
     packed.bytes = builder.Build();
   } else {
-    auto read = ReadPart(folder, files->header, 0x1C, pc::kLargestMzHeaderBytes);
-    if (!read) return tl::unexpected(read.error());
-    packed.bytes = std::move(*read);
-    packed.bytes.insert(packed.bytes.end(), module.begin(), module.end());
+    auto kept = KeptHeaderBefore(folder, files->header, module);
+    if (!kept) return tl::unexpected(kept.error());
+    packed.bytes = std::move(*kept);
   }
-  if (!files->overlay.empty()) {
-    auto overlay = ReadPart(folder, files->overlay, 0, kLargestPartBytes);
-    if (!overlay) return tl::unexpected(overlay.error());
-    packed.bytes.insert(packed.bytes.end(), overlay->begin(), overlay->end());
-  }
+  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
+    return tl::unexpected(done.error());
   return packed;
 }
 

@@ -10,10 +10,10 @@
 #include "host/exit_codes.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
-#include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/png_file.hpp"
+#include "tools/kit/settings_layout.hpp"
 #include "tools/kit/showpic_picture.hpp"
 
 namespace tools::kit {
@@ -25,54 +25,46 @@ namespace {
 
 using host::exit_code::kBadData;
 
-struct FieldSetting {
-  const showpic::Field* field;
-  std::string_view section;
-  SettingForm form = SettingForm::kNumbers;
-};
-
 // Where each field of the viewer's image goes in picture.toml. The palette goes with the
 // picture (picture.png, and [picture] for the entries the depth does not show); the code and
 // the picture's lines have files of their own.
+using Setting = FieldSetting<showpic::Field>;
 const std::array kFieldSettings = {
-    FieldSetting{&f::kWidth, "picture"},
-    FieldSetting{&f::kHeight, "picture"},
-    FieldSetting{&f::kBytesPerLine, "picture"},
-    FieldSetting{&f::kDepth, "picture"},
-    FieldSetting{&f::kCompression, "picture"},
-    FieldSetting{&f::kEntryJump, "header"},
-    FieldSetting{&f::kSignature, "header"},
-    FieldSetting{&f::kVersion, "header"},
-    FieldSetting{&f::kDataOffset, "header"},
-    FieldSetting{&f::kReserved, "header"},
-    FieldSetting{&f::kCreator, "header", SettingForm::kText},
-    FieldSetting{&f::kNoAdapterMessage, "texts", SettingForm::kText},
-    FieldSetting{&f::kWrongAdapterMessage, "texts", SettingForm::kText},
-    FieldSetting{&f::kHelpText, "texts", SettingForm::kText},
-    FieldSetting{&f::kVersionText, "texts", SettingForm::kText},
-    FieldSetting{&f::kOptionTable, "texts", SettingForm::kText},
-    FieldSetting{&f::kHerculesTextCrtc, "tables"},
-    FieldSetting{&f::kHerculesGraphicsCrtc, "tables"},
-    FieldSetting{&f::kActiveAdapter, "running"},
-    FieldSetting{&f::kSourceOffset, "running"},
-    FieldSetting{&f::kSourceSegment, "running"},
-    FieldSetting{&f::kScreenWidth, "running"},
-    FieldSetting{&f::kScreenLines, "running"},
-    FieldSetting{&f::kScreenBytesPerLine, "running"},
-    FieldSetting{&f::kVideoSegment, "running"},
-    FieldSetting{&f::kLineTable, "running"},
-    FieldSetting{&f::kLineIndex, "running"},
-    FieldSetting{&f::kCopyWidth, "running"},
-    FieldSetting{&f::kLineBytes, "running"},
-    FieldSetting{&f::kSourceAdvance, "running"},
-    FieldSetting{&f::kDisplayStateBuffer, "running"},
-    FieldSetting{&f::kSavedTicks, "running"},
-    FieldSetting{&f::kStack, "running"},
+    Setting{&f::kWidth, "picture"},
+    Setting{&f::kHeight, "picture"},
+    Setting{&f::kBytesPerLine, "picture"},
+    Setting{&f::kDepth, "picture"},
+    Setting{&f::kCompression, "picture"},
+    Setting{&f::kEntryJump, "header"},
+    Setting{&f::kSignature, "header"},
+    Setting{&f::kVersion, "header"},
+    Setting{&f::kDataOffset, "header"},
+    Setting{&f::kReserved, "header"},
+    Setting{&f::kCreator, "header", SettingForm::kText},
+    Setting{&f::kNoAdapterMessage, "texts", SettingForm::kText},
+    Setting{&f::kWrongAdapterMessage, "texts", SettingForm::kText},
+    Setting{&f::kHelpText, "texts", SettingForm::kText},
+    Setting{&f::kVersionText, "texts", SettingForm::kText},
+    Setting{&f::kOptionTable, "texts", SettingForm::kText},
+    Setting{&f::kHerculesTextCrtc, "tables"},
+    Setting{&f::kHerculesGraphicsCrtc, "tables"},
+    Setting{&f::kActiveAdapter, "running"},
+    Setting{&f::kSourceOffset, "running"},
+    Setting{&f::kSourceSegment, "running"},
+    Setting{&f::kScreenWidth, "running"},
+    Setting{&f::kScreenLines, "running"},
+    Setting{&f::kScreenBytesPerLine, "running"},
+    Setting{&f::kVideoSegment, "running"},
+    Setting{&f::kLineTable, "running"},
+    Setting{&f::kLineIndex, "running"},
+    Setting{&f::kCopyWidth, "running"},
+    Setting{&f::kLineBytes, "running"},
+    Setting{&f::kSourceAdvance, "running"},
+    Setting{&f::kDisplayStateBuffer, "running"},
+    Setting{&f::kSavedTicks, "running"},
+    Setting{&f::kStack, "running"},
 };
 
-struct SectionNote {
-  std::string_view section, note;
-};
 constexpr std::array kSectionNotes = {
     SectionNote{"picture",
                 "The picture: width and height in pixels, bytesPerLine (the stored line at\n"
@@ -208,14 +200,11 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
       "Arrays list their elements from the first; those not listed are 0. A word may be\n"
       "written from -32768 to 65535, a byte from -128 to 255. man picture-tool tells more.");
   WriteFiles(settings, files);
-  for (const SectionNote& note : kSectionNotes) {
-    settings.Section(note.section);
-    settings.Comment(note.note);
-    for (const FieldSetting& setting : kFieldSettings)
-      if (setting.section == note.section)
-        WriteFieldSetting(settings, view, *setting.field, setting.form);
-    if (note.section == "picture") WriteUnshownPalette(settings, view, picture.has_value());
-  }
+  WriteSections<showpic::Field>(settings, view, kSectionNotes, kFieldSettings,
+                                [&](std::string_view section) {
+                                  if (section == "picture")
+                                    WriteUnshownPalette(settings, view, picture.has_value());
+                                });
   if (auto done = writer->Put(kPictureSettingsName, settings.text()); !done)
     return tl::unexpected(done.error());
   if (auto done = writer->Commit(); !done) return tl::unexpected(done.error());
@@ -229,7 +218,7 @@ namespace {
 std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings) {
   std::vector<std::string> problems;
   const formats::ModuleView view = formats::ViewModule(image);
-  for (const FieldSetting& setting : kFieldSettings) {
+  for (const Setting& setting : kFieldSettings) {
     if (setting.section != "texts" || setting.field == &f::kOptionTable) continue;
     if (std::ranges::find(view.Bytes(*setting.field), '$') == view.Bytes(*setting.field).end())
       problems.push_back(settings.Where(setting.section, setting.field->name) +
@@ -255,11 +244,8 @@ host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& op
 
   PackedFile packed;
   formats::ShowpicBuilder builder;
-  for (const FieldSetting& setting : kFieldSettings)
-    if (auto done =
-            ReadFieldSetting(settings, setting.section, builder, *setting.field, setting.form);
-        !done)
-      return BadData(done.error().message);
+  if (auto done = ReadSections<showpic::Field>(settings, builder, kFieldSettings); !done)
+    return tl::unexpected(done.error());
   if (!files->code.empty()) {
     auto code = ReadPart(folder, files->code, f::kCode.size_bytes(), f::kCode.size_bytes());
     if (!code) return tl::unexpected(code.error());
@@ -279,30 +265,20 @@ host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& op
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
   std::vector<uint8_t> image = builder.Image();
-  const std::vector<std::string> problems = ProblemsOf(image, settings);
-  for (const std::string& problem : problems) {
-    if (!options.allow_broken) {
-      const std::size_t more = problems.size() - 1;
-      return BadData(problem + (more == 0 ? "" : " (and " + std::to_string(more) + " more)") +
-                     "; --allow-broken writes it all the same");
-    }
-    packed.warnings.push_back("warning: " + problem);
-  }
+  if (auto done = RefuseOrWarn(ProblemsOf(image, settings), options.allow_broken, packed.warnings);
+      !done)
+    return tl::unexpected(done.error());
   if (files->header_form == "short" || files->header_form == "long") {
     builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
                                                        : formats::MzHeaderForm::kShort);
     packed.bytes = builder.Build();
   } else {
-    auto read = ReadPart(folder, files->header_form, 0x1C, pc::kLargestMzHeaderBytes);
-    if (!read) return tl::unexpected(read.error());
-    packed.bytes = std::move(*read);
-    packed.bytes.insert(packed.bytes.end(), image.begin(), image.end());
+    auto kept = KeptHeaderBefore(folder, files->header_form, image);
+    if (!kept) return tl::unexpected(kept.error());
+    packed.bytes = std::move(*kept);
   }
-  if (!files->overlay.empty()) {
-    auto overlay = ReadPart(folder, files->overlay, 0, kLargestPartBytes);
-    if (!overlay) return tl::unexpected(overlay.error());
-    packed.bytes.insert(packed.bytes.end(), overlay->begin(), overlay->end());
-  }
+  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
+    return tl::unexpected(done.error());
   return packed;
 }
 

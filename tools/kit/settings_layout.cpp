@@ -1,0 +1,38 @@
+#include "tools/kit/settings_layout.hpp"
+
+#include "platform/dos/mz_executable.hpp"
+
+namespace tools::kit {
+
+host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
+                              std::vector<std::string>& warnings) {
+  if (!problems.empty() && !allow_broken) {
+    const std::size_t more = problems.size() - 1;
+    return BadData(problems.front() +
+                   (more == 0 ? "" : " (and " + std::to_string(more) + " more)") +
+                   "; --allow-broken writes it all the same");
+  }
+  for (const std::string& problem : problems) warnings.push_back("warning: " + problem);
+  return {};
+}
+
+host::Step<std::vector<uint8_t>> KeptHeaderBefore(const std::filesystem::path& folder,
+                                                  const std::string& header_name,
+                                                  std::span<const uint8_t> module) {
+  constexpr std::size_t kFixedHeaderBytes = 0x1C;  // the fields before the relocation table
+  auto header = ReadPart(folder, header_name, kFixedHeaderBytes, pc::kLargestMzHeaderBytes);
+  if (!header) return tl::unexpected(header.error());
+  header->insert(header->end(), module.begin(), module.end());
+  return std::move(*header);
+}
+
+host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const std::filesystem::path& folder,
+                            const std::string& name) {
+  if (name.empty()) return {};
+  auto part = ReadPart(folder, name, 0, kLargestPartBytes);
+  if (!part) return tl::unexpected(part.error());
+  bytes.insert(bytes.end(), part->begin(), part->end());
+  return {};
+}
+
+}  // namespace tools::kit
