@@ -25,6 +25,7 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/picture_fixtures.hpp"
+#include "tests/support/write_bytes.hpp"
 
 namespace {
 
@@ -38,13 +39,6 @@ std::vector<uint8_t> PlainProgram(uint16_t header_paragraphs, int relocations) {
       0, {reinterpret_cast<const uint8_t*>(kMessage.data()), kMessage.size()});
   module.resize(0x200 + 2 * static_cast<std::size_t>(relocations));
   return formats::WriteMzExecutable(layout, module);
-}
-
-bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ int main(int argc, char** argv) {
       {"short-picture.exe", short_picture},
   };
   for (const auto& [name, bytes] : files)
-    if (!Write(folder / name, bytes)) {
+    if (!testing_support::WriteBytes(folder / name, bytes)) {
       std::fprintf(stderr, "make_sample_files: %s: cannot write\n", (folder / name).c_str());
       return 73;
     }

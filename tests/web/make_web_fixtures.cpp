@@ -16,6 +16,7 @@
 #include "formats/intro/intro_layout.hpp"
 #include "formats/showpic/demo_picture.hpp"
 #include "platform/video/text_font.hpp"
+#include "tests/support/write_bytes.hpp"
 
 namespace {
 
@@ -36,13 +37,6 @@ std::vector<uint8_t> BuiltIntro() {
   return builder.Build();
 }
 
-bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +55,7 @@ int main(int argc, char** argv) {
       {"short-intro.exe", {built.begin(), built.begin() + 0x4000}},
   };
   for (const auto& [name, bytes] : files) {
-    if (!Write(folder / name, bytes)) {
+    if (!testing_support::WriteBytes(folder / name, bytes)) {
       std::fprintf(stderr, "make_web_fixtures: cannot write %s\n", (folder / name).c_str());
       return 73;
     }
