@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "formats/intro/font_sheet.hpp"
+#include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/script_writer.hpp"
 
 namespace formats {
@@ -28,8 +29,10 @@ constexpr int kLinePhaseFirst = 112, kLinePhaseCount = 16;  // cycled: the lines
 constexpr int kRailsFirst = 128, kRailsCount = 8;
 constexpr int kTitleFirst = 136, kTitleCount = 16;
 constexpr int kCopperFirst = 192, kCopperCount = 32;  // cycled: the bar's rainbow flows
-constexpr int kFontFirst = 224, kFontCount = 15;      // the scroller's letters
-constexpr int kFontShadow = 239;
+// The scroller's letters take the entries a glyph sheet is shaded with by default.
+constexpr GlyphColours kFontColours{};
+constexpr int kFontFirst = kFontColours.first_shade, kFontCount = kFontColours.shade_count;
+constexpr int kFontShadow = *kFontColours.shadow;
 constexpr int kGoldFirst = 240;  // a second set of letter colours
 
 struct Colour {
