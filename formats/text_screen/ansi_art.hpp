@@ -17,7 +17,9 @@
 // stand-in of similar shape that they show (a space for 00h, which looks the same);
 // ReadAnsiArt puts the byte itself in the cell.
 //
-// Reading. Cells start as blanks in attribute 07h and the cursor at the top left. Text
+// Reading. Art without a SAUCE record that reads as UTF-8 (an editor of today saved it so),
+// with characters beyond ASCII that code page 437 all has, is read in their bytes, with a
+// warning. Cells start as blanks in attribute 07h and the cursor at the top left. Text
 // wraps after the last column: the SAUCE width, 80 when not given. CR returns to column 1,
 // LF goes to the start of the next line, so CR LF and LF lines read alike; TAB moves to the
 // next multiple of 8, BS one column left, BEL does nothing, 1Ah ends the art, and every

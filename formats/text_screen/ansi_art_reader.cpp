@@ -10,6 +10,7 @@
 
 #include "formats/text_screen/ansi_art.hpp"
 #include "formats/text_screen/ansi_codes.hpp"
+#include "platform/video/cp437.hpp"
 
 namespace formats {
 
@@ -406,6 +407,25 @@ pc::Expected<AnsiArt> ReadAnsiArt(std::span<const uint8_t> file) {
       notes.push_back("SAUCE: an ANSI animation; the screen is read as the animation leaves it");
     art.sauce = sauce->record;
     data = file.first(sauce->start);
+  }
+  // An editor of today may have saved the art as UTF-8. Without a SAUCE record (which the
+  // art editors keep, in code page 437), text that reads as UTF-8 with characters beyond
+  // ASCII, every one of them in code page 437, is taken that way: a file in code page 437
+  // whose high bytes all happen to pair up so is rare.
+  std::vector<uint8_t> from_utf8;
+  if (!art.sauce) {
+    const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
+    const auto decoded = pc::DecodeUtf8(text);
+    const bool beyond_ascii =
+        decoded && std::ranges::any_of(*decoded, [](char32_t c) { return c >= 0x80; });
+    if (beyond_ascii && std::ranges::all_of(*decoded, [](char32_t c) {
+          return c < 0x80 || pc::UnicodeToCp437(c).has_value();
+        })) {
+      for (char32_t c : *decoded)
+        from_utf8.push_back(c < 0x80 ? static_cast<uint8_t>(c) : *pc::UnicodeToCp437(c));
+      data = from_utf8;
+      notes.push_back("the art is saved as UTF-8; it is read as such, and kept in code page 437");
+    }
   }
   ArtReader reader(data, wrap_columns, art.ice_colours());
   if (auto read = reader.Read(); !read) return tl::unexpected(read.error());

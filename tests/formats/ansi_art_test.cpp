@@ -424,4 +424,20 @@ TEST(AnsiArt, AnyBytesReadWithoutFault) {
   }
 }
 
+// Art a modern editor saved as UTF-8: read in its code page 437 bytes, with a note; the same
+// bytes in code page 437 (our own files carry a SAUCE record) read as they stand.
+TEST(AnsiArt, ArtSavedAsUtf8ReadsAsItsCodePage437) {
+  const formats::AnsiArt utf8 = Read(ToBytes("\x1b[1;33m╔═╗ café\r\n"));
+  EXPECT_EQ(utf8.screen.character(0, 0), 0xC9);
+  EXPECT_EQ(utf8.screen.character(0, 1), 0xCD);
+  EXPECT_EQ(utf8.screen.character(0, 7), 0x82);
+  EXPECT_EQ(utf8.screen.attribute(0, 0), 0x0E);
+  EXPECT_NE(Joined(utf8.warnings).find("saved as UTF-8"), std::string::npos);
+
+  const formats::AnsiArt cp437 = Read(ToBytes("\xc9\xcd\xbb caf\x82"));
+  EXPECT_EQ(cp437.screen.character(0, 0), 0xC9);
+  EXPECT_EQ(cp437.screen.character(0, 7), 0x82);
+  EXPECT_TRUE(cp437.warnings.empty());
+}
+
 }  // namespace
