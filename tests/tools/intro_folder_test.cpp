@@ -241,6 +241,13 @@ TEST_F(IntroFolder, UnpackLeavesNothingWhenItCannotFinish) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().exit_code, 65);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+
+  // "new/" names the folder new, and the folders above it are made.
+  for (const fs::path& target : {dir_.path() / "new/", dir_.path() / "deep/er/one"}) {
+    ASSERT_TRUE(tools::kit::UnpackIntro(
+        {"standard.exe", "standard.exe", formats::IntroBuilder().Build()}, target, {}));
+    EXPECT_TRUE(fs::exists(target / "intro.toml")) << target;
+  }
 }
 
 // The README's tutorial, through the programs: a new folder, a changed scroll text, a packed

@@ -43,15 +43,15 @@ host::Step<FolderWriter> FolderWriter::Open(const fs::path& folder, bool replace
                           "is not empty; give --force to write the files over what is there");
     return FolderWriter(folder, folder);
   }
-  fs::path parent = folder.parent_path();
-  if (parent.empty()) parent = ".";
-  const fs::path name =
-      folder.filename().empty() ? folder.parent_path().filename() : folder.filename();
+  // "demo/" names the folder demo, as "demo" does.
+  const fs::path target = folder.filename().empty() ? folder.parent_path() : folder;
+  const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const fs::path writing =
-      parent / ("." + name.string() + ".unpacking-" + std::to_string(::getpid()));
+      parent / ("." + target.filename().string() + ".unpacking-" + std::to_string(::getpid()));
+  fs::create_directories(parent, error);  // the folders above it, as mkdir -p makes them
   if (!fs::create_directory(writing, error))
     return host::StopAt(host::exit_code::kCannotWrite, label, "cannot be made: " + error.message());
-  return FolderWriter(folder, writing);
+  return FolderWriter(target, writing);
 }
 
 host::Step<void> FolderWriter::Put(std::string_view name, std::span<const uint8_t> bytes) {

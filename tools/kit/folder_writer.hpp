@@ -1,7 +1,7 @@
 #pragma once
 // Writes the files of an unpacked folder so that a failed unpack leaves nothing half done: a
-// new folder is filled under a hidden name beside it and renamed into place at Commit; an
-// existing one (only with --force) has each file replaced whole.
+// new folder (and any missing above it) is filled under a hidden name beside it and renamed
+// into place at Commit; an existing one (only with --force) has each file replaced whole.
 
 #include <cstdint>
 #include <filesystem>
