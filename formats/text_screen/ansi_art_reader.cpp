@@ -416,9 +416,9 @@ pc::Expected<AnsiArt> ReadAnsiArt(std::span<const uint8_t> file) {
   if (!art.sauce) {
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     const auto decoded = pc::DecodeUtf8(text);
-    const bool beyond_ascii =
-        decoded && std::ranges::any_of(*decoded, [](char32_t c) { return c >= 0x80; });
-    if (beyond_ascii && std::ranges::all_of(*decoded, [](char32_t c) {
+    const bool beyond_ascii = decoded && std::any_of(decoded->begin(), decoded->end(),
+                                                     [](char32_t c) { return c >= 0x80; });
+    if (beyond_ascii && std::all_of(decoded->begin(), decoded->end(), [](char32_t c) {
           return c < 0x80 || pc::UnicodeToCp437(c).has_value();
         })) {
       for (char32_t c : *decoded)
