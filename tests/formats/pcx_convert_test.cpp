@@ -17,6 +17,7 @@
 
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "tests/support/netpbm_pcx.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/ppm.hpp"
 #include "tests/support/run_program.hpp"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing_support::DistinctPalette;
 using testing_support::Pattern;
+using testing_support::Pcxtoppm;
 using testing_support::Ppm;
 using testing_support::TempDir;
 
@@ -70,12 +72,6 @@ formats::ShowpicBuilder FromPcx(std::span<const uint8_t> pcx,
     return {};
   }
   return std::move(*showpic);
-}
-
-// pcxtoppm's reading of `pcx`.
-Ppm Pcxtoppm(const TempDir& dir, const Bytes& pcx) {
-  const fs::path in = dir.Write("in.pcx", pcx);
-  return testing_support::ReadPpmFrom("pcxtoppm '" + in.string() + "'");
 }
 
 // The colours a picture of `depth` shows: its palette, or black and white.

@@ -14,6 +14,7 @@
 
 #include "formats/showpic/pcx_convert.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "tests/support/netpbm_pcx.hpp"
 #include "tests/support/ppm.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -21,7 +22,9 @@ namespace {
 
 namespace f = showpic::field;
 using Bytes = std::vector<uint8_t>;
+using testing_support::Pcxtoppm;
 using testing_support::Ppm;
+using testing_support::Ppmtopcx;
 using testing_support::TempDir;
 
 // `colours` colours, each with different components, in a pattern with runs and neighbours
@@ -36,22 +39,6 @@ Ppm Picture(int width, int height, int colours) {
                       static_cast<uint8_t>(i * 89 % 256)});
     }
   return ppm;
-}
-
-Bytes Ppmtopcx(const TempDir& dir, const Ppm& ppm, const std::string& options) {
-  const auto in = dir.Write("in.ppm", testing_support::PpmFile(ppm));
-  const auto out = dir.path() / "made.pcx";
-  EXPECT_EQ(std::system(("ppmtopcx " + options + " '" + in.string() + "' > '" + out.string() +
-                         "' 2>/dev/null")
-                            .c_str()),
-            0);
-  const std::string pcx = testing_support::Contents(out);
-  return Bytes(pcx.begin(), pcx.end());
-}
-
-Ppm Pcxtoppm(const TempDir& dir, const Bytes& pcx) {
-  const auto in = dir.Write("read.pcx", pcx);
-  return testing_support::ReadPpmFrom("pcxtoppm '" + in.string() + "'");
 }
 
 // What our decoding shows: the palette's colours, or the red, green and blue.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/showpic/viewer_layout.hpp"
+#include "tests/support/netpbm_pcx.hpp"
 #include "tests/support/ppm.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -23,6 +24,7 @@ namespace f = showpic::field;
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing_support::Ppm;
+using testing_support::Ppmtopcx;
 using testing_support::TempDir;
 using tools::kit::Dither;
 
@@ -43,17 +45,6 @@ Ppm Picture(int width, int height, int colours) {
                       static_cast<uint8_t>(i * 89 % 256)});
     }
   return ppm;
-}
-
-Bytes Ppmtopcx(const TempDir& dir, const Ppm& ppm, const std::string& options) {
-  const auto in = dir.Write("in.ppm", testing_support::PpmFile(ppm));
-  const auto out = dir.path() / "made.pcx";
-  EXPECT_EQ(std::system(("ppmtopcx " + options + " '" + in.string() + "' > '" + out.string() +
-                         "' 2>/dev/null")
-                            .c_str()),
-            0);
-  const std::string pcx = testing_support::Contents(out);
-  return Bytes(pcx.begin(), pcx.end());
 }
 
 struct Shown {
