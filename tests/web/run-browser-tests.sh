@@ -24,4 +24,4 @@ if ! node "$source_dir/web/test/check-installed.mjs" "$source_dir/web"; then
 fi
 PLAYER_DIR="$build_dir/web-player/player" FILES_DIR="$work/files" WORK_DIR="$work" \
   INTRO="$build_dir/bin/intro" SHOWPIC="$build_dir/bin/showpic" CHROMIUM=/usr/bin/chromium \
-  node --test --test-reporter=spec "$source_dir/web/test/browser.test.mjs"
+  node --test "$source_dir/web/test/browser.test.mjs"

@@ -1,6 +1,7 @@
 #include "tools/kit/folder_files.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "host/exit_codes.hpp"
@@ -11,6 +12,12 @@ namespace tools::kit {
 namespace fs = std::filesystem;
 using host::exit_code::kBadData;
 using host::exit_code::kNoInput;
+
+std::string ExtensionOf(const std::string& name) {
+  std::string extension = fs::path(name).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
 
 host::Step<fs::path> FileInFolder(const fs::path& folder, const std::string& name) {
   const fs::path relative(name);

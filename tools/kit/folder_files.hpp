@@ -16,6 +16,9 @@
 
 namespace tools::kit {
 
+// A file name's extension in lower case (".ttf", ".ans"): what a folder's files are told by.
+std::string ExtensionOf(const std::string& name);
+
 // A stop for bad data in a folder: `line` names the file (and place) itself.
 inline tl::unexpected<host::Stop> BadData(std::string line) {
   return tl::unexpected(host::Stop{host::exit_code::kBadData, std::move(line)});

@@ -16,12 +16,6 @@ namespace f = intro::field;
 
 namespace {
 
-std::string ExtensionOf(const std::string& name) {
-  std::string extension = std::filesystem::path(name).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
-}
-
 // The preview beside the art: endscreen.ans gives endscreen.png.
 std::string PreviewName(const std::string& art) {
   return std::filesystem::path(art).replace_extension(".png").string();

@@ -38,8 +38,7 @@ host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
 namespace {
 
 bool IsOutlineFont(const std::string& name) {
-  std::string extension = std::filesystem::path(name).extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = ExtensionOf(name);
   return extension == ".ttf" || extension == ".otf" || extension == ".ttc" || extension == ".pfb" ||
          extension == ".woff";
 }
