@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 # What the programs need to be built and run.
 build_packages=(
-  g++ cmake make pkg-config git
+  g++ cmake make pkg-config git nasm
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc
