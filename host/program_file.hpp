@@ -25,6 +25,11 @@ struct ProgramFile {
 // The file's MZ executable, or a stop with what keeps it from being one.
 Step<pc::MzExecutable> ParseProgram(const ProgramFile& file);
 
+// Refuses a file whose load module, as its header gives it, is larger than any DOS has room
+// for, so that a reader says so rather than take the rest, which it does not read, for
+// missing. A file that is no executable passes, as above.
+Step<void> RefuseUnloadable(const ProgramFile& file);
+
 // Refuses a file made for the other program, saying which program shows it. A file that is
 // no executable at all passes: the loader says what is wrong with it.
 Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected);

@@ -83,6 +83,8 @@ host::Step<int> ToPcx(const CommandLine& line) {
   if (!input) return tl::unexpected(input.error());
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
     return tl::unexpected(refused.error());
+  if (auto refused = host::RefuseUnloadable(*input); !refused)
+    return tl::unexpected(refused.error());
   bool ended_early = false;
   const auto pcx = formats::ShowpicToPcx(input->bytes, &ended_early);
   if (!pcx) return host::StopAt(host::exit_code::kBadData, input->label, pcx.error());

@@ -14,6 +14,8 @@ namespace tools {
 host::Step<int> Thumbnail(const ThumbnailLine& line) {
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
+  if (auto refused = host::RefuseUnloadable(*input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(*input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::ProgramPicture::Open(*exe);

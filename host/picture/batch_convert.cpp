@@ -60,6 +60,7 @@ Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path
                   "is the input file; give another --out");
   const auto file = ReadProgramFile(input, {}, {});
   if (!file) return tl::unexpected(file.error());
+  if (auto refused = RefuseUnloadable(*file); !refused) return tl::unexpected(refused.error());
   const auto exe = ParseProgram(*file);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = ProgramPicture::Open(*exe);

@@ -114,6 +114,8 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
 // --extract: the picture at its own size, decoded without running the viewer, a line at a
 // time straight into the PNG.
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
+  if (auto refused = host::RefuseUnloadable(input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::PictureExtract::Open(exe->load_module);

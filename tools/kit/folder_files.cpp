@@ -6,6 +6,7 @@
 
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
+#include "tools/kit/settings_bounds.hpp"
 
 namespace tools::kit {
 
@@ -44,6 +45,10 @@ host::Step<std::vector<uint8_t>> ReadPart(const fs::path& folder, const std::str
   if (!path) return tl::unexpected(path.error());
   auto input = host::ReadInput(*path, max_bytes);
   if (!input) return host::StopAt(kNoInput, path->string(), input.error());
+  if (input->cut && min_bytes == 0)
+    return host::StopAt(kBadData, path->string(),
+                        "is larger than " + std::to_string(max_bytes >> 20) +
+                            " MiB, the most the kit reads for it");
   if (input->cut || input->bytes.size() < min_bytes) {
     const std::string size = min_bytes == max_bytes ? std::to_string(min_bytes) + " bytes"
                                                     : std::to_string(min_bytes) + " to " +
@@ -64,9 +69,10 @@ host::Step<LoadedSettings> LoadSettings(const fs::path& folder, std::string_view
   if (!fs::is_directory(folder, error))
     return host::StopAt(kNoInput, folder.string(), "is no folder (unpack one first, or: new)");
   const fs::path path = folder / name;
-  auto text = ReadText(folder, std::string(name));
-  if (!text) return tl::unexpected(text.error());
-  auto settings = SettingsFile::Parse(*text, path.string());
+  auto bytes = ReadPart(folder, std::string(name), 0, kLargestSettingsBytes);
+  if (!bytes) return tl::unexpected(bytes.error());
+  auto settings = SettingsFile::Parse(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path.string());
   if (!settings) return BadData(settings.error().message);
   return LoadedSettings{path, std::move(*settings)};
 }

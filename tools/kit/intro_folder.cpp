@@ -279,6 +279,7 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
   for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
     problems.push_back(PlaceOf(problem, settings, *script, (folder / files->script).string(),
                                loaded->path.string()));
+  AddLoadProblem(module, problems);
   if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
     return tl::unexpected(done.error());
 
