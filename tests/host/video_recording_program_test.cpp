@@ -93,6 +93,9 @@ TEST(VideoRecording, LosslessMkvHoldsEveryRefreshBitForBit) {
   EXPECT_EQ(video.pixel_format, "bgr0");
   ASSERT_EQ(video.width, 720);
   ASSERT_EQ(video.height, 400);
+  // Native pixels, shown as the 4:3 monitor showed them.
+  EXPECT_EQ(av_cmp_q(video.display_aspect, AVRational{4, 3}), 0)
+      << video.display_aspect.num << ":" << video.display_aspect.den;
   // Matroska counts time in milliseconds: the rate is as near 70.086 as that allows.
   EXPECT_NEAR(av_q2d(video.frame_rate), kVgaHertz, 1e-4);
   EXPECT_NEAR(video.duration_seconds, kShortRun / kVgaHertz, 0.002);
@@ -134,6 +137,7 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
   EXPECT_EQ(video.colour_range, AVCOL_RANGE_MPEG);
   ASSERT_EQ(video.width, 1600);
   ASSERT_EQ(video.height, 1200);
+  EXPECT_EQ(av_cmp_q(video.display_aspect, AVRational{4, 3}), 0);
   if (c.exact_rate)
     EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{70086, 1000}), 0)
         << video.frame_rate.num << "/" << video.frame_rate.den;
