@@ -282,7 +282,7 @@ void Session::HoldEndScreen(pc::Pc& pc) {
   // or cursor phase of a text mode; a graphics mode never changes, so only a signal check
   // wakes it, twice a second).
   uint64_t index = pc.refreshes_taken();
-  const int64_t period_ns = pc.video().mode().refresh_period_ns;
+  const int64_t period_ns = pc.video().refresh_period_ns();
   const uint64_t graphics_step = 500'000'000 / static_cast<uint64_t>(period_ns) + 1;
   auto next = std::chrono::steady_clock::now();
   while (PendingStopSignal() == 0) {

@@ -163,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
                                            LossyCase{"webm", "vp9", false}),
                          [](const auto& test) { return std::string(test.param.extension); });
 
-// The EGA picture shows in mode 10h (60 Hz) and ends on the text screen (70.086 Hz): the
-// stream keeps the first rate, and its length is the run's emulated time plus the final
-// frame's three seconds.
-TEST(VideoRecording, AModeOfAnotherRateKeepsTheFirstRateAndTheRunsTiming) {
+// A 4-bit picture on a VGA shows in mode 12h, whose 480 lines refresh at 59.94 Hz: the
+// stream takes that rate, its length is the run's emulated time plus the final frame's three
+// seconds, and it ends on the picture.
+TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   TempDir dir;
-  const std::vector<std::string> args = {"--headless", "--machine", "ega", "--depth", "4"};
+  const std::vector<std::string> args = {"--headless", "--machine", "vga", "--depth", "4"};
   auto with = [&](const fs::path& target) {
     auto all = args;
     all.insert(all.end(), {"--record", target.string()});
@@ -180,16 +180,18 @@ TEST(VideoRecording, AModeOfAnotherRateKeepsTheFirstRateAndTheRunsTiming) {
   while (fs::exists(Frame(dir.path() / "frames", refreshes))) ++refreshes;
   const DecodedImage first = DecodePng(Frame(dir.path() / "frames", 0));
   const DecodedImage last = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
-  ASSERT_EQ(first.width, 640u);  // mode 10h
-  ASSERT_EQ(last.width, 720u);   // the final frame: text
+  ASSERT_EQ(first.height, 480u);  // mode 12h
+  ASSERT_EQ(last.height, 480u);   // the final frame: the picture, not the text screen after it
 
   const auto video = DecodeVideo(dir.path() / "run.mkv", {0}, false);
   ASSERT_EQ(video.error, "");
-  EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{60, 1}), 0);
+  constexpr double kHertz = 59.94;
+  // Matroska counts time in milliseconds: the rate is as near 59.94 as that allows.
+  EXPECT_NEAR(av_q2d(video.frame_rate), kHertz, 1e-3);
   // refreshes - 1 refreshes before the final frame, which comes within one of the last.
-  const double emulated = (refreshes - 2) / 60.0;
-  EXPECT_NEAR(video.duration_seconds, emulated + 3.0, 1.5 / 60);
-  EXPECT_EQ(video.frame_count, static_cast<int>(std::lround(video.duration_seconds * 60)));
+  const double emulated = (refreshes - 2) / kHertz;
+  EXPECT_NEAR(video.duration_seconds, emulated + 3.0, 1.5 / kHertz);
+  EXPECT_NEAR(video.frame_count, video.duration_seconds * kHertz, 1.0);
   const auto final_picture = DecodeVideo(dir.path() / "run.mkv", {video.frame_count - 1});
   ASSERT_EQ(final_picture.pictures.size(), 1u);
   EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(last, 720, 400, true));
