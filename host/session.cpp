@@ -249,7 +249,8 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     if (recorder_) {
       if (stopped) {
         recorder_->FinishStopped();
-      } else if (key_wait_frame_ && standard_output_.empty()) {
+      } else if (key_wait_frame_ && standard_output_.empty() &&
+                 setup_.options.record_format() != RecordFormat::kPngFrames) {
         key_wait_frame_->refresh_index = frame_.refresh_index;
         key_wait_frame_->time_ns = frame_.time_ns;
         recorder_->Finish(*key_wait_frame_);

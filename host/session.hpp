@@ -41,8 +41,10 @@ struct SessionSetup {
   // PNG of the display when the program first waits for a key, written when the run ends
   // (not when no window could be opened).
   std::string screenshot;
-  // A recording ends on the display as the program last waited for a key (the picture a
-  // viewer showed), not on the screen it leaves behind, unless it printed text.
+  // A timed recording (GIF, WebP, video: not PNG frames, which end on the display the
+  // program left) holds the display as the program last waited for a key (the picture a
+  // viewer showed) as its final frame, not the screen it leaves behind, unless it printed
+  // text.
   bool end_recording_on_key_wait = false;
 };
 

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
 
 // A 4-bit picture on a VGA shows in mode 12h, whose 480 lines refresh at 59.94 Hz: the
 // stream takes that rate, its length is the run's emulated time plus the final frame's three
-// seconds, and it ends on the picture.
+// seconds, and it holds the picture at its end.
 TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   TempDir dir;
   const std::vector<std::string> args = {"--headless", "--machine", "vga", "--depth", "4"};
@@ -179,9 +179,11 @@ TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   int refreshes = 0;
   while (fs::exists(Frame(dir.path() / "frames", refreshes))) ++refreshes;
   const DecodedImage first = DecodePng(Frame(dir.path() / "frames", 0));
-  const DecodedImage last = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
+  const DecodedImage shown = DecodePng(Frame(dir.path() / "frames", refreshes - 2));
+  const DecodedImage left = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
   ASSERT_EQ(first.height, 480u);  // mode 12h
-  ASSERT_EQ(last.height, 480u);   // the final frame: the picture, not the text screen after it
+  ASSERT_EQ(shown.height, 480u);  // the picture as the viewer waited
+  ASSERT_EQ(left.height, 400u);   // PNG frames end on the text screen the viewer left
 
   const auto video = DecodeVideo(dir.path() / "run.mkv", {0}, false);
   ASSERT_EQ(video.error, "");
@@ -194,7 +196,8 @@ TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   EXPECT_NEAR(video.frame_count, video.duration_seconds * kHertz, 1.0);
   const auto final_picture = DecodeVideo(dir.path() / "run.mkv", {video.frame_count - 1});
   ASSERT_EQ(final_picture.pictures.size(), 1u);
-  EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(last, 720, 400, true));
+  // The video ends on the picture, not on the text screen after it.
+  EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(shown, 720, 400, true));
   EXPECT_TRUE(video.pictures[0] == OnCanvas(first, 720, 400, true));
 }
 
