@@ -215,6 +215,14 @@ pc::Expected<void> OutputFile::OpenTemporary(const std::filesystem::path& real_t
   return pc::Fail(target_.string() + ": cannot find a free temporary file name");
 }
 
+pc::Expected<void> OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (stream_ == nullptr) return pc::Fail(target_.string() + ": not open");
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
+    return Failure(target_, "cannot write", errno != 0 ? errno : EIO);
+  return {};
+}
+
 pc::Expected<void> OutputFile::Commit() {
   if (stream_ == nullptr) return pc::Fail(target_.string() + ": nothing to commit");
   int failure = 0;

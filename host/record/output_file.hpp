@@ -13,8 +13,10 @@
 // terminating signal, and whatever was at the target stays as it was. An output written in
 // place cannot be taken back: what was written stays.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "host/record/temporary_files.hpp"
@@ -44,6 +46,9 @@ class OutputFile {
 
   bool is_open() const { return stream_ != nullptr; }
   std::FILE* stream() const { return stream_; }  // binary, for writing; null when not open
+  // All of `bytes` to the stream; the error names the target and why ("no space left on
+  // device").
+  pc::Expected<void> Write(std::span<const uint8_t> bytes);
   const std::filesystem::path& target() const { return target_; }  // as the caller named it
   bool writes_in_place() const { return is_open() && !temporary_.registered(); }
   // Empty when the output is written in place.

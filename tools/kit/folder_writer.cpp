@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -84,11 +83,9 @@ host::Step<host::OutputFile> FolderWriter::Create(std::string_view name) const {
 host::Step<void> FolderWriter::Put(std::string_view name, std::span<const uint8_t> bytes) {
   auto file = Create(name);
   if (!file) return tl::unexpected(file.error());
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) != bytes.size())
-    return CannotWrite((folder_ / name).string() +
-                       ": cannot write: " + host::WhyWriteFailed(errno != 0 ? errno : EIO));
-  if (auto done = file->Commit(); !done) return CannotWrite(done.error().message);
+  auto done = file->Write(bytes);
+  if (done) done = file->Commit();
+  if (!done) return CannotWrite(done.error().message);
   return {};
 }
 
