@@ -28,12 +28,15 @@
 #include <vector>
 
 #include "formats/intro/intro_builder.hpp"
+#include "formats/showpic/demo_picture.hpp"
 #include "host/process.hpp"
+#include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/write_bytes.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_folder.hpp"
+#include "tools/kit/showpic_folder.hpp"
 
 namespace {
 
@@ -54,6 +57,14 @@ fs::path UnpackedIntro(const fs::path& folder) {
   return folder;
 }
 
+fs::path UnpackedPicture(const fs::path& folder) {
+  const auto unpacked = tools::kit::UnpackShowpic(
+      {"picture.exe", "picture.exe", formats::DemoPictureBuilder(&pc::TextFont::BuiltIn()).Build()},
+      folder, {});
+  EXPECT_TRUE(unpacked) << unpacked.error().line;
+  return folder;
+}
+
 void Replace(const fs::path& file, const std::string& from, const std::string& to) {
   std::string text = Contents(file);
   const std::size_t at = text.find(from);
@@ -62,13 +73,15 @@ void Replace(const fs::path& file, const std::string& from, const std::string& t
   WriteText(file, text);
 }
 
-// "FOLDER/intro.toml line N", N the line that starts with `start`.
+// "FOLDER/intro.toml line N" (or picture.toml), N the line that starts with `start`.
 std::string SettingsLine(const fs::path& folder, const std::string& start) {
-  const std::string text = Contents(folder / "intro.toml");
+  const fs::path settings =
+      folder / (fs::exists(folder / "intro.toml") ? "intro.toml" : "picture.toml");
+  const std::string text = Contents(settings);
   int line = 1;
   for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++line)
     if (text.compare(at, start.size(), start) == 0) break;
-  return (folder / "intro.toml").string() + " line " + std::to_string(line);
+  return settings.string() + " line " + std::to_string(line);
 }
 
 void Sparse(const fs::path& file, std::uintmax_t bytes) {
@@ -99,7 +112,12 @@ struct HostileFolder {
   std::function<bool(const fs::path& folder)> make;
   int exit_code;
   std::function<std::string(const fs::path& folder)> line;  // after "picture-tool: "
+  bool picture_folder = false;  // a showpic picture's folder, not an intro's
 };
+
+void PrintTo(const HostileFolder& folder, std::ostream* out) {
+  *out << folder.name;
+}
 
 std::function<std::string(const fs::path&)> Says(std::string file, std::string what) {
   return [=](const fs::path& folder) { return (folder / file).string() + ": " + what; };
@@ -236,13 +254,39 @@ const HostileFolder kHostileFolders[] = {
        return true;
      },
      0, [](const fs::path&) { return std::string(); }},
+    // A picture's folder reads its files the same way.
+    {"picture_folder_picture_linked_out",
+     [](const fs::path& f) {
+       fs::rename(f / "picture.png", f.parent_path() / "picture.png");
+       fs::create_symlink("../picture.png", f / "picture.png");
+       return true;
+     },
+     65, Says("picture.png", kLeadsOut), true},
+    {"picture_folder_picture_a_fifo",
+     [](const fs::path& f) {
+       fs::remove(f / "picture.png");
+       return ::mkfifo((f / "picture.png").c_str(), 0600) == 0;
+     },
+     66, Says("picture.png", "is a FIFO, not a regular file"), true},
+    {"picture_folder_nul_in_a_name",
+     [](const fs::path& f) {
+       Replace(f / "picture.toml", "pictureData = \"coded\"", "pictureData = \"a\\u0000\"");
+       return true;
+     },
+     65,
+     [](const fs::path& f) {
+       return SettingsLine(f, "pictureData =") +
+              ": executable.pictureData: a file name cannot hold a NUL character (\\u0000)";
+     },
+     true},
 };
 
 class PackOfAHostileFolder : public ::testing::TestWithParam<HostileFolder> {};
 
 TEST_P(PackOfAHostileFolder, IsRefusedWithOneLine) {
   TempDir dir;
-  const fs::path folder = UnpackedIntro(dir.path() / "folder");
+  const fs::path folder = GetParam().picture_folder ? UnpackedPicture(dir.path() / "folder")
+                                                    : UnpackedIntro(dir.path() / "folder");
   WriteText(dir.path() / "secret.txt", "outside {Restart}");
   if (!GetParam().make(folder)) GTEST_SKIP() << "this machine cannot make the folder (not root?)";
   const fs::path out = dir.path() / "OUT.EXE";
