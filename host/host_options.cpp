@@ -9,6 +9,7 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "platform/video/mono_tint.hpp"
 
 namespace host {
 
@@ -74,16 +75,28 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
       ->check(CLI::Range(0.001, 1000000.0));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
-  app.add_option(
-         "--mono-tint", o.mono_tint,
-         "Phosphor of monochrome text and Hercules graphics: white, amber, green, paperwhite")
-      ->check(CLI::IsMember({"white", "amber", "green", "paperwhite"}));
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
     app.add_option("--end-screen", o.end_screen,
                    "Draw the end screen on the terminal: auto (when it is one), ansi, none")
         ->check(CLI::IsMember({"auto", "ansi", "none"}));
   }
+}
+
+void AddMonoTintOption(CLI::App& app, HostOptions& o) {
+  std::vector<std::string> names;
+  for (const auto& tint : pc::kMonoTints) names.emplace_back(tint.name);
+  app.add_option("--mono-tint", o.mono_tint, "Phosphor of a monochrome monitor: " + MonoTintNames())
+      ->check(CLI::IsMember(names));
+}
+
+std::string MonoTintNames() {
+  std::string names;
+  for (std::size_t i = 0; i < pc::kMonoTints.size(); ++i) {
+    if (i > 0) names += i + 1 == pc::kMonoTints.size() ? " or " : ", ";
+    names += pc::kMonoTints[i].name;
+  }
+  return names;
 }
 
 }  // namespace host
