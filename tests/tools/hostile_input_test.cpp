@@ -126,7 +126,7 @@ const HostileFolder kHostileFolders[] = {
      "that has one)"},
     {"larger_than_1_mib", false,
      [](std::string& s, const fs::path&) { s += "# " + Repeat("x", 1 << 20) + "\n"; }, 65,
-     "intro.toml: is larger than 1 MiB, the most the kit reads for it"},
+     "intro.toml: is larger than 1 MiB, more than a settings file may hold"},
     {"non_ascii_and_dots_where_they_belong", false,
      [](std::string& s, const fs::path&) {
        Prepend(s, "\xEF\xBB\xBF# § \uFDBB a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q [[[[[[[[[[[[[[[[[\n");

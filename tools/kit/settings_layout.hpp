@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
@@ -67,12 +68,12 @@ void AddLoadProblem(std::span<const uint8_t> module, std::vector<std::string>& p
 
 // A kept MZ header (its bytes as the file had them, the relocation table included) and the
 // load module after it.
-host::Step<std::vector<uint8_t>> KeptHeaderBefore(const std::filesystem::path& folder,
+host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
                                                   const std::string& header_name,
                                                   std::span<const uint8_t> module);
 
 // `name`'s bytes added to `bytes`, when a name is given.
-host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const std::filesystem::path& folder,
+host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
                             const std::string& name);
 
 }  // namespace tools::kit
