@@ -15,8 +15,6 @@
 // tries every file and then gives 73 if any output could not be written, else 65 if any file
 // failed.
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <span>
@@ -34,6 +32,7 @@
 #include "host/picture/thumbnail.hpp"
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
+#include "host/same_file.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/pcx_import.hpp"
 #include "tools/kit/quantise.hpp"
@@ -48,17 +47,6 @@ constexpr std::size_t kLargestPcx = std::size_t{64} << 20;
 struct CommandLine {
   std::string in, out, depth = "auto", dither = "none";
 };
-
-// The output must not be the input: it would be replaced before it was read whole.
-host::Step<void> RefuseSameFile(const std::string& in, const std::string& out) {
-  struct stat a {
-  }, b{};
-  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-      a.st_ino == b.st_ino && S_ISREG(a.st_mode))
-    return host::StopAt(host::exit_code::kBadOptions, out,
-                        "is the input file; give another output");
-  return {};
-}
 
 host::Step<std::vector<uint8_t>> Read(const std::string& path, std::size_t max_bytes) {
   auto input = host::ReadInput(path, max_bytes);
