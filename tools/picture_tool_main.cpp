@@ -65,7 +65,8 @@ host::Step<void> Write(const std::string& path, std::span<const uint8_t> bytes) 
 }
 
 host::Step<int> ToPcx(const CommandLine& line) {
-  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
+  if (auto same = host::RefuseOutputOverInput(line.in, line.out); !same)
+    return tl::unexpected(same.error());
   // Read as the programs read theirs: no further than the largest program that loads.
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
@@ -83,7 +84,8 @@ host::Step<int> ToPcx(const CommandLine& line) {
 }
 
 host::Step<int> FromPcx(const CommandLine& line) {
-  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
+  if (auto same = host::RefuseOutputOverInput(line.in, line.out); !same)
+    return tl::unexpected(same.error());
   const int16_t depth =
       line.depth == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(line.depth));
   const auto input = Read(line.in, kLargestPcx);
@@ -187,9 +189,13 @@ int main(int argc, char** argv) {
   make_new->add_flag("--force", new_line.force, "Write into a folder that is not empty");
   make_new->add_flag("--picture", new_line.picture, "A showpic picture's folder, not an intro's");
 
+  using namespace host::exit_code;
   const std::string exit_status =
-      "Exit status: 0 done; 64 bad options, 65 bad data, 66 no input file,\n"
-      "  73 cannot write. Manual: man picture-tool\n";
+      "Exit status: 0 done; " + std::to_string(kBadOptions) + " bad options, " +
+      std::to_string(kBadData) + " bad data, " + std::to_string(kNoInput) + " no input file,\n  " +
+      std::to_string(kInternalError) + " out of memory, " + std::to_string(kCannotWrite) +
+      " cannot write, " + std::to_string(kIoError) + " standard output lost,\n  " +
+      std::to_string(kSignalBase) + "+N stopped by signal N. Manual: man picture-tool\n";
   host::UseHelpText(app, [=] {
     return std::string(
         "Usage: picture-tool COMMAND [OPTIONS] ...\n"
