@@ -47,10 +47,10 @@ function descendants(pid) {
   return found;
 }
 
-// The peak resident memory of the browser's renderers, MiB.
-function rendererPeakMiB(browserPid) {
+// The peak resident memory of the renderers below `ancestor`, MiB.
+function rendererPeakMiB(ancestor) {
   let peak = 0;
-  for (const pid of descendants(browserPid)) {
+  for (const pid of descendants(ancestor)) {
     try {
       if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
       const kib = Number(/VmHWM:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
@@ -64,9 +64,8 @@ async function measure(dir, how) {
   const server = await serve({ '/': dir }, {
     handlers: { '/big/': (request, response) => sendGenerated(response, { size, head }) },
   });
-  const browserServer = await chromium.launchServer({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
-  const browserPid = browserServer.process().pid;
-  const browser = await chromium.connect(browserServer.wsEndpoint());
+  // Launched, not connected to: a file to open is handed over by its path, as a visitor's is.
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
   const page = await browser.newPage();
   const start = Date.now();
   if (how === 'by address') {
@@ -87,9 +86,8 @@ async function measure(dir, how) {
     return e.core?.refresh >= 1 || !e.shadowRoot.querySelector('.message').hidden;
   }, how, { timeout: patienceMs, polling: 50 }).then(() => true, () => false);
   const ms = Date.now() - start;
-  const peak = rendererPeakMiB(browserPid);
+  const peak = rendererPeakMiB(process.pid);  // the browser is this process's child
   await browser.close();
-  await browserServer.close();
   await server.close();
   return { peak, ms: shown ? ms : null };
 }

@@ -35,7 +35,8 @@ std::string InFolder(std::string text, const fs::path& folder) {
 
 class OutputOverInput : public ::testing::TestWithParam<OverInput> {};
 
-// p.exe a picture, i.exe an intro; h.exe a hard link to p.exe, s.exe a symlink to i.exe;
+// p.exe a picture, i.exe an intro; h.exe and h.gif hard links to p.exe, s.webp a symlink to
+// i.exe (names a recording may have);
 // F a picture-tool folder, with linked.txt a hard link to its script.
 TEST_P(OutputOverInput, IsRefusedAndTheInputStays) {
   TempDir dir;
@@ -44,7 +45,8 @@ TEST_P(OutputOverInput, IsRefusedAndTheInputStays) {
   dir.Write("p.exe", picture.Build());
   dir.Write("i.exe", formats::IntroBuilder().Build());
   fs::create_hard_link(dir.path() / "p.exe", dir.path() / "h.exe");
-  fs::create_symlink(dir.path() / "i.exe", dir.path() / "s.exe");
+  fs::create_hard_link(dir.path() / "p.exe", dir.path() / "h.gif");
+  fs::create_symlink(dir.path() / "i.exe", dir.path() / "s.webp");
   dir.Write("q.png", picture.Build());
   ASSERT_EQ(RunProgram("picture-tool", {"new", (dir.path() / "F").string()}).exit_code, 0);
   fs::create_hard_link(dir.path() / "F" / "script.txt", dir.path() / "linked.txt");
@@ -78,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("showpic: @/./p.exe") + kIsInput},
         OverInput{"ShowpicRecordingOverAHardLink",
                   "showpic",
-                  {"--headless", "--record", "@/h.exe", "@/p.exe"},
+                  {"--headless", "--record", "@/h.gif", "@/p.exe"},
                   64,
-                  std::string("showpic: @/h.exe") + kIsInput},
+                  std::string("showpic: @/h.gif") + kIsInput},
         OverInput{"IntroRecordingOverASymlink",
                   "intro",
-                  {"--headless", "--record", "@/s.exe", "@/i.exe"},
+                  {"--headless", "--record", "@/s.webp", "@/i.exe"},
                   64,
-                  std::string("intro: @/s.exe") + kIsInput},
+                  std::string("intro: @/s.webp") + kIsInput},
         OverInput{"Thumbnail",
                   "picture-tool",
                   {"thumbnail", "@/p.exe", "@/h.exe"},
