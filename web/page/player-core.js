@@ -36,12 +36,13 @@ export class PlayerCore {
   // The most bytes of a file the player takes: the programs read no further.
   get largestInput() { return this.call('largest_input'); }
 
-  // Copies a file's bytes (at most largestInput) into the player, where open and programOf
-  // read them; false when there is no memory for them.
+  // Copies a file's first largestInput bytes into the player, where open and programOf read
+  // them (the one copy it keeps); false when there is no memory for them.
   setInput(bytes) {
-    const at = this.call('input', bytes.length);
+    const taken = bytes.subarray(0, this.largestInput);
+    const at = this.call('input', taken.length);
     if (at === 0) return false;
-    this.module.HEAPU8.set(bytes, at);
+    this.module.HEAPU8.set(taken, at);
     return true;
   }
 
