@@ -50,6 +50,7 @@ host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder
 // Packing into a file of the folder would replace a file it reads (or a neighbour of them).
 host::Step<void> RefuseOutputInFolder(const PackLine& line) {
   std::error_code error;
+  if (!fs::is_regular_file(line.out, error)) return {};  // nothing there to replace
   for (auto entry = fs::recursive_directory_iterator(
            line.folder, fs::directory_options::skip_permission_denied, error);
        !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
