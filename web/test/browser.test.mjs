@@ -225,11 +225,12 @@ async function runNatively(program, file) {
   const keys = program === 'intro' ? ['--keys', 'esc@2'] : [];
   const native = await run(program === 'intro' ? env.INTRO : env.SHOWPIC, ['--headless', ...keys, path.basename(file)],
     { cwd: path.dirname(file) }).then(() => ({ code: 0, stderr: '' }), (e) => e);
+  if (typeof native.code !== 'number') throw native;  // not run at all
   return { code: native.code, line: native.stderr.trim() };
 }
 
 // Once the player has played its first refresh or given its message: the message ('' for
-// none) and whether it plays.
+// none), whether it plays, and its exit code (-1 while it plays, null when it got no file).
 async function outcome(tag) {
   const element = page.locator(tag);
   await page.waitForFunction((tag) => {
@@ -240,8 +241,13 @@ async function outcome(tag) {
   return {
     line: (await message.isVisible()) ? await message.textContent() : '',
     plays: await element.evaluate((e) => e.core?.refresh >= 1 && e.core.exitCode === -1),
+    exitCode: await element.evaluate((e) => e.core?.exitCode ?? null),
   };
 }
+
+// What the page shows for a file the native program played (exit 0) or refused.
+const asNatively = ({ code, line }) => (code === 0 ? { line: '', plays: true, exitCode: -1 }
+  : { line, plays: false, exitCode: code });
 
 const GiB = 2 ** 30;
 
@@ -262,11 +268,7 @@ describe('a file too large or empty gets what the native program gives it, read 
       const where = `big/${size}/${head ?? '-'}/${sized ? 'sized' : 'unsized'}/${name}`;
       await page.goto(`${server.url}/index.html?${told ? `program=${program}&` : ''}file=${where}`);
       const shown = await outcome(program === 'intro' ? 'intro-player' : 'showpic-view');
-      if (native.code === 0) {
-        assert.deepEqual(shown, { line: '', plays: true });
-      } else {
-        assert.deepEqual(shown, { line: native.line, plays: false });
-      }
+      assert.deepEqual(shown, asNatively(native));
       // Fetched no further than the programs read, give or take what was in flight.
       await page.goto('about:blank');
       while (!sentBytes.has(name)) await new Promise((done) => setTimeout(done, 20));
@@ -302,7 +304,7 @@ describe('a large file opened or dropped is read no further than a program loads
       }
       await page.waitForFunction((name) => document.querySelector('#stage > *')?.file?.name === name, name);
       const shown = await outcome('showpic-view');
-      assert.deepEqual(shown, native.code === 0 ? { line: '', plays: true } : { line: native.line, plays: false });
+      assert.deepEqual(shown, asNatively(native));
     });
   }
 });
@@ -320,7 +322,8 @@ describe('only files from this site are opened by address, wherever a redirect l
     test(name, async () => {
       const where = `redirect/picture.exe?to=${encodeURIComponent(to())}`;
       await page.goto(`${server.url}/index.html?${told ? 'program=showpic&' : ''}file=${encodeURIComponent(where)}`);
-      assert.deepEqual(await outcome(tag), { line, plays: line === '' });
+      // Refused before the player gets a file: no exit code.
+      assert.deepEqual(await outcome(tag), { line, plays: line === '', exitCode: line === '' ? -1 : null });
     });
   }
 });
