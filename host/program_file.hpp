@@ -11,8 +11,14 @@
 #include "formats/program_kind.hpp"
 #include "host/stop.hpp"
 #include "platform/dos/mz_executable.hpp"
+#include "platform/pc.hpp"
 
 namespace host {
+
+// No program that loads is longer than its largest header and module: every host reads an
+// input no further (the rest of a longer one is never read, whatever its size).
+inline constexpr std::size_t kLargestProgramFileBytes =
+    pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule;
 
 struct ProgramFile {
   std::string path;   // empty for the built-in

@@ -14,6 +14,7 @@
 #include "host/front_end.hpp"
 #include "host/picture/picture_png.hpp"
 #include "host/picture/program_picture.hpp"
+#include "host/same_file.hpp"
 
 namespace host {
 
@@ -55,7 +56,7 @@ int BatchReport::exit_code() const {
 
 Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output) {
   // Replacing the input would lose it when its picture is not what was hoped.
-  if (std::error_code error; std::filesystem::equivalent(input, output, error))
+  if (SameFile(input, output))
     return StopAt(exit_code::kCannotWrite, output.string(),
                   "is the input file; give another --out");
   const auto file = ReadProgramFile(input, {}, {});

@@ -14,6 +14,7 @@
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
@@ -163,6 +164,9 @@ host::Step<int> Show(const CommandLine& line) {
   if (!input) return tl::unexpected(input.error());
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
     return tl::unexpected(refused.error());
+  for (const std::string& output : {line.extract, line.screenshot, line.options.record})
+    if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
+      return tl::unexpected(same.error());
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
