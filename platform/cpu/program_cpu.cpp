@@ -65,7 +65,11 @@ std::string Bytes(const unsigned char* bytes, unsigned count) {
 class ProgramCpu::Machine {
  public:
   Machine(Pc& pc, ProgramCpuSettings settings)
-      : pc_(pc), memory_(pc.memory()), settings_(settings), cost_ns_(pc.costs().instruction_ns) {
+      : pc_(pc),
+        memory_(pc.memory()),
+        ram_(pc.memory().ConventionalMemory().data()),
+        settings_(settings),
+        cost_ns_(pc.costs().instruction_ns) {
     emu_ = x86emu_new(0, 0);
     if (emu_ == nullptr) throw std::bad_alloc();
     emu_->_private = this;
@@ -139,6 +143,7 @@ class ProgramCpu::Machine {
 
   Pc& pc_;
   Memory& memory_;
+  uint8_t* ram_;  // conventional memory, read and written here directly
   ProgramCpuSettings settings_;
   int64_t cost_ns_;
   x86emu_t* emu_ = nullptr;
@@ -341,6 +346,7 @@ unsigned ProgramCpu::Machine::Memio(x86emu_t* emu, uint32_t address, uint32_t* v
   const unsigned count = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
   switch (type & ~0xFFu) {
     case X86EMU_MEMIO_R:
+      m.CountAccess();
       *value = m.Read(address, count);
       return 0;
     case X86EMU_MEMIO_X:
@@ -384,7 +390,17 @@ int ProgramCpu::Machine::Interrupt(x86emu_t* emu, uint8_t number, unsigned type)
 }
 
 uint32_t ProgramCpu::Machine::Read(uint32_t linear, unsigned count) {
-  CountAccess();
+  if (linear + count <= kVideoStart) {
+    const uint8_t* p = ram_ + linear;
+    switch (count) {
+      case 1:
+        return p[0];
+      case 2:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+      default:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+  }
   uint32_t value = 0;
   for (unsigned i = 0; i < count; ++i) value |= uint32_t{memory_.ReadLinear(linear + i)} << (8 * i);
   return value;
@@ -393,6 +409,11 @@ uint32_t ProgramCpu::Machine::Read(uint32_t linear, unsigned count) {
 void ProgramCpu::Machine::Write(uint32_t linear, uint32_t value, unsigned count) {
   ++writes_;
   CountAccess();
+  if (linear + count <= kVideoStart) {
+    uint8_t* p = ram_ + linear;
+    for (unsigned i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+    return;
+  }
   for (unsigned i = 0; i < count; ++i) {
     const uint32_t at = (linear + i) & kAddressMask;
     if (at >= cpu::kRomStart) {
