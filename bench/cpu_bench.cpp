@@ -1,6 +1,6 @@
 // The 8086 of --engine file on our NASM bench programs (bench/programs): raw instructions
 // per second, and refreshes per second of a player-like frame loop (retrace wait, drawing,
-// the DAC through its ports), with polls carried forward and without.
+// string moves, the DAC through its ports), with and without the shortcuts.
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +35,10 @@ struct EscAt : pc::HostSeam {
 
 // Returns the refreshes the run took and the instructions it ran.
 std::pair<uint64_t, uint64_t> RunProgram(std::span<const uint8_t> file, uint64_t esc_refresh,
-                                         bool carry_polls_forward) {
+                                         pc::ProgramCpuSettings settings) {
   EscAt seam(esc_refresh);
   pc::Pc pc({}, seam);
-  pc::ProgramCpu cpu(pc, {.carry_polls_forward = carry_polls_forward});
+  pc::ProgramCpu cpu(pc, settings);
   if (!cpu.Load(file, "")) return {0, 0};
   try {
     cpu.Run();
@@ -50,7 +50,7 @@ std::pair<uint64_t, uint64_t> RunProgram(std::span<const uint8_t> file, uint64_t
 void BM_ComputeLoop(benchmark::State& state) {
   const auto file = Executable(cpu_bench_programs::ComputeLoop());
   uint64_t instructions = 0;
-  for (auto _ : state) instructions += RunProgram(file, ~uint64_t{0}, true).second;
+  for (auto _ : state) instructions += RunProgram(file, ~uint64_t{0}, {}).second;
   state.counters["instructions/s"] =
       benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
 }
@@ -60,16 +60,19 @@ void BM_FrameLoop(benchmark::State& state) {
   const auto file = Executable(cpu_bench_programs::FrameLoop());
   constexpr uint64_t kRefreshes = 700;  // 10 s of emulated time
   uint64_t refreshes = 0;
-  for (auto _ : state) refreshes += RunProgram(file, kRefreshes, state.range(0) != 0).first;
+  const pc::ProgramCpuSettings settings{.carry_polls_forward = state.range(0) != 0,
+                                        .fast_strings = state.range(1) != 0};
+  for (auto _ : state) refreshes += RunProgram(file, kRefreshes, settings).first;
   state.counters["refreshes/s"] =
       benchmark::Counter(static_cast<double>(refreshes), benchmark::Counter::kIsRate);
   state.counters["x real time"] =
       benchmark::Counter(static_cast<double>(refreshes) / 70.086, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameLoop)
-    ->ArgName("carry_polls_forward")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"carry_polls_forward", "fast_strings"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

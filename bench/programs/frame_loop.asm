@@ -1,5 +1,6 @@
 ; A player's frame loop, for timing the 8086: mode 13h, then every refresh a retrace wait
-; on port 3DAh, 8,000 pixels drawn one instruction group at a time, the 256 DAC entries
+; on port 3DAh, 8,000 pixels drawn one instruction group at a time, a 16,000-byte buffer
+; shifted by a byte and copied to the screen (REP MOVSB, REP MOVSW), the 256 DAC entries
 ; streamed through ports 3C8h/3C9h, and a look at the keyboard; a key ends it (exit 0).
 cpu 8086
 org 0
@@ -28,6 +29,25 @@ frame:
         inc di
         inc al
         loop .pixel
+        ; The scroll buffer at 2000:0000 one byte to the left, then onto the screen's
+        ; lower half.
+        push es
+        push ds
+        mov ax, 2000h
+        mov ds, ax
+        mov es, ax
+        mov si, 1
+        xor di, di
+        mov cx, 16000
+        rep movsb
+        mov ax, 0A000h
+        mov es, ax
+        xor si, si
+        mov di, 32000
+        mov cx, 8000
+        rep movsw
+        pop ds
+        pop es
         ; The whole DAC, each component the frame count plus the entry.
         mov dx, 3C8h
         xor al, al

@@ -13,4 +13,5 @@ std::span<const uint8_t> InterruptsDisabled();
 std::span<const uint8_t> Services();
 std::span<const uint8_t> Runaway();
 std::span<const uint8_t> Relocated();
+std::span<const uint8_t> Strings();
 }  // namespace cpu_programs
