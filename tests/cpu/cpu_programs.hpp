@@ -14,4 +14,5 @@ std::span<const uint8_t> Services();
 std::span<const uint8_t> Runaway();
 std::span<const uint8_t> Relocated();
 std::span<const uint8_t> Strings();
+std::span<const uint8_t> DrawAndWait();
 }  // namespace cpu_programs
