@@ -32,7 +32,8 @@ check_target() {
 }
 build_target() {
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+      -DFUZZ=ON >/dev/null
   fi
   cmake --build "$build" -j"$(nproc)" --target "fuzz_$1" >/dev/null
 }
