@@ -1,7 +1,7 @@
 // The 8086 of --engine file on random code: the input's first byte says at which refresh a
-// key arrives (as make and break codes), the rest is the code, loaded as the load module
-// of an MZ executable with CS:IP at its start. Every run ends (exit, one of the stops with
-// a message, or the refresh limit) within a bounded number of instructions, and nothing
+// key arrives (Enter, make and break codes; modulo 60), the rest is the code, loaded as the
+// load module of an MZ executable with CS:IP at its start. Every run ends (exit, one of the
+// stops with a message, or refresh 60) within a bounded number of instructions, and nothing
 // outside the emulated PC is touched.
 
 #include <cstddef>
@@ -15,10 +15,15 @@
 
 namespace {
 
+// Random code polls the retrace with a changing counter as often as not, which nothing may
+// carry forward: a run stops sooner than the engines' targets do.
+constexpr uint64_t kCpuStopRefresh = 60;
+
 class KeySeam : public fuzz::BoundedSeam {
  public:
   explicit KeySeam(uint64_t key_refresh) : key_refresh_(key_refresh) {}
   void OnRetrace(pc::PcAccess pc, uint64_t refresh_index) override {
+    if (refresh_index >= kCpuStopRefresh) throw pc::RunStopped{75, "fuzz refresh limit"};
     BoundedSeam::OnRetrace(pc, refresh_index);
     if (refresh_index == key_refresh_) pc.PressScanCode(fuzz::kEnterMake);
     if (refresh_index == key_refresh_ + 2) pc.PressScanCode(fuzz::kEnterBreak);
@@ -37,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   layout.initial_sp = 0xFFFE;
   const auto file = formats::WriteMzExecutable(layout, std::span(data + 1, size - 1));
 
-  KeySeam seam(data[0]);
+  KeySeam seam(data[0] % kCpuStopRefresh);
   pc::Pc machine(pc::Pc::Config{}, seam);
   // A short leash: a run away is found after 200,000 instructions.
   pc::ProgramCpu cpu(machine, {.runaway_instructions = 200'000});
