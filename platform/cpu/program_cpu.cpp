@@ -134,6 +134,7 @@ class ProgramCpu::Machine {
   }
   void TakeKeyboardInterrupt();
   void EnterRomEntry();
+  uint64_t ServiceWork(const cpu::RomEntry& entry, const cpu::Registers& r);
   void Iret();
   void Push(uint16_t value);
   uint16_t Pop();
@@ -213,6 +214,23 @@ Expected<void> ProgramCpu::Machine::Load(std::span<const uint8_t> file,
 
 // --- Running ---
 
+// About how many memory accesses a service's work comes to: a mode set clears the adapter's
+// 256 KiB, a text printed may scroll the screen (4,000 bytes) at every line feed.
+uint64_t ProgramCpu::Machine::ServiceWork(const cpu::RomEntry& entry, const cpu::Registers& r) {
+  constexpr uint64_t kCall = 64, kModeSet = VideoAdapter::kVideoMemoryBytes, kScroll = 4000;
+  if (entry.service == cpu::Service::kVideo && r.ah() == 0x00) return kModeSet;
+  if (entry.service == cpu::Service::kDos && r.ah() == 0x09) {
+    uint64_t work = kCall;
+    for (uint32_t i = 0; i < 0x10000; ++i) {
+      const uint8_t b = memory_.Read8(FarPtr{r.ds, r.dx}.Plus(i));
+      if (b == '$') break;
+      work += b == '\n' ? kScroll : 1;
+    }
+    return work;
+  }
+  return kCall;
+}
+
 void ProgramCpu::Machine::Run() {
   for (;;) {
     if ((emu_->x86.R_FLG & kInterruptFlag) && pc_.KeyboardInterruptDue()) TakeKeyboardInterrupt();
@@ -242,7 +260,7 @@ void ProgramCpu::Machine::Run() {
     if (RunAway())
       Halt("the program ran " + std::to_string(emu_->x86.R_TSC - last_wait_tsc_) +
            " instructions (" + std::to_string(accesses_ - last_wait_accesses_) +
-           " memory accesses) without waiting for the retrace or a key or calling DOS, up to " +
+           " memory accesses) without waiting for the retrace, a key or the clock, up to " +
            HexAddress(Here()) + "; it has run away");
   }
 }
@@ -300,10 +318,12 @@ void ProgramCpu::Machine::EnterRomEntry() {
   r.ip = memory_.Read16(frame);
   r.cs = memory_.Read16(frame.Plus(2));
   r.flags = memory_.Read16(frame.Plus(4));
-  if (entry->service != cpu::Service::kVideo &&
-      entry->service != cpu::Service::kKeyboardInterrupt &&
-      entry->service != cpu::Service::kReturnFromInterrupt)
+  // The keyboard and the clock are what a program waits on; every other service counts
+  // towards a run away by the work it makes, as memory accesses do.
+  if (entry->service == cpu::Service::kKeyboard || entry->service == cpu::Service::kTimeOfDay)
     NoteWait();
+  else
+    accesses_ += ServiceWork(*entry, r);
 
   const cpu::ServiceResult result = cpu::RunService(pc_, *entry, r);
 

@@ -20,7 +20,8 @@
 // invalid instruction, execution in the vector table, the BIOS data area, video memory,
 // where no memory is, or in the ROM outside its entry points; a write to the ROM; an
 // interrupt this machine does not serve; HLT with interrupts disabled; protected mode; or
-// too many instructions without a retrace poll, a key read or a DOS call.
+// too many instructions or memory accesses (services count by their work) without a
+// retrace poll, a keyboard poll or a keyboard or clock service.
 
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,9 @@
 namespace pc {
 
 struct ProgramCpuSettings {
-  // Instructions in a row without a poll of the retrace or keyboard ports, a keyboard, clock
-  // or DOS service or a HLT: half a second of emulated time at the standard cost.
+  // Instructions in a row without a poll of the retrace or keyboard ports, a keyboard or
+  // clock service or a HLT: half a second of emulated time at the standard cost. Four
+  // times as many memory accesses (a service counts by its work) are a run away too.
   uint64_t runaway_instructions = 50'000'000;
   // Off only to check that these change nothing but the speed: polls carried forward,
   // repeated MOVS and STOS made at once.

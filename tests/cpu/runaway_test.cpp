@@ -24,7 +24,7 @@ TEST(RunawayTest, EachWayOfGoingWrongIsNamed) {
     const char* message;
   };
   const Case cases[] = {
-      {'a', 65, "without waiting for the retrace or a key"},
+      {'a', 65, "without waiting for the retrace, a key or the clock"},
       {'b', 65, "an instruction the processor does not have (0F 0B)"},
       {'c', 65, "jumped to 0000:0010, into the interrupt vector table"},
       {'d', 65, "jumped to A000:0000, into video memory"},
@@ -37,9 +37,11 @@ TEST(RunawayTest, EachWayOfGoingWrongIsNamed) {
       {'k', 65, "jumped to C000:0000, where there is no memory"},
       {'l', 65, "jumped to 0000:0000, into the interrupt vector table"},
       {'m', 65, "a division by zero"},
-      {'n', 65, "without waiting for the retrace or a key"},
+      {'n', 65, "without waiting for the retrace, a key or the clock"},
       {'o', 65, "protected mode"},
       {'p', 75, "test refresh limit"},
+      {'q', 65, "without waiting for the retrace, a key or the clock"},
+      {'r', 65, "without waiting for the retrace, a key or the clock"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);

@@ -75,6 +75,7 @@ TEST(EngineFileProgramTest, ARunawayEndsWithOneLine) {
       {"a", 65, "it has run away"},  // the standard limit: 50 million instructions
       {"b", 65, "an instruction the processor does not have"},
       {"h", 65, "INT 33h with AH=00h"},
+      {"q", 65, "it has run away"},  // mode sets without end, at the standard limit
       {"p", 75, "stopped after 100 refreshes (--max-frames)"},
   };
   for (const Case& c : cases) {

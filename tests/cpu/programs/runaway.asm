@@ -9,7 +9,7 @@ org 0
         jmp [cs:cases + bx]
 
 cases:  dw endless, invalid, vectors, video, nowhere, rom, rom_write, int33, exec
-        dw halt, stack, zeroed, divide, drawing, protected, polling
+        dw halt, stack, zeroed, divide, drawing, protected, polling, modes, printing
 
 endless:                        ; a: a loop without a wait
         jmp endless
@@ -82,3 +82,15 @@ polling:                        ; p: waiting for retraces for ever
         test al, 8
         jnz .off
         jmp .poll
+modes:                          ; q: mode sets for ever
+        mov ax, 0013h
+        int 10h
+        jmp modes
+printing:                       ; r: text for ever
+        push cs
+        pop ds
+        mov dx, lines
+        mov ah, 09h
+        int 21h
+        jmp printing
+lines:  db 13, 10, 13, 10, 13, 10, 13, 10, "$"
