@@ -35,6 +35,7 @@ constexpr uint32_t kInterruptFlag = 0x0200, kTrapFlag = 0x0100;
 constexpr uint32_t kKeptFlags = 0x0FD5;      // what an IRET restores
 constexpr uint32_t kProtectedMode = 0x0001;  // CR0 bit 0
 constexpr uint32_t kDirectionFlag = 0x0400;
+constexpr uint8_t kSti = 0xFB;
 // REP MOVS and REP STOS of at least this many elements are made at once (the library
 // would go through every element).
 constexpr uint32_t kFastStringElements = 16;
@@ -140,6 +141,7 @@ class ProgramCpu::Machine {
   uint16_t Pop();
   void SetCs(uint16_t segment) { x86emu_set_seg_register(emu_, emu_->x86.R_CS_SEL, segment); }
   FarPtr Here() const { return {emu_->x86.R_CS, emu_->x86.R_IP}; }
+  uint8_t NextOpcode() { return memory_.Read8(Here()); }
   static FarPtr RomAddress(uint32_t linear) {
     return {rom::kBiosSegment, static_cast<uint16_t>(linear - cpu::kRomStart)};
   }
@@ -165,6 +167,7 @@ class ProgramCpu::Machine {
   bool in_rom_ = false;      // the run stopped at a fetch in the ROM segment
   bool early_stop_ = false;  // ... to take a due interrupt or end a long string of accesses
   bool halted_ = false;      // HLT: waiting for an interrupt
+  bool sti_shadow_ = false;  // the one instruction run was STI
 
   struct Poll {
     bool valid = false;
@@ -233,13 +236,18 @@ uint64_t ProgramCpu::Machine::ServiceWork(const cpu::RomEntry& entry, const cpu:
 
 void ProgramCpu::Machine::Run() {
   for (;;) {
-    if ((emu_->x86.R_FLG & kInterruptFlag) && pc_.KeyboardInterruptDue()) TakeKeyboardInterrupt();
+    // An interrupt comes after the instruction that follows STI, not before it (so that
+    // STI, HLT waits for one).
+    if ((emu_->x86.R_FLG & kInterruptFlag) && !sti_shadow_ && pc_.KeyboardInterruptDue())
+      TakeKeyboardInterrupt();
+    sti_shadow_ = false;
     if (halted_) {
       NoteWait();
       pc_.WaitRetraceStart();
       continue;
     }
     ArmRun();
+    if (emu_->max_instr == emu_->x86.R_TSC + 1) sti_shadow_ = NextOpcode() == kSti;
     in_rom_ = early_stop_ = false;
     const unsigned why = x86emu_run(emu_, X86EMU_RUN_MAX_INSTR);
     SyncClock();

@@ -1,7 +1,8 @@
 ; A key that arrives while interrupts are disabled waits for STI: the program installs a
 ; counting filter on INT 9, disables interrupts, polls port 3DAh through three retrace
-; starts (a key comes meanwhile), notes the count, enables interrupts, notes it again and
-; prints both counts ("01"), the vector put back. Exits 0.
+; starts (a key comes meanwhile), notes the count, enables interrupts and halts (the key
+; wakes it), notes the count again and prints both counts ("01"), the vector put back.
+; Exits 0.
 cpu 8086
 org 0
         push cs
@@ -27,8 +28,8 @@ org 0
         mov al, [count]
         add al, '0'
         mov [counts], al
-        sti
-        nop
+        sti                     ; the key's interrupt comes after HLT has begun to wait
+        hlt
         mov al, [count]
         add al, '0'
         mov [counts+1], al
