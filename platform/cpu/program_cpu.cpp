@@ -80,7 +80,7 @@ class ProgramCpu::Machine {
     emu_->_private = this;
     x86emu_set_memio_handler(emu_, &Memio);
     x86emu_set_intr_handler(emu_, &Interrupt);
-    if (settings_.fast_strings) x86emu_set_code_handler(emu_, &BeforeInstruction);
+    x86emu_set_code_handler(emu_, &BeforeInstruction);
     pc_.RouteKeyboardInterruptToProcessor();
     cpu::InstallVectors(memory_);
   }
@@ -95,7 +95,9 @@ class ProgramCpu::Machine {
  private:
   static unsigned Memio(x86emu_t* emu, uint32_t address, uint32_t* value, unsigned type);
   static int Interrupt(x86emu_t* emu, uint8_t number, unsigned type);
-  static int BeforeInstruction(x86emu_t* emu) { return Of(emu).RepeatedString() ? 1 : 0; }
+  static int BeforeInstruction(x86emu_t* emu);
+  bool DivisionTheLibraryCannotMake();
+  void RaiseDivideError();
   bool RepeatedString();
   static Machine& Of(x86emu_t* emu) { return *static_cast<Machine*>(emu->_private); }
 
@@ -370,6 +372,56 @@ uint16_t ProgramCpu::Machine::Pop() {
 void ProgramCpu::Machine::StopWith(std::exception_ptr reason) {
   if (!stop_) stop_ = std::move(reason);
   x86emu_stop(emu_);
+}
+
+// Before every instruction: divisions the library would make on the host processor, where
+// they would trap (AAM 0; IDIV of the least dividend, whose quotient never fits), raise the
+// divide error here instead, as the 8086 does; long string moves are made at once.
+int ProgramCpu::Machine::BeforeInstruction(x86emu_t* emu) {
+  Machine& m = Of(emu);
+  if (m.DivisionTheLibraryCannotMake()) {
+    m.RaiseDivideError();
+    return 1;
+  }
+  return m.settings_.fast_strings && m.RepeatedString() ? 1 : 0;
+}
+
+bool ProgramCpu::Machine::DivisionTheLibraryCannotMake() {
+  auto& x = emu_->x86;
+  const FarPtr at = Here();
+  auto byte = [&](unsigned i) { return memory_.Read8(at.Plus(i)); };
+  uint8_t op = byte(0);
+  // Most instructions start with neither a prefix nor either opcode: decided at once.
+  if (op != 0xD4 && op != 0xF7 && op != 0x66 && op != 0x26 && op != 0x2E && op != 0x36 &&
+      op != 0x3E && op != 0x64 && op != 0x65 && op != 0x67 && op != 0xF0 && op != 0xF2 &&
+      op != 0xF3)
+    return false;
+  unsigned n = 0;
+  bool wide = false;  // a 66h prefix: 32-bit operands
+  for (; n < 14; op = byte(++n)) {
+    if (op == 0x66) {
+      wide = !wide;
+    } else if (op != 0x26 && op != 0x2E && op != 0x36 && op != 0x3E && op != 0x64 && op != 0x65 &&
+               op != 0x67 && op != 0xF0 && op != 0xF2 && op != 0xF3) {
+      break;
+    }
+  }
+  if (op == 0xD4) return byte(n + 1) == 0;                        // AAM 0
+  if (op != 0xF7 || ((byte(n + 1) >> 3) & 7) != 7) return false;  // IDIV r/m16, r/m32
+  return wide ? x.R_EDX == 0x80000000u && x.R_EAX == 0 : x.R_DX == 0x8000 && x.R_AX == 0;
+}
+
+void ProgramCpu::Machine::RaiseDivideError() {
+  auto& x = emu_->x86;
+  Push(static_cast<uint16_t>(x.R_FLG));
+  Push(x.R_CS);
+  Push(x.R_IP);
+  x.R_FLG &= ~(kInterruptFlag | kTrapFlag);
+  const FarPtr handler = memory_.ReadFarPtr({0, 0});
+  SetCs(handler.segment);
+  x.R_EIP = handler.offset;
+  poll_.valid = false;
+  early_stop_ = true;
 }
 
 // A repeated MOVS or STOS, forward, within its segments and below the ROMs, is made here

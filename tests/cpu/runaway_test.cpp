@@ -42,6 +42,9 @@ TEST(RunawayTest, EachWayOfGoingWrongIsNamed) {
       {'p', 75, "test refresh limit"},
       {'q', 65, "without waiting for the retrace, a key or the clock"},
       {'r', 65, "without waiting for the retrace, a key or the clock"},
+      {'s', 65, "a division by zero or with a quotient too large"},
+      {'t', 65, "a division by zero or with a quotient too large"},
+      {'u', 65, "a division by zero or with a quotient too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);

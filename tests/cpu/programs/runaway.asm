@@ -10,6 +10,7 @@ org 0
 
 cases:  dw endless, invalid, vectors, video, nowhere, rom, rom_write, int33, exec
         dw halt, stack, zeroed, divide, drawing, protected, polling, modes, printing
+        dw aam0, idiv16, idiv32
 
 endless:                        ; a: a loop without a wait
         jmp endless
@@ -94,3 +95,19 @@ printing:                       ; r: text for ever
         int 21h
         jmp printing
 lines:  db 13, 10, 13, 10, 13, 10, 13, 10, "$"
+aam0:                           ; s: AAM with a base of 0
+        mov ax, 1234h
+        db 0D4h, 00h
+        jmp endless
+idiv16:                         ; t: the least dividend by -1
+        mov dx, 8000h
+        xor ax, ax
+        mov bx, -1
+        idiv bx
+        jmp endless
+idiv32:                         ; u: so in 32 bits
+        mov edx, 80000000h
+        xor eax, eax
+        mov ebx, -1
+        idiv ebx
+        jmp endless
