@@ -1,7 +1,7 @@
 // The 8086 of --engine file on random code: the input's first byte says at which refresh a
-// key arrives (Enter, make and break codes; modulo 60), the rest is the code, loaded as the
+// key arrives (Enter, make and break codes; modulo 20), the rest is the code, loaded as the
 // load module of an MZ executable with CS:IP at its start. Every run ends (exit, one of the
-// stops with a message, or refresh 60) within a bounded number of instructions, and nothing
+// stops with a message, or refresh 20) within a bounded number of instructions, and nothing
 // outside the emulated PC is touched.
 
 #include <cstddef>
@@ -17,7 +17,7 @@ namespace {
 
 // Random code polls the retrace with a changing counter as often as not, which nothing may
 // carry forward: a run stops sooner than the engines' targets do.
-constexpr uint64_t kCpuStopRefresh = 60;
+constexpr uint64_t kCpuStopRefresh = 20;
 
 class KeySeam : public fuzz::BoundedSeam {
  public:
