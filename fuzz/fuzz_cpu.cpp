@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto file = formats::WriteMzExecutable(layout, std::span(data + 1, size - 1));
 
   KeySeam seam(data[0] % kCpuStopRefresh);
-  pc::Pc machine(pc::Pc::Config{}, seam);
+  // Every cost ten times the standard: a refresh holds a tenth of the instructions, so a
+  // run that polls with a changing counter to refresh 20 stays short.
+  pc::Pc::Config slow;
+  slow.speed = 0.1;
+  pc::Pc machine(slow, seam);
   // A short leash: a run away is found after 200,000 instructions.
   pc::ProgramCpu cpu(machine, {.runaway_instructions = 200'000});
   if (!cpu.Load(file, " /VGA")) std::abort();  // our own header always loads
