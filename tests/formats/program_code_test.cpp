@@ -16,8 +16,9 @@ using formats::ProgramKind;
 
 TEST(ProgramCodeTest, TellsTheKitsStubFromOtherCode) {
   const auto picture = formats::ShowpicBuilder().Image();
-  const std::vector<uint8_t> intro(formats::IntroBuilder().load_module().begin(),
-                                   formats::IntroBuilder().load_module().end());
+  const formats::IntroBuilder intro_builder;
+  const std::vector<uint8_t> intro(intro_builder.load_module().begin(),
+                                   intro_builder.load_module().end());
   EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, picture), CodeKind::kOurStub);
   EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, intro), CodeKind::kOurStub);
 
