@@ -32,8 +32,16 @@ fi
 "$build/bench/make_cpu_bench_program" "$tmp/FRAMES.EXE"
 showpic="$build/bin/showpic --headless --screenshot $tmp/shot.png"
 intro_run="$build/bin/intro --headless --end-screen none --keys esc@2100"
-hyperfine --warmup 1 --runs "$runs" -N -i \
-  "$showpic --engine built-in $picture" "$showpic --engine file $picture" \
-  "$intro_run --engine built-in $intro" "$intro_run --engine file $intro" \
+hyperfine --warmup 1 --runs "$runs" -N -i --export-json "$tmp/runs.json" \
+  -n "showpic --screenshot, built-in" "$showpic --engine built-in $picture" \
+  -n "showpic --screenshot, file" "$showpic --engine file $picture" \
+  -n "intro to refresh 2100, built-in" "$intro_run --engine built-in $intro" \
+  -n "intro to refresh 2100, file" "$intro_run --engine file $intro" \
+  -n "frame loop to refresh 700, file" \
   "$build/bin/intro --headless --end-screen none --keys esc@700 --engine file $tmp/FRAMES.EXE"
 echo "intro runs: 2,101 refreshes; the frame loop: 701 (refreshes per second = count / seconds)"
+python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("median %8.1f ms  %s" % (r["median"] * 1000, r["command"]))
+' "$tmp/runs.json"
