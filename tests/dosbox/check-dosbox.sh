@@ -14,8 +14,13 @@ done
 # run_dosbox DIR MACHINE: DIR/c holds PIC.EXE and RUN.BAT; RUN.BAT writes DONE.TXT last, and
 # shows the picture after it has written HELP.TXT. The screenshot goes to DIR/capture. Each
 # run has an X display of its own, so that its keys reach its own window.
+# A new X server is now and then not yet there for DOSBox; that run is made again.
 run_dosbox() {
-  xvfb-run -a -s "-screen 0 1024x768x24" "$0" --drive "$@" </dev/null
+  local attempt
+  for attempt in 1 2 3; do
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --drive "$@" </dev/null
+    grep -q "Couldn't open X11 display" "$1/dosbox.log" || return 0
+  done
 }
 if [ "$BUILD" = "--drive" ]; then
   dir=$2 machine=$3
@@ -86,14 +91,23 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "check-dosbox: $*" >&2; failures=$((failures + 1)); }
 
-# The pictures: the kit's new picture at depth 8, and at 4 and 1 (quantised by pack).
+# The pictures, by name DEPTH-CODING-WIDTHxHEIGHT: the kit's new picture scaled to that size
+# (netpbm, no new colours), at that depth (pack quantises it) with its lines run-length
+# coded (rle) or stored.
 "$tool" new --picture "$work/folder" >/dev/null || { echo "check-dosbox: new failed" >&2; exit 1; }
-for depth in 8 4 1; do
-  cp -r "$work/folder" "$work/d$depth"
-  sed -i "s/^depth = .*/depth = $depth/" "$work/d$depth/picture.toml"
-  "$tool" pack "$work/d$depth" "$work/P$depth.EXE" 2>/dev/null ||
-    { echo "check-dosbox: pack at depth $depth failed" >&2; exit 1; }
-done
+make_picture() { # make_picture NAME: $work/NAME.EXE
+  local name=$1 depth coding size folder=$work/picture-$1
+  [ -e "$work/$name.EXE" ] && return 0
+  IFS=- read -r depth coding size <<<"$name"
+  cp -r "$work/folder" "$folder"
+  pngtopnm "$work/folder/picture.png" | pamscale -width "${size%x*}" -height "${size#*x}" -nomix |
+    pnmtopng >"$folder/picture.png" 2>/dev/null
+  sed -i -e "s/^depth = .*/depth = $depth/" \
+    -e "s/^compression = .*/compression = $([ "$coding" = rle ] && echo 2 || echo 0)/" \
+    "$folder/picture.toml"
+  "$tool" pack "$folder" "$work/$name.EXE" 2>/dev/null ||
+    { echo "check-dosbox: pack of $name failed" >&2; exit 1; }
+}
 
 # Batch lines that run PIC.EXE with WORDS, its output to OUT, its ERRORLEVEL to LEVEL.
 # DOSBox's shell opens a redirection before it tests an IF, so the levels are told apart
@@ -124,14 +138,16 @@ same_pixels() {
   cmp -s "$work/ours.ppm" "$work/theirs.ppm"
 }
 
-# Each case: our machine profile, DOSBox's machine, the picture's depth, the command words
-# of the run that shows it, and the words of a run refused for the depth ("-": none).
-while read -r ours theirs depth words refused; do
+# Each case: our machine profile, DOSBox's machine, the picture, the command words of the
+# run that shows it ("-": none, the viewer detects the card), and the words of a run refused
+# for the picture's depth ("-": none).
+while read -r ours theirs picture words refused; do
   [ "$words" = "-" ] && words=""
-  name="$ours-$depth-${words#/}"
+  name="$ours-$picture-${words#/}"
   dir=$work/$name
   mkdir -p "$dir/c"
-  cp "$work/P$depth.EXE" "$dir/c/PIC.EXE"
+  make_picture "$picture"
+  cp "$work/$picture.EXE" "$dir/c/PIC.EXE"
   {
     batch_run v "/VER" VER.TXT VERL.TXT
     batch_run h "?" HELP.TXT HELPL.TXT
@@ -145,7 +161,7 @@ while read -r ours theirs depth words refused; do
   # showpic: the same file, machine and words.
   check_text() { # check_text LABEL WORDS OUT LEVEL
     local got_level expected_level
-    "$showpic" --headless --machine "$ours" "$work/P$depth.EXE" $2 >"$dir/ours.txt"
+    "$showpic" --headless --machine "$ours" "$dir/c/PIC.EXE" $2 >"$dir/ours.txt"
     expected_level=$?
     got_level=$(tr -d ' \r\n' <"$dir/c/$4")
     [ "$got_level" = "$expected_level" ] ||
@@ -156,7 +172,7 @@ while read -r ours theirs depth words refused; do
   check_text v "/VER" VER.TXT VERL.TXT
   check_text h "?" HELP.TXT HELPL.TXT
   [ "$refused" != "-" ] && check_text r "$refused" REF.TXT REFL.TXT
-  "$showpic" --headless --machine "$ours" --screenshot "$dir/ours.png" "$work/P$depth.EXE" $words \
+  "$showpic" --headless --machine "$ours" --screenshot "$dir/ours.png" "$dir/c/PIC.EXE" $words \
     >/dev/null
   expected=$?
   got=$(tr -d ' \r\n' <"$dir/c/SHOWL.TXT")
@@ -172,13 +188,18 @@ while read -r ours theirs depth words refused; do
     echo "check-dosbox: $name: DOSBox's screen is showpic's, pixel for pixel"
   fi
 done <<'CASES'
-vga svga_s3 8 /VGA /CGA
-vga svga_s3 8 - -
-ega ega 4 /EGA /HER
-ega ega 4 - -
-cga cga 1 /CGA -
-hercules hercules 1 /HER -
-hercules hercules 1 - -
+vga svga_s3 8-rle-320x200 /VGA /CGA
+vga svga_s3 8-rle-400x250 -  -
+vga svga_s3 8-stored-200x120 /vga -
+vga svga_s3 4-rle-800x600 /VGA -
+vga svga_s3 3-stored-300x100 /VGA -
+ega ega 4-rle-320x200 /EGA /HER
+ega ega 4-rle-800x600 - -
+ega ega 2-stored-500x400 /EGA /CGA
+cga cga 1-rle-320x200 /CGA -
+cga cga 1-stored-700x300 /CGA -
+hercules hercules 1-rle-320x200 /HER -
+hercules hercules 1-rle-800x400 - -
 CASES
 [ $failures -eq 0 ] && echo "check-dosbox: every run agrees with showpic"
 [ $failures -eq 0 ]
