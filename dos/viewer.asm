@@ -20,6 +20,7 @@ org entryOffset
 ViewerMain:
         push cs
         pop ds
+        cld                             ; string instructions run upwards
         call NormaliseDataOffset
         call ParseCommandLine
         cmp ax, adapterNone
@@ -641,22 +642,97 @@ CopyLine:
 ; past the end is cut there); positions from copyWidth on are counted, not written. Adds the
 ; bytes read to sourceAdvance. A line whose codes run on past twice its length + the spare is
 ; cut there (the count held to 16 bits).
-;   bx = position (signed, as the C++ viewer counts it), dx = copyWidth, bp = code bytes left
+;
+; Most of a line goes through two quick loops: one that writes every code in place while the
+; position lies below copyWidth, and one that only counts positions from there to lineBytes.
+; Until a code of count 0 (C0h) comes the cut cannot come (a code makes at least one position
+; of at most two bytes; reaching the cut takes more than 32 codes of count 0), and below
+; 32,705 bytes a line's position cannot pass 32,767. From a C0h on, or in longer lines, the
+; exact loop goes on: it counts as the C++ viewer counts, the position signed, every byte to
+; the cut.
+maxQuickLine equ 32767 - runCountMask - 1
+
 DecodeRleLine:
         push bp
-        push si
-        mov dx, [cs:copyWidth]
-        mov bp, [cs:lineBytes]
-        test bp, bp
-        jns .budget
-        xor bp, bp
-.budget:
-        shl bp, 1
-        add bp, spareCodeBytesPerLine
-        jnc .counted
-        mov bp, 0FFFFh
-.counted:
+        push si                         ; [bp] = where the line's codes begin
+        mov bp, sp
+        mov bx, di                      ; bx = the line's destination, while writing
+        mov cx, [cs:copyWidth]          ; cx = room: positions left below copyWidth
+        test cx, cx
+        jle .exactFromStart
+.write:                                 ; es:di = destination + position
+        cmp byte [si], runFlag
+        jae .writeRun
+        movsb                           ; a literal
+        loop .write
+        jmp .clipped
+.writeRun:
+        lodsb
+        and al, runCountMask
+        cmp al, 1                       ; a run of one: a byte of C0h or more, the most
+        jne .writeLongRun               ; common run by far
+        movsb
+        loop .write
+        jmp .clipped
+.writeLongRun:
+        jb .writeCountZero
+        mov dl, al
+        lodsb                           ; the value
+        xor dh, dh
+        cmp dx, cx
+        ja .runPastRoom
+        sub cx, dx
+        xchg cx, dx
+        rep stosb                       ; the flags stay those of the sub
+        xchg cx, dx
+        jnz .write
+.clipped:                               ; the position has reached copyWidth
+        call .positionInBx
+        mov cx, [cs:lineBytes]          ; cx = positions left to lineBytes
+        cmp cx, maxQuickLine
+        jg .exactOn
+        sub cx, bx
+        jle .done
+.count:                                 ; from copyWidth to lineBytes, nothing written
+        lodsb
+        cmp al, runFlag
+        jae .countRun
+        loop .count
+        jmp .done
+.countRun:
+        and al, runCountMask
+        jz .countZero
+        inc si                          ; the value
+        xor ah, ah
+        sub cx, ax
+        ja .count
+        jmp .done
+.countZero:                             ; its code byte read (al = 0, its count)
+        mov bx, [cs:lineBytes]
+        sub bx, cx
+        jmp .zeroRead
+.writeCountZero:
+        call .positionInBx
+.zeroRead:
+        call .budget
+        inc bp                          ; that byte is counted with its value
+        jmp .run
+.runPastRoom:                           ; both its bytes read: al = value, dx = count
+        mov cx, dx
+        call .positionInBx
+        call .budget
+        add bp, 2
+        jmp .runRead
+.exactOn:
+        call .budget
+        jmp .nextCode
+.exactFromStart:
         xor bx, bx
+        mov dx, [cs:copyWidth]
+        call .budget
+
+; The exact loop: bx = position (signed), di = the line's destination, dx = copyWidth,
+; bp = code bytes left before the cut.
 .code:
         lodsb
         cmp al, runFlag
@@ -676,6 +752,7 @@ DecodeRleLine:
         mov cl, al
         xor ch, ch
         lodsb                           ; the value; a count of 0 draws nothing
+.runRead:
         cmp bx, dx
         jge .pastClip
         test bx, bx
@@ -709,12 +786,43 @@ DecodeRleLine:
         jge .done
         sub bp, 2
         ja .code
+        jmp .done
+.nextCode:
+        cmp bx, [cs:lineBytes]
+        jl .code
 .done:
         mov ax, si
         pop cx
         sub ax, cx
         add [cs:sourceAdvance], ax
         pop bp
+        ret
+
+; From the writing loop to the others: bx = position, di = the line's destination,
+; dx = copyWidth.
+.positionInBx:
+        sub di, bx
+        xchg bx, di
+        mov dx, [cs:copyWidth]
+        ret
+
+; bp = code bytes left before the cut, for the bytes read so far (ax and cx kept).
+.budget:
+        push ax
+        mov ax, si
+        sub ax, [bp]
+        mov bp, [cs:lineBytes]          ; the cut: 2 x lineBytes (0 when negative) + spare
+        test bp, bp
+        jns .double
+        xor bp, bp
+.double:
+        shl bp, 1
+        add bp, spareCodeBytesPerLine
+        jnc .left
+        mov bp, 0FFFFh
+.left:
+        sub bp, ax
+        pop ax
         ret
 
 viewerEnd:
