@@ -67,14 +67,20 @@ CONF
     [ -n "$window" ] && [ -e "$dir/c/HELP.TXT" ] && break
     sleep 0.1
   done
-  # The picture is drawn in well under a second at this speed; the screenshot key is
-  # pressed until DOSBox writes its capture, then any key ends the viewer.
-  sleep 2
+  # The picture is drawn in well under a second at this speed, but a loaded machine may hold
+  # DOSBox back: screenshots are taken until two in a row are the same (the last one counts),
+  # then any key ends the viewer.
+  sleep 1
   xdotool windowfocus "$window" 2>/dev/null
-  for i in $(seq 5); do
+  taken=0
+  for i in $(seq 10); do
     xdotool key --window "$window" ctrl+F5 2>/dev/null
     sleep 1
-    ls "$dir/capture"/*.png >/dev/null 2>&1 && break
+    shots=("$dir/capture"/*.png)
+    [ -e "${shots[0]}" ] || continue
+    [ ${#shots[@]} -gt "$taken" ] || continue
+    taken=${#shots[@]}
+    [ "$taken" -ge 2 ] && cmp -s "${shots[taken - 2]}" "${shots[taken - 1]}" && break
   done
   for i in $(seq 5); do
     xdotool key --window "$window" space 2>/dev/null
@@ -177,7 +183,7 @@ while read -r ours theirs picture words refused; do
   expected=$?
   got=$(tr -d ' \r\n' <"$dir/c/SHOWL.TXT")
   [ "$got" = "$expected" ] || fail "$name: ERRORLEVEL $got in DOSBox, showpic exits $expected"
-  capture=$(ls "$dir/capture"/*.png 2>/dev/null | head -1)
+  capture=$(ls "$dir/capture"/*.png 2>/dev/null | tail -1)
   if [ -z "$capture" ]; then
     fail "$name: DOSBox wrote no screenshot"
   elif ! same_pixels "$dir/ours.png" "$capture"; then
