@@ -16,6 +16,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -44,9 +45,119 @@ struct Picture {
   }
 };
 
+// Files out of the ordinary, each on the edge of one of the viewer's choices: the builder
+// makes a picture, then its header and lines are set as they stand here.
+struct OddFile {
+  const char* name;
+  std::vector<uint8_t> (*make)();
+};
+
+std::vector<uint8_t> Repeat(std::vector<uint8_t> piece, std::size_t times) {
+  std::vector<uint8_t> out;
+  for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), piece.begin(), piece.end());
+  return out;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+// A coded picture of one byte a pixel whose lines are exactly `data`.
+std::vector<uint8_t> CodedBytes(uint16_t width, uint16_t height, std::vector<uint8_t> data) {
+  formats::ShowpicBuilder builder;
+  builder.SetIndexedPicture(testing_support::Pattern(width, height, 8), 8);
+  builder.SetPalette(testing_support::DistinctPalette());
+  builder.SetPictureData(std::move(data));
+  return builder.Build();
+}
+
+const OddFile kOddFiles[] = {
+    // 40 codes of count 0 in a line of 40 stay short of its cut; 80 reach it, and the rest of
+    // the line's codes are read as the next line's.
+    {"count_zero_codes",
+     [] {
+       const auto literals = Repeat({0x11, 0x22}, 5);
+       return CodedBytes(40, 3,
+                         Join({literals, Repeat({0xC0, 0x99}, 40), Repeat({0x33}, 30), literals,
+                               Repeat({0xC0, 0x99}, 80), Repeat({0x44}, 30), Repeat({0x55}, 40)}));
+     }},
+    // Codes that never reach the line's end: every line is cut after 2 x 320 + 64 bytes.
+    {"endless_lines",
+     [] {
+       return CodedBytes(320, 200, Repeat({0xC0, 0x07}, 200 * 352));
+     }},
+    // A run of 63 that starts 10 before the end: its rest is dropped.
+    {"run_past_the_line",
+     [] {
+       return CodedBytes(
+           20, 2,
+           Join({Repeat({0x01}, 10), {0xFF, 0xAA}, {0xC5, 0xD0}, {0x0F}, Repeat({0x02}, 14)}));
+     }},
+    // Lines of 32,767 bytes: the position passes 32,767 inside the last run and wraps round to
+    // below copyWidth, where it writes again.
+    {"lines_of_32767_bytes",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(8, 2, 8), 8);
+       builder.SetPalette(testing_support::DistinctPalette());
+       (void)builder.Set("bytesPerLine", 0, 32767);
+       (void)builder.Set("width", 0, 32767);
+       builder.SetPictureData(Repeat(Join({Repeat({0xFF, 0x31}, 520), {0xFF, 0x47}}), 2));
+       return builder.Build();
+     }},
+    {"height_0",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(30, 5, 8), 8);
+       (void)builder.Set("height", 0, 0);
+       return builder.Build();
+     }},
+    // Depths below 1 are drawn as four planes.
+    {"depth_0",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(70, 30, 4), 4);
+       builder.SetPalette(testing_support::DistinctPalette());
+       (void)builder.Set("depth", 0, 0);
+       return builder.Build();
+     }},
+    {"depth_minus_3_stored",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(70, 30, 4), 4, 0);
+       builder.SetPalette(testing_support::DistinctPalette());
+       (void)builder.Set("depth", 0, 0xFFFD);
+       return builder.Build();
+     }},
+    // The data end halfway through the lines: the rest is read from beyond the file.
+    {"data_end_early",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(320, 200, 8), 8);
+       builder.SetPalette(testing_support::DistinctPalette());
+       std::vector<uint8_t> data(builder.picture_data().begin(), builder.picture_data().end());
+       data.resize(data.size() / 2);
+       builder.SetPictureData(data);
+       return builder.Build();
+     }},
+    // The stored dataOffset and signature are not read; a long MZ header changes nothing.
+    {"odd_header_fields",
+     [] {
+       formats::ShowpicBuilder builder;
+       builder.SetIndexedPicture(testing_support::Pattern(100, 60, 8), 8);
+       (void)builder.Set("dataOffset", 0, 0x1234);
+       (void)builder.Set("signature", 0, 0);
+       builder.SetHeaderForm(formats::MzHeaderForm::kLong);
+       return builder.Build();
+     }},
+};
+
 struct EngineCase {
   std::string name;
-  std::optional<Picture> picture;  // none: the built-in picture
+  std::optional<Picture> picture;  // none: the built-in picture, or `odd`
+  const OddFile* odd = nullptr;
   std::vector<std::string> options;
   std::vector<std::string> words;  // the command tail after the file
   bool probes = false;             // detection polls for a Hercules card that is not there
@@ -86,7 +197,7 @@ std::vector<EngineCase> Cases() {
   // The golden picture runs.
   for (const Case& c : kCases) {
     if (std::string(c.program) != "showpic") continue;
-    EngineCase e{std::string("golden_") + c.name, std::nullopt, Words(c.options), {}};
+    EngineCase e{std::string("golden_") + c.name, std::nullopt, nullptr, Words(c.options), {}};
     if (*c.keys != '\0') e.options.insert(e.options.end(), {"--keys", c.keys});
     const std::string options = c.options;
     e.probes = (options.find("vga-mono") != std::string::npos ||
@@ -102,6 +213,7 @@ std::vector<EngineCase> Cases() {
           const Picture picture{depth, compression, size[0], size[1]};
           cases.push_back({Plain(picture.Name() + "_" + machine),
                            picture,
+                           nullptr,
                            {"--machine", machine, "--keys", "enter@2"},
                            {},
                            IsMonochrome(machine)});
@@ -114,9 +226,18 @@ std::vector<EngineCase> Cases() {
       for (const char* machine : kMachines)
         cases.push_back({Plain(picture.Name() + "_" + machine + "_word_" + word),
                          picture,
+                         nullptr,
                          {"--machine", machine, "--keys", "enter@2"},
                          Words(word),
                          IsMonochrome(machine) && Detects(word)});
+  // Each odd file on the VGA, as one byte a pixel or 16 colours, and on the EGA.
+  for (const OddFile& odd : kOddFiles)
+    for (const char* machine : {"vga", "ega"})
+      cases.push_back({std::string("odd_") + odd.name + "_" + machine,
+                       std::nullopt,
+                       &odd,
+                       {"--machine", machine, "--keys", "enter@2"},
+                       {}});
   return cases;
 }
 
@@ -185,7 +306,10 @@ TEST_P(EnginesMatch, SameFramesScreenshotOutputAndExitCode) {
   const EngineCase& c = GetParam();
   testing_support::TempDir dir;
   std::optional<fs::path> file;
-  if (c.picture) {
+  if (c.odd) {
+    file = dir.path() / "PICTURE.EXE";
+    WriteFile(*file, c.odd->make());
+  } else if (c.picture) {
     formats::ShowpicBuilder builder;
     builder.SetIndexedPicture(
         testing_support::Pattern(c.picture->width, c.picture->height, c.picture->depth),
