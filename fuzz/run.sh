@@ -2,7 +2,7 @@
 # Fuzzing with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
 #
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]
-#       builds build-fuzz/ (FUZZ=ON) and fuzzes fuzz_TARGET (mz, intro, showpic, extract) for
+#       builds build-fuzz/ (FUZZ=ON) and fuzzes fuzz_TARGET (mz, intro, showpic, extract, texts, cpu) for
 #       SECONDS, seeded with the kept corpus fuzz/corpus/TARGET/. New interesting inputs go to
 #       build-fuzz/out/TARGET/corpus/, crashes, timeouts and leaks to
 #       build-fuzz/out/TARGET/artifacts/; the kept corpus is never written.
@@ -26,13 +26,14 @@ usage() {
 }
 check_target() {
   case "$1" in
-    mz | intro | showpic | extract) ;;
-    *) echo "fuzz/run.sh: no target \"$1\" (mz, intro, showpic, extract)" >&2; exit 64 ;;
+    mz | intro | showpic | extract | texts | cpu) ;;
+    *) echo "fuzz/run.sh: no target \"$1\" (mz, intro, showpic, extract, texts, cpu)" >&2; exit 64 ;;
   esac
 }
 build_target() {
   if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+      -DFUZZ=ON >/dev/null
   fi
   cmake --build "$build" -j"$(nproc)" --target "fuzz_$1" >/dev/null
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "formats/field_view.hpp"
+#include "formats/program_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "host/terminal_text.hpp"
 #include "platform/dos/mz_executable.hpp"
@@ -51,6 +52,10 @@ pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file) {
   out += Line("picture data at image offset %04Xh, file offset %u: %zu bytes",
               showpic::kPictureDataOffset, exe.header.header_bytes() + showpic::kPictureDataOffset,
               image.size() - showpic::kPictureDataOffset);
+  out += "code         " +
+         std::string(
+             formats::DescribeCode(formats::IdentifyCode(formats::ProgramKind::kShowpic, image))) +
+         "\n";
   return out;
 }
 

@@ -34,6 +34,10 @@ constexpr uint8_t kKeyboardVector = 9;
 constexpr uint32_t kInterruptFlag = 0x0200, kTrapFlag = 0x0100;
 constexpr uint32_t kKeptFlags = 0x0FD5;      // what an IRET restores
 constexpr uint32_t kProtectedMode = 0x0001;  // CR0 bit 0
+constexpr uint32_t kDirectionFlag = 0x0400;
+// REP MOVS and REP STOS of at least this many elements are made at once (the library
+// would go through every element).
+constexpr uint32_t kFastStringElements = 16;
 
 // Ports whose value changes only with time (the retrace bits) or with a key arriving.
 bool IsPollPort(uint16_t port) {
@@ -65,12 +69,17 @@ std::string Bytes(const unsigned char* bytes, unsigned count) {
 class ProgramCpu::Machine {
  public:
   Machine(Pc& pc, ProgramCpuSettings settings)
-      : pc_(pc), memory_(pc.memory()), settings_(settings), cost_ns_(pc.costs().instruction_ns) {
+      : pc_(pc),
+        memory_(pc.memory()),
+        ram_(pc.memory().ConventionalMemory().data()),
+        settings_(settings),
+        cost_ns_(pc.costs().instruction_ns) {
     emu_ = x86emu_new(0, 0);
     if (emu_ == nullptr) throw std::bad_alloc();
     emu_->_private = this;
     x86emu_set_memio_handler(emu_, &Memio);
     x86emu_set_intr_handler(emu_, &Interrupt);
+    if (settings_.fast_strings) x86emu_set_code_handler(emu_, &BeforeInstruction);
     pc_.RouteKeyboardInterruptToProcessor();
     cpu::InstallVectors(memory_);
   }
@@ -85,6 +94,8 @@ class ProgramCpu::Machine {
  private:
   static unsigned Memio(x86emu_t* emu, uint32_t address, uint32_t* value, unsigned type);
   static int Interrupt(x86emu_t* emu, uint8_t number, unsigned type);
+  static int BeforeInstruction(x86emu_t* emu) { return Of(emu).RepeatedString() ? 1 : 0; }
+  bool RepeatedString();
   static Machine& Of(x86emu_t* emu) { return *static_cast<Machine*>(emu->_private); }
 
   uint32_t Read(uint32_t linear, unsigned count);
@@ -139,6 +150,7 @@ class ProgramCpu::Machine {
 
   Pc& pc_;
   Memory& memory_;
+  uint8_t* ram_;  // conventional memory, read and written here directly
   ProgramCpuSettings settings_;
   int64_t cost_ns_;
   x86emu_t* emu_ = nullptr;
@@ -332,6 +344,77 @@ void ProgramCpu::Machine::StopWith(std::exception_ptr reason) {
   x86emu_stop(emu_);
 }
 
+// A repeated MOVS or STOS, forward, within its segments and below the ROMs, is made here
+// in one go as the 8086 makes it element by element; it ends the run of instructions, so
+// that the loop goes on from the next one. Anything else is left to the library.
+bool ProgramCpu::Machine::RepeatedString() {
+  auto& x = emu_->x86;
+  const uint32_t at = x.R_CS_BASE + x.R_IP;
+  if (at + 3 > kVideoStart) return false;
+  const uint8_t* code = ram_ + at;
+  uint16_t source_segment = x.R_DS;
+  auto override_segment = [&](uint8_t byte) {
+    switch (byte) {
+      case 0x26:
+        source_segment = x.R_ES;
+        return true;
+      case 0x2E:
+        source_segment = x.R_CS;
+        return true;
+      case 0x36:
+        source_segment = x.R_SS;
+        return true;
+      case 0x3E:
+        source_segment = x.R_DS;
+        return true;
+      default:
+        return false;
+    }
+  };
+  unsigned length = 0;
+  if (override_segment(code[0])) ++length;
+  if (code[length] != 0xF3) return false;  // REP
+  ++length;
+  if (length == 1 && override_segment(code[1])) ++length;
+  const uint8_t operation = code[length++];
+  const bool move = operation == 0xA4 || operation == 0xA5;
+  if (!move && operation != 0xAA && operation != 0xAB) return false;
+  if ((x.R_FLG & kDirectionFlag) || x.R_CX < kFastStringElements) return false;
+
+  const uint32_t size = (operation & 1) ? 2 : 1;
+  const uint32_t bytes = uint32_t{x.R_CX} * size;
+  const FarPtr target{x.R_ES, x.R_DI};
+  const uint32_t target_linear = LinearAddress(target);
+  if (uint32_t{x.R_DI} + bytes > 0x10000 || target_linear + bytes > kNoMemoryStart) return false;
+  if (move) {
+    const FarPtr source{source_segment, x.R_SI};
+    const uint32_t source_linear = LinearAddress(source);
+    if (uint32_t{x.R_SI} + bytes > 0x10000 || source_linear + bytes > kAddressSpaceBytes)
+      return false;
+    // Words moved onto their own source further on: element by element differs from bytes.
+    if (size == 2 && target_linear > source_linear && target_linear < source_linear + bytes)
+      return false;
+    memory_.Copy(source, target, bytes);
+    x.R_SI = static_cast<uint16_t>(x.R_SI + bytes);
+    accesses_ += 2 * uint64_t{x.R_CX};
+  } else if (target_linear + bytes <= kVideoStart) {
+    for (uint32_t i = 0; i < bytes; ++i)
+      ram_[target_linear + i] = (i & 1) && size == 2 ? x.R_AH : x.R_AL;
+    accesses_ += x.R_CX;
+  } else {
+    for (uint32_t i = 0; i < bytes; ++i)
+      memory_.WriteLinear(target_linear + i, (i & 1) && size == 2 ? x.R_AH : x.R_AL);
+    accesses_ += x.R_CX;
+  }
+  x.R_DI = static_cast<uint16_t>(x.R_DI + bytes);
+  x.R_CX = 0;
+  x.R_EIP = static_cast<uint16_t>(x.R_IP + length);
+  ++x.R_TSC;  // one instruction, as the library counts a repeated one
+  ++writes_;
+  early_stop_ = true;
+  return true;
+}
+
 // --- What the library asks of us, in the middle of an instruction ---
 
 unsigned ProgramCpu::Machine::Memio(x86emu_t* emu, uint32_t address, uint32_t* value,
@@ -341,6 +424,7 @@ unsigned ProgramCpu::Machine::Memio(x86emu_t* emu, uint32_t address, uint32_t* v
   const unsigned count = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
   switch (type & ~0xFFu) {
     case X86EMU_MEMIO_R:
+      m.CountAccess();
       *value = m.Read(address, count);
       return 0;
     case X86EMU_MEMIO_X:
@@ -384,7 +468,17 @@ int ProgramCpu::Machine::Interrupt(x86emu_t* emu, uint8_t number, unsigned type)
 }
 
 uint32_t ProgramCpu::Machine::Read(uint32_t linear, unsigned count) {
-  CountAccess();
+  if (linear + count <= kVideoStart) {
+    const uint8_t* p = ram_ + linear;
+    switch (count) {
+      case 1:
+        return p[0];
+      case 2:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+      default:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+  }
   uint32_t value = 0;
   for (unsigned i = 0; i < count; ++i) value |= uint32_t{memory_.ReadLinear(linear + i)} << (8 * i);
   return value;
@@ -393,6 +487,11 @@ uint32_t ProgramCpu::Machine::Read(uint32_t linear, unsigned count) {
 void ProgramCpu::Machine::Write(uint32_t linear, uint32_t value, unsigned count) {
   ++writes_;
   CountAccess();
+  if (linear + count <= kVideoStart) {
+    uint8_t* p = ram_ + linear;
+    for (unsigned i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+    return;
+  }
   for (unsigned i = 0; i < count; ++i) {
     const uint32_t at = (linear + i) & kAddressMask;
     if (at >= cpu::kRomStart) {

@@ -13,7 +13,8 @@
 //   retrace start, so a frame shows memory as the instructions before it left it.
 //
 // A loop that polls a port without changing anything else (the retrace wait) is carried
-// forward to the poll that sees the port change, as if it had run; nothing else is skipped.
+// forward to the poll that sees the port change, as if it had run, and a long REP MOVS or
+// REP STOS is made at once; nothing else is taken short.
 //
 // A program that runs away ends the run with one line and exit code 65 (RunStopped): an
 // invalid instruction, execution in the vector table, the BIOS data area, video memory,
@@ -35,8 +36,10 @@ struct ProgramCpuSettings {
   // Instructions in a row without a poll of the retrace or keyboard ports, a keyboard, clock
   // or DOS service or a HLT: half a second of emulated time at the standard cost.
   uint64_t runaway_instructions = 50'000'000;
-  // Off only to check that carrying polls forward changes nothing but the speed.
+  // Off only to check that these change nothing but the speed: polls carried forward,
+  // repeated MOVS and STOS made at once.
   bool carry_polls_forward = true;
+  bool fast_strings = true;
 };
 
 class ProgramCpu {

@@ -13,4 +13,6 @@ std::span<const uint8_t> InterruptsDisabled();
 std::span<const uint8_t> Services();
 std::span<const uint8_t> Runaway();
 std::span<const uint8_t> Relocated();
+std::span<const uint8_t> Strings();
+std::span<const uint8_t> DrawAndWait();
 }  // namespace cpu_programs
