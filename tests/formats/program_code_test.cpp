@@ -18,8 +18,9 @@ using formats::ProgramKind;
 
 TEST(ProgramCodeTest, TellsOurCodeFromOtherCode) {
   const auto picture = formats::ShowpicBuilder().Image();
-  const std::vector<uint8_t> intro(formats::IntroBuilder().load_module().begin(),
-                                   formats::IntroBuilder().load_module().end());
+  const formats::IntroBuilder intro_builder;
+  const std::vector<uint8_t> intro(intro_builder.load_module().begin(),
+                                   intro_builder.load_module().end());
   EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, picture), CodeKind::kOurPlayer);
   EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, intro), CodeKind::kOurStub);
   // A picture the kit wrote before it had a viewer of ours.
