@@ -5,7 +5,7 @@
 
 #include "formats/intro/intro_builder.hpp"
 #include "formats/mz_writer.hpp"
-#include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 
 namespace formats {
@@ -15,6 +15,11 @@ namespace {
 std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
+
+// What pictures of earlier versions of the kit carried in place of a viewer.
+constexpr std::string_view kEarlierPictureStub =
+    "This picture holds no viewer of its own: show it with showpic\r\n"
+    "(retro-display-players).\r\n$";
 
 bool HoldsAt(std::span<const uint8_t> module, std::size_t offset, std::span<const uint8_t> bytes) {
   return module.size() >= offset + bytes.size() &&
@@ -26,8 +31,9 @@ bool HoldsAt(std::span<const uint8_t> module, std::size_t offset, std::span<cons
 CodeKind IdentifyCode(ProgramKind kind, std::span<const uint8_t> load_module) {
   switch (kind) {
     case ProgramKind::kShowpic: {
-      const auto stub =
-          DosMessageStub(showpic::kEntryOffset, AsBytes(ShowpicBuilder::kStubMessage));
+      if (HoldsAt(load_module, showpic::kEntryOffset, showpic::ViewerCode()))
+        return CodeKind::kOurPlayer;
+      const auto stub = DosMessageStub(showpic::kEntryOffset, AsBytes(kEarlierPictureStub));
       if (HoldsAt(load_module, showpic::kEntryOffset, stub)) return CodeKind::kOurStub;
       break;
     }

@@ -1,10 +1,12 @@
-// Which code a file carries: the kit's stub is told from any other code, in both layouts.
+// Which code a file carries: our viewer, the kit's stub and any other code are told apart, in
+// both layouts.
 
 #include "formats/program_code.hpp"
 
 #include <gtest/gtest.h>
 
 #include "formats/intro/intro_builder.hpp"
+#include "formats/mz_writer.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 
@@ -14,13 +16,23 @@ using formats::CodeKind;
 using formats::IdentifyCode;
 using formats::ProgramKind;
 
-TEST(ProgramCodeTest, TellsTheKitsStubFromOtherCode) {
+TEST(ProgramCodeTest, TellsOurCodeFromOtherCode) {
   const auto picture = formats::ShowpicBuilder().Image();
   const formats::IntroBuilder intro_builder;
   const std::vector<uint8_t> intro(intro_builder.load_module().begin(),
                                    intro_builder.load_module().end());
-  EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, picture), CodeKind::kOurStub);
+  EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, picture), CodeKind::kOurPlayer);
   EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, intro), CodeKind::kOurStub);
+  // A picture the kit wrote before it had a viewer of ours.
+  formats::ShowpicBuilder earlier;
+  constexpr std::string_view kEarlierStub =
+      "This picture holds no viewer of its own: show it with showpic\r\n"
+      "(retro-display-players).\r\n$";
+  earlier.SetBytes(showpic::field::kCode,
+                   formats::DosMessageStub(showpic::kEntryOffset,
+                                           {reinterpret_cast<const uint8_t*>(kEarlierStub.data()),
+                                            kEarlierStub.size()}));
+  EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, earlier.Image()), CodeKind::kOurStub);
 
   // One byte of the code changed, the layout of the other program, a module cut short.
   auto changed_picture = picture;
