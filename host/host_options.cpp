@@ -78,6 +78,10 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
          "--mono-tint", o.mono_tint,
          "Phosphor of monochrome text and Hercules graphics: white, amber, green, paperwhite")
       ->check(CLI::IsMember({"white", "amber", "green", "paperwhite"}));
+  app.add_option("--engine", o.engine,
+                 "What plays the file: built-in (our engine) or file (its own code on an "
+                 "emulated 8086)")
+      ->check(CLI::IsMember({"built-in", "file"}));
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
     app.add_option("--end-screen", o.end_screen,

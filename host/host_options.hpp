@@ -23,8 +23,10 @@ struct HostOptions {
   bool no_hold = false;
   std::string end_screen = "auto";  // auto | ansi | none
   std::string mono_tint = "white";  // the monochrome monitor's phosphor
+  std::string engine = "built-in";  // built-in (our C++ engine) | file (its own code, 8086)
 
   bool keys_given() const { return !keys.empty(); }
+  bool runs_file_code() const { return engine == "file"; }
   RecordFormat record_format() const { return RecordFormatFor(record); }
 };
 

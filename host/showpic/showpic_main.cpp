@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "formats/showpic/demo_picture.hpp"
 #include "host/exit_codes.hpp"
@@ -17,6 +19,7 @@
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
+#include "platform/cpu/program_cpu.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/pc.hpp"
 #include "showpic/viewer.hpp"
@@ -81,7 +84,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
-        host::KeysHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
+        host::KeysHelp() + "\n" + host::EngineHelp() + "\n" +
+        host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
         host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n");
   });
 }
@@ -181,11 +185,22 @@ host::Step<int> Show(const CommandLine& line) {
       host::MachineConfig(line.options, host::TypedCommand(*input, kProgram, tail));
   config.machine = machine;
   pc::Pc pc(config, session);
-  showpic::Viewer viewer(pc);
-  if (auto loaded = showpic::LoadViewer(viewer, input->bytes, tail); !loaded)
-    return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+  std::function<void()> program;
+  std::optional<showpic::Viewer> viewer;
+  std::optional<pc::ProgramCpu> cpu;
+  if (line.options.runs_file_code()) {
+    cpu.emplace(pc);
+    if (auto loaded = cpu->Load(input->bytes, tail); !loaded)
+      return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+    program = [&] { cpu->Run(); };
+  } else {
+    viewer.emplace(pc);
+    if (auto loaded = showpic::LoadViewer(*viewer, input->bytes, tail); !loaded)
+      return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+    program = [&] { showpic::ViewerMain(*viewer); };
+  }
   if (auto failed = session.OpenOutputs()) return *failed;
-  const int code = session.Run(pc, [&] { showpic::ViewerMain(viewer); });
+  const int code = session.Run(pc, program);
   // A recording or screenshot on standard output keeps it to itself.
   if (!host::NamesStandardOutput(line.options.record) &&
       !host::NamesStandardOutput(line.screenshot))
