@@ -336,13 +336,13 @@ ReadScript:
         mov     word [scriptPos], 0xFFFF
         jmp     .next
 .speedDown:
-        mov     dx, -1
+        mov     si, -1
         xor     cx, cx                  ; the speed this change may not leave
         jmp     .changeSpeed
 .speedUp:
         call    BufferBytesInUse
         xchg    cx, ax
-        mov     dx, 1
+        mov     si, 1
 .changeSpeed:
         ; A speed already outside 0..T came with the file and changes freely; one inside
         ; stays inside.
@@ -355,7 +355,7 @@ ReadScript:
         cmp     bx, cx
         je      .next
 .setSpeed:
-        add     [scrollSpeed], dx
+        add     [scrollSpeed], si
         jmp     .next
 .defineRange:
         call    DefineRange
