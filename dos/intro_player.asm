@@ -488,22 +488,32 @@ InsertGlyph:
         pop     ds
         ret
 
-; Moves the buffer left by scrollSpeed bytes as one flat run, in increasing order.
+; Moves the buffer left by scrollSpeed bytes as one flat run, in increasing order. Where
+; the source lies above the target within the buffer, word moves give the same bytes as
+; byte moves in half the steps.
 ShiftScrollBuffer:
         call    BufferBytesInUse
-        xchg    cx, ax
+        mov     cx, ax
         mov     si, [scrollSpeed]
-        sub     cx, si
-        add     si, scrollBuffer
         mov     di, scrollBuffer
         push    ds
         pop     es
+        sub     cx, si                  ; CF: a speed above T, or a negative one
+        lea     si, [si + scrollBuffer]
+        jc      .bytes
+        cmp     ax, 32000               ; a buffer past its field: byte by byte, as it wraps
+        ja      .bytes
+        shr     cx, 1
+        rep     movsw
+        adc     cx, cx
+.bytes:
         rep     movsb
         mov     al, [scrollSpeed]
         add     [pixelCount], al
         ret
 
-; Draws the visible part of the buffer at columnOffsets[c] + rowSteps[0] + ... + rowSteps[r].
+; Draws the visible part of the buffer at columnOffsets[c] + rowSteps[0] + ... + rowSteps[r],
+; two columns a step.
 DrawScroller:
         mov     ax, [scrollRows]
         mov     cx, [scrollColumns]
@@ -513,25 +523,37 @@ DrawScroller:
         jz      .done
         mov     ax, screenSegment
         mov     es, ax
-        mov     bx, scrollBuffer
-        mov     si, rowSteps
+        mov     si, scrollBuffer
+        mov     word [cs:drawRowStep], rowSteps
         xor     dx, dx                  ; the row base
 .row:
-        lodsw
-        add     dx, ax
-        push    si
-        mov     si, columnOffsets
-        mov     cx, [scrollColumns]
-.column:
-        lodsw
-        add     ax, dx
-        xchg    ax, di
-        mov     al, [bx]
+        mov     bx, [cs:drawRowStep]
+        add     dx, [bx]
         inc     bx
-        stosb
-        loop    .column
-        pop     si
-        add     bx, [glyphWidth]        ; the margin is not drawn
+        inc     bx
+        mov     [cs:drawRowStep], bx
+        mov     bx, columnOffsets
+        mov     cx, [scrollColumns]
+        shr     cx, 1
+        jnc     .pairs
+        mov     di, [bx]
+        add     di, dx
+        movsb
+        inc     bx
+        inc     bx
+.pairs:
+        jcxz    .rowDone
+.pair:
+        mov     di, [bx]
+        add     di, dx
+        movsb
+        mov     di, [bx + 2]
+        add     di, dx
+        movsb
+        add     bx, 4
+        loop    .pair
+.rowDone:
+        add     si, [glyphWidth]        ; the margin is not drawn
         dec     bp
         jnz     .row
 .done:
@@ -867,6 +889,7 @@ ScriptGivesNoGlyph:
 noGlyphText     db "The scroll script gave no glyph byte in 65536 reads; the intro cannot go on.", 13, 10, "$"
 
 scriptReads     dw 0
+drawRowStep     dw 0                    ; DrawScroller's place in rowSteps
 
 playerBytes     equ $ - $$
 %if playerBytes > codeBytes
