@@ -4,6 +4,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "formats/intro/intro_player_code.hpp"
 #include "host/terminal_text.hpp"
 
 namespace host {
@@ -34,6 +35,17 @@ std::string Value(const formats::ModuleView& module, const intro::Field& f) {
   return out;
 }
 
+// Ours when every byte of the code area but savedKeyboardVector is our player's.
+std::string DescribeCode(std::span<const uint8_t> module) {
+  const auto player = formats::IntroPlayerCode();
+  const auto& saved = intro::field::kSavedKeyboardVector;
+  bool ours = module.size() >= player.size();
+  for (std::size_t i = 0; ours && i < player.size(); ++i)
+    ours = module[i] == player[i] || (i >= saved.offset && i < saved.offset + saved.size_bytes());
+  return ours ? "our intro player, in 8086 assembly (it runs under DOS; --engine file plays it)"
+              : "another program's (--engine file runs it)";
+}
+
 }  // namespace
 
 std::string DescribeIntroImage(std::span<const uint8_t> module,
@@ -43,6 +55,7 @@ std::string DescribeIntroImage(std::span<const uint8_t> module,
   for (const auto& area : intro::kAreas)
     out += Printf("  %-15s %04Xh:%04Xh  %u bytes\n", std::string(area.name).c_str(), area.segment,
                   area.first_offset, area.size_bytes);
+  out += "code: " + DescribeCode(module) + "\n";
   out += "fields:\n";
   for (const intro::Field* f : intro::kDataFields) {
     if (f->is_reserved()) continue;
