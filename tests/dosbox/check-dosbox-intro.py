@@ -38,13 +38,13 @@ ALIGNED_RUN = 12        # consecutive equal frames that fix the alignment
 LATE_REFRESH = 4000     # Esc for our first run, after every frame DOSBox records
 RUN_TIMEOUT = 60        # seconds for one DOSBox run, start to exit
 
-# name, settings changed in the kit's new folder, seconds from capture start to Esc, and
+# name, settings changed in the kit's new folder, seconds from the intro's start to Esc, and
 # whether the exit effect is paced by the retrace (tiles, slide) rather than by DAC loads
 CASES = [
-    ("built-in", {}, 6.0, False),
-    ("tiles-and-slide", {"entryEffect": 3, "exitEffect": 4, "scrollSpeed": 2}, 7.0, True),
+    ("built-in", {}, 4.0, False),
+    ("tiles-and-slide", {"entryEffect": 3, "exitEffect": 4, "scrollSpeed": 2}, 5.0, True),
     ("slide-and-tiles", {"entryEffect": 4, "entrySlideSpeed": 4, "exitEffect": 3,
-                         "scrollSpeed": 3}, 6.0, True),
+                         "scrollSpeed": 3}, 4.0, True),
 ]
 
 failures = []
@@ -111,6 +111,15 @@ def start_xvfb():
     return xvfb, f":{display}"
 
 
+def wait_for(condition, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
+
+
 def dosbox_conf(drive: Path, captures: Path, exe_name):
     return f"""[sdl]
 fullscreen=false
@@ -165,10 +174,20 @@ def dosbox_run(work: Path, exe: Path, esc_after, display):
             raise subprocess.TimeoutExpired("xdotool", 20)
         window = found.stdout.split()[0]
         key = ["xdotool", "key", "--window", window]
-        time.sleep(0.3)
-        subprocess.run(key + ["ctrl+alt+F5"], env=env, check=True)
+        # The capture is on once its first file is there (DOSBox names it after the program
+        # that runs, WAIT first); a key sent before DOSBox reads keys is sent again.
+        for _ in range(10):
+            subprocess.run(key + ["ctrl+alt+F5"], env=env, check=True)
+            if wait_for(lambda: any(captures.glob("*.avi")), 2.0):
+                break
+        # Esc a set time after the intro's own capture file begins (its mode switch), again
+        # if it is lost, until the intro has ended.
+        wait_for(lambda: any(captures.glob("intro*.avi")), 20.0)
         time.sleep(esc_after)
-        subprocess.run(key + ["Escape"], env=env, check=True)
+        for _ in range(5):
+            subprocess.run(key + ["Escape"], env=env, check=True)
+            if wait_for(lambda: (drive / "SCREEN.BIN").exists(), 5.0):
+                break
         box.wait(timeout=RUN_TIMEOUT)
     except subprocess.TimeoutExpired:
         started = box.poll() is None
