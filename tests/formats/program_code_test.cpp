@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_layout.hpp"
 #include "formats/mz_writer.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
@@ -22,7 +23,11 @@ TEST(ProgramCodeTest, TellsOurCodeFromOtherCode) {
   const std::vector<uint8_t> intro(intro_builder.load_module().begin(),
                                    intro_builder.load_module().end());
   EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, picture), CodeKind::kOurPlayer);
-  EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, intro), CodeKind::kOurStub);
+  EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, intro), CodeKind::kOurPlayer);
+  // The player keeps INT 9's vector in its code area while it runs: still ours.
+  auto running_intro = intro;
+  running_intro[intro::field::kSavedKeyboardVector.offset] = 0x87;
+  EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, running_intro), CodeKind::kOurPlayer);
   // A picture the kit wrote before it had a viewer of ours.
   formats::ShowpicBuilder earlier;
   constexpr std::string_view kEarlierStub =
@@ -38,7 +43,7 @@ TEST(ProgramCodeTest, TellsOurCodeFromOtherCode) {
   auto changed_picture = picture;
   changed_picture[showpic::kEntryOffset + 3] ^= 0x01;
   auto changed_intro = intro;
-  changed_intro[formats::IntroBuilder::kStubOffset + 20] ^= 0x01;
+  changed_intro[0x0100] ^= 0x01;
   EXPECT_EQ(IdentifyCode(ProgramKind::kShowpic, changed_picture), CodeKind::kOther);
   EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, changed_intro), CodeKind::kOther);
   EXPECT_EQ(IdentifyCode(ProgramKind::kIntro, picture), CodeKind::kOther);

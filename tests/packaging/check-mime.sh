@@ -23,7 +23,7 @@ type_of() {
 for file in "$samples"/*; do
   name=$(basename "$file")
   case $name in
-    intro-*) want=application/x-vga-intro ;;
+    intro-* | relocated-intro.exe) want=application/x-vga-intro ;;
     picture-*) want=application/x-showpic-picture ;;
     # The desktop reads a file's first 4 KiB only; the programs refuse it.
     short-picture.exe) want=application/x-showpic-picture ;;

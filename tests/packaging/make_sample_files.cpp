@@ -11,6 +11,7 @@
 //
 // A test that names a file here relies on its kind: the name says what it must be taken for.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/intro_builder.hpp"
+#include "formats/intro/intro_player_code.hpp"
 #include "formats/mz_writer.hpp"
 #include "formats/showpic/demo_picture.hpp"
 #include "formats/showpic/showpic_builder.hpp"
@@ -29,7 +31,8 @@
 
 namespace {
 
-std::vector<uint8_t> PlainProgram(uint16_t header_paragraphs, int relocations) {
+std::vector<uint8_t> PlainProgram(uint16_t header_paragraphs, int relocations,
+                                  std::size_t module_bytes = 0) {
   constexpr std::string_view kMessage = "Hello from DOS.\r\n$";
   formats::MzLayout layout;
   layout.header_paragraphs = header_paragraphs;
@@ -37,8 +40,21 @@ std::vector<uint8_t> PlainProgram(uint16_t header_paragraphs, int relocations) {
     layout.relocations.push_back({static_cast<uint16_t>(0x100 + 2 * i), 0});
   std::vector<uint8_t> module = formats::DosMessageStub(
       0, {reinterpret_cast<const uint8_t*>(kMessage.data()), kMessage.size()});
-  module.resize(0x200 + 2 * static_cast<std::size_t>(relocations));
+  module.resize(std::max(module_bytes, 0x200 + 2 * static_cast<std::size_t>(relocations)));
   return formats::WriteMzExecutable(layout, module);
+}
+
+// An intro as the files of the standard layout carry it: 37 relocation entries.
+std::vector<uint8_t> IntroWith37Relocations() {
+  const formats::IntroBuilder builder;
+  formats::MzLayout layout;
+  layout.header_paragraphs = formats::IntroBuilder::kHeaderParagraphs;
+  for (int i = 0; i < formats::IntroBuilder::kStandardRelocationCount; ++i)
+    layout.relocations.push_back({static_cast<uint16_t>(0x700 + 2 * i), 0});
+  layout.min_extra_paragraphs = 1;
+  layout.initial_ss = intro::kStackSegment;
+  layout.initial_sp = intro::kStackPointer;
+  return formats::WriteMzExecutable(layout, builder.load_module());
 }
 
 }  // namespace
@@ -71,7 +87,12 @@ int main(int argc, char** argv) {
       {"picture-long-header.exe", long_header.Build()},
       {"plain-hello.exe", PlainProgram(2, 0)},
       {"plain-intro-header.exe", PlainProgram(formats::IntroBuilder::kHeaderParagraphs,
-                                              formats::IntroBuilder::kRelocationCount)},
+                                              formats::IntroBuilder::kStandardRelocationCount)},
+      {"relocated-intro.exe", IntroWith37Relocations()},
+      // An intro's header and size with our player's relocation count, but not its code.
+      {"large-three-relocations.exe",
+       PlainProgram(formats::IntroBuilder::kHeaderParagraphs,
+                    static_cast<int>(formats::kIntroPlayerRelocations), intro::kLoadModuleBytes)},
       {"short-picture.exe", short_picture},
   };
   for (const auto& [name, bytes] : files)

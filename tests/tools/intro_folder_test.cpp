@@ -16,12 +16,14 @@
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "formats/intro/intro_player_code.hpp"
 #include "formats/intro/script_writer.hpp"
 #include "host/record/png_writer.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/write_bytes.hpp"
 
 namespace {
 
@@ -264,6 +266,26 @@ TEST(IntroKitProgram, ANewIntroWithItsOwnTextPlays) {
   const auto played = RunProgram("intro", {"--headless", "--strict", "--max-frames", "50",
                                            "--record", (dir.path() / "frames").string(), out});
   EXPECT_EQ(played.exit_code, 75) << played.err;
+
+  // The packed file carries our player: taken apart again, it needs no code file, and a
+  // folder that said "stub" for it before the player came still packs it.
+  const auto file = testing_support::ReadBytes(out);
+  const auto exe = pc::ParseMzExecutable(file);
+  ASSERT_TRUE(exe.has_value());
+  const auto player = formats::IntroPlayerCode();
+  EXPECT_TRUE(std::equal(player.begin(), player.end(), exe->load_module.begin()));
+  const fs::path again = dir.path() / "again";
+  ASSERT_EQ(RunProgram("picture-tool", {"unpack", out, again.string()}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(again / "code.bin"));
+  EXPECT_FALSE(fs::exists(again / "header.bin"));
+  std::ifstream settings(again / "intro.toml");
+  std::string text((std::istreambuf_iterator<char>(settings)), {});
+  const auto at = text.find("code = \"player\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::ofstream(again / "intro.toml") << text.replace(at, 15, "code = \"stub\"");
+  const std::string repacked = (dir.path() / "AGAIN.EXE").string();
+  ASSERT_EQ(RunProgram("picture-tool", {"pack", again.string(), repacked}).exit_code, 0);
+  EXPECT_EQ(testing_support::ReadBytes(repacked), file);
 
   const auto missing = RunProgram("picture-tool", {"pack", (dir.path() / "none").string(), out});
   EXPECT_EQ(missing.exit_code, 66);
