@@ -14,6 +14,7 @@
 #include "formats/intro/image_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/intro/intro_info.hpp"
@@ -29,8 +30,7 @@
 namespace {
 
 constexpr const char* kProgram = host::kIntroProgram;
-// Without --keys, a headless run gets Esc after 30 seconds of refreshes.
-constexpr uint64_t kHeadlessEscRefresh = 2103;
+using host::kHeadlessEscRefresh;
 
 struct CommandLine {
   host::HostOptions options;

@@ -1,0 +1,130 @@
+"""Headless runs: frames, keys, machines, the end screen and exit text, recordings."""
+
+from concurrent.futures import ThreadPoolExecutor
+
+import pytest
+
+import retro_display_players as rdp
+
+
+def test_intro_run_to_its_end_screen(intro):
+    result = intro.run(keys="esc@100", frames=[0, 99])
+    assert result.exit_code == 0 and result.program_exited
+    assert [f.refresh for f in result.frames] == [0, 99]
+    text_screen, picture = result.frames
+    assert text_screen.mode == 0x03 and (text_screen.width, text_screen.height) == (720, 400)
+    assert picture.mode == 0x13 and (picture.width, picture.height) == (320, 200)
+    assert 0 < text_screen.time < picture.time
+    assert len(result.end_screen_text.split("\n")) == 25
+    assert result.end_frame.mode == 0x03
+    assert result.end_screen.size == (720, 400)
+    assert result.exit_text == result.output.decode("cp437").replace("\r\n", "\n")
+
+
+def test_keys_as_pairs_or_text(intro):
+    one = intro.run(keys=[("esc", 50)], frames=[60])
+    other = intro.run(keys="esc@50", frames=[60])
+    assert one.frames[0].pixels == other.frames[0].pixels
+
+
+def test_frame_limit_ends_the_run_without_an_error(intro):
+    result = intro.run(max_frames=20)
+    assert result.exit_code == 75 and not result.program_exited
+    assert "stopped after 20 refreshes" in result.messages[-1]
+
+
+@pytest.mark.parametrize("tail, machine, exit_code, mode", [
+    ("", "vga", 0, 0x13),
+    ("/VER", "vga", 0, None),
+    ("", "hercules", 0, None),
+    ("", "vga-mono", 1, None),
+])
+def test_picture_runs_on_each_machine(tail, machine, exit_code, mode):
+    result = rdp.built_in_picture(8 if machine == "vga" else 1).run(tail=tail, machine=machine)
+    assert result.exit_code == exit_code
+    if mode is not None:
+        assert any(f.mode == mode for f in [result.end_frame]) or result.end_frame.mode == 0x03
+    if tail == "/VER":
+        assert result.exit_text.strip()
+
+
+def test_picture_shown_at_its_key_wait(picture_file):
+    result = picture_file.run(frames=range(0, 400, 50))
+    shown = [f for f in result.frames if f.mode != 0x03]
+    assert shown, "the picture's mode shows before the Enter that ends it"
+    image = shown[-1].to_image(shown=True)
+    assert image.mode == "RGB" and image.size == (640, 480)
+
+
+@pytest.mark.parametrize("options, words", [
+    ({"keys": "nosuchkey@1"}, "--keys"),
+    ({"machine": "amiga"}, "no machine is called \"amiga\""),
+    ({"scale": 99}, "--scale"),
+    ({"max_frames": 0}, "--max-frames"),
+    ({"speed": -1}, "--speed"),
+    ({"mono_tint": "purple"}, "--mono-tint"),
+    ({"record": "frames.png"}, "would be a folder of PNG frames"),
+])
+def test_bad_options(intro, options, words):
+    with pytest.raises(rdp.BadOptionError) as raised:
+        intro.run(**options)
+    assert words in str(raised.value) and raised.value.exit_code == 64
+
+
+def test_other_files_do_not_run():
+    with pytest.raises(rdp.BadDataError):
+        rdp.open(b"plain text").run()
+
+
+@pytest.mark.parametrize("target, signature", [
+    ("run.gif", b"GIF89a"),
+    ("run.webp", b"RIFF"),
+    ("run.mkv", b"\x1a\x45\xdf\xa3"),
+])
+def test_records_every_format(tmp_path, intro, target, signature):
+    intro.run(keys="esc@30", record=tmp_path / target, max_frames=200)
+    assert (tmp_path / target).read_bytes().startswith(signature)
+
+
+def test_records_png_frames(tmp_path, intro):
+    intro.run(max_frames=5, record=tmp_path / "frames")
+    assert sorted(p.name for p in (tmp_path / "frames").iterdir())[:5] == [
+        f"{n:06d}.png" for n in range(5)]
+
+
+def test_recording_that_cannot_be_written(tmp_path, intro):
+    (tmp_path / "file").write_text("")
+    with pytest.raises(rdp.OutputFailedError):
+        intro.run(max_frames=5, record=tmp_path / "file" / "run.gif")
+
+
+def test_frames_as_an_iterator(intro):
+    kept = intro.run(keys="esc@40", frames=range(0, 1000, 4))
+    with intro.frames(keys="esc@40", every=4) as stream:
+        frames = list(stream)
+        assert stream.result.exit_code == 0
+    assert [f.refresh for f in frames] == [f.refresh for f in kept.frames]
+    assert [f.pixels for f in frames] == [f.pixels for f in kept.frames]
+
+
+def test_an_iterator_given_up_stops_its_run(intro):
+    stream = intro.frames()
+    first = next(stream)
+    assert first.refresh == 0
+    stream.close()
+    assert list(stream) == [] and stream.result is None
+
+
+def test_iterator_raises_the_runs_failure(tmp_path, intro):
+    (tmp_path / "file").write_text("")
+    with pytest.raises(rdp.OutputFailedError):
+        list(intro.frames(max_frames=5, record=tmp_path / "file" / "x.gif"))
+
+
+def test_parallel_runs_give_what_one_gives(intro, picture_file):
+    def last_frame(program):
+        return program.run(keys="esc@80", max_frames=90, frames=[75]).frames[0].pixels
+
+    alone = [last_frame(p) for p in [intro, picture_file] * 3]
+    with ThreadPoolExecutor(6) as pool:
+        assert list(pool.map(last_frame, [intro, picture_file] * 3)) == alone
