@@ -14,6 +14,8 @@
 
 from __future__ import annotations
 
+import hashlib
+
 from PIL import Image, ImageFile, ImagePalette
 
 from . import BadDataError, Error, InputError, open as _open_program
@@ -91,8 +93,9 @@ class IntroImageFile(ImageFile.ImageFile):
         self.mode = "RGB"
         self.tile = []
         self.info["aspect"] = (1, 1)
-        # Frames of the run as found: (frame, duration in ms or None while unknown).
+        # The frames of the run found so far, each unlike the one before.
         self._frames: list = []
+        self._end_ns = self._step_ns = 0  # the last frame seen, and the time between frames
         self._stream = None
         self._ended = False
         self._index = 0
@@ -127,7 +130,7 @@ class IntroImageFile(ImageFile.ImageFile):
                 poster = self._poster.to_image().convert("RGB").resize(CANVAS, Image.NEAREST)
                 self.im = poster.im
             else:
-                frame = self._frames[self._index - 1][0]
+                frame = self._frames[self._index - 1]
                 self.im = Image.frombytes("RGB", CANVAS, frame.shown_rgb(*CANVAS)).im
             self._shown = self._index
         return Image.Image.load(self)
@@ -146,12 +149,10 @@ class IntroImageFile(ImageFile.ImageFile):
         return len(self._frames) >= frame
 
     def _duration(self, frame: int) -> int:
-        if frame < len(self._frames):
-            following = self._frames[frame][0].time_ns
-        else:
-            # The last frame lasts until the end of the run.
-            following = self._end_ns
-        return max(1, round((following - self._frames[frame - 1][0].time_ns) / 1e6))
+        """Milliseconds, from the times rounded, so that the durations add up to the run's."""
+        start = self._frames[frame - 1].time_ns
+        end = self._frames[frame].time_ns if frame < len(self._frames) else self._end_ns
+        return max(1, round(end / 1e6) - round(start / 1e6))
 
     def _pull(self) -> bool:
         """Takes the next frame of the run that differs from the one before; False at the
@@ -162,20 +163,31 @@ class IntroImageFile(ImageFile.ImageFile):
             self._stream = self._program.frames(
                 every=REFRESHES_A_FRAME, keys=[("esc", INTRO_REFRESHES)],
                 max_frames=INTRO_REFRESHES)
-        for frame in self._stream:
-            pixels = (frame.pixels, frame.palette, frame.width, frame.height)
-            if self._frames and pixels == self._last:
-                self._end_ns = frame.time_ns
-                continue
-            self._last = pixels
-            self._frames.append((frame, None))
-            self._end_ns = frame.time_ns
-            return True
+        try:
+            for frame in self._stream:
+                if self._keep(frame):
+                    return True
+        except Error as error:
+            # A run its data end early (a script that gives no glyph) ends the animation
+            # where it stopped.
+            self.info["warning"] = str(error)
         self._ended = True
-        period = self._frames[-1][0].time_ns / max(1, self._frames[-1][0].refresh) if self._frames else 0
-        self._end_ns += round(period * REFRESHES_A_FRAME)
+        # The last frame seen lasts as long as the one before it.
+        self._end_ns += self._step_ns
         self._stream = None
         return False
+
+    def _keep(self, frame) -> bool:
+        """Keeps `frame` unless it shows what the one before showed."""
+        # As shown: frames of other pixels may show alike (black in any palette).
+        pixels = hashlib.blake2b(frame.shown_rgb(*CANVAS)).digest()
+        self._step_ns = frame.time_ns - self._end_ns
+        self._end_ns = frame.time_ns
+        if self._frames and pixels == self._last:
+            return False
+        self._last = pixels
+        self._frames.append(frame)
+        return True
 
 
 def _register() -> None:
