@@ -67,18 +67,33 @@ py::bytes ShownRgb(const pc::Frame& frame, int width, int height) {
 
 void BindFrames(py::module_& m) {
   py::class_<FrameObject>(m, "Frame", "One refresh of a run; see ProgramFile.run().")
-      .def_property_readonly("refresh", [](const FrameObject& f) { return f.frame->refresh_index; })
-      .def_property_readonly("time_ns", [](const FrameObject& f) { return f.frame->time_ns; })
-      .def_property_readonly("mode", [](const FrameObject& f) { return f.frame->mode; })
-      .def_property_readonly("width", [](const FrameObject& f) { return f.frame->width; })
-      .def_property_readonly("height", [](const FrameObject& f) { return f.frame->height; })
-      .def_property_readonly("pixel_aspect",
-                             [](const FrameObject& f) {
-                               const auto a = f.frame->NativePixelAspect();
-                               return py::make_tuple(a.x_pixels_per_unit, a.y_pixels_per_unit);
-                             })
-      .def_property_readonly("palette", [](const FrameObject& f) { return Palette(*f.frame); })
-      .def_property_readonly("pixels", [](const FrameObject& f) { return NativePixels(*f.frame); })
+      .def_property_readonly(
+          "refresh", [](const FrameObject& f) { return f.frame->refresh_index; },
+          "The refresh it was taken at, from 0")
+      .def_property_readonly(
+          "time_ns", [](const FrameObject& f) { return f.frame->time_ns; },
+          "Emulated nanoseconds from the start of the run")
+      .def_property_readonly(
+          "mode", [](const FrameObject& f) { return f.frame->mode; },
+          "The video mode shown (0x03 text, 0x13 320x200x256 ...)")
+      .def_property_readonly(
+          "width", [](const FrameObject& f) { return f.frame->width; },
+          "Pixels across, in the mode's own pixels")
+      .def_property_readonly(
+          "height", [](const FrameObject& f) { return f.frame->height; }, "Pixel rows")
+      .def_property_readonly(
+          "pixel_aspect",
+          [](const FrameObject& f) {
+            const auto a = f.frame->NativePixelAspect();
+            return py::make_tuple(a.x_pixels_per_unit, a.y_pixels_per_unit);
+          },
+          "Pixels per unit across and down at 4:3, as a PNG's pHYs")
+      .def_property_readonly(
+          "palette", [](const FrameObject& f) { return Palette(*f.frame); },
+          "256 RGB colours, 768 bytes")
+      .def_property_readonly(
+          "pixels", [](const FrameObject& f) { return NativePixels(*f.frame); },
+          "A palette index a pixel, row by row")
       .def(
           "shown_rgb",
           [](const FrameObject& f, int width, int height) {

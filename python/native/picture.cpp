@@ -108,15 +108,23 @@ class Picture {
 
 void BindPicture(py::module_& m) {
   py::class_<Picture>(m, "Picture", "A file's picture, at its own size; see ProgramFile.picture().")
-      .def_property_readonly("width", &Picture::width)
-      .def_property_readonly("height", &Picture::height)
-      .def_property_readonly("kind", &Picture::kind)
-      .def_property_readonly("pixel_height", &Picture::pixel_height)
-      .def_property_readonly("palette", &Picture::palette)
-      .def_property_readonly("pixels", &Picture::pixels)
-      .def_property_readonly("warning", &Picture::warning)
-      .def_property_readonly("highest_index", &Picture::highest_index)
-      .def("save_png", &Picture::SavePng, py::arg("path"));
+      .def_property_readonly("width", &Picture::width, "Pixels across")
+      .def_property_readonly("height", &Picture::height, "Pixels down")
+      .def_property_readonly("kind", &Picture::kind,
+                             "The kind of file it came from: \"intro\" or \"picture\"")
+      .def_property_readonly("pixel_height", &Picture::pixel_height,
+                             "How tall a pixel shows against its width (1.2 for 320x200 at 4:3)")
+      .def_property_readonly("palette", &Picture::palette, "256 RGB colours, 768 bytes, at 8 bits")
+      .def_property_readonly("pixels", &Picture::pixels,
+                             "A palette index a pixel, row by row from the top")
+      .def_property_readonly("warning", &Picture::warning,
+                             "What was odd in the picture's lines (data that end early, lines cut "
+                             "in their codes), or \"\"")
+      .def_property_readonly("highest_index", &Picture::highest_index,
+                             "The highest palette index the picture uses")
+      .def("save_png", &Picture::SavePng, py::arg("path"),
+           "Writes the PNG picture-tool convert writes (indexed, in the fewest bits, a line at a "
+           "time) and returns its warning, or \"\". Raises OutputFailedError.");
   m.def("picture_of", &Picture::Open, py::arg("file"));
 }
 

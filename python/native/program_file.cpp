@@ -159,15 +159,27 @@ std::shared_ptr<const LoadedFile> OpenBytes(const py::buffer& data, const std::s
 void BindProgramFile(py::module_& m) {
   py::class_<LoadedFile, std::shared_ptr<LoadedFile>>(m, "ProgramFile",
                                                       "A program file, read; see open().")
-      .def_property_readonly("kind", &LoadedFile::kind_name)
-      .def_property_readonly("label", [](const LoadedFile& f) { return f.file.label; })
-      .def_property_readonly("data",
-                             [](const LoadedFile& f) {
-                               return py::bytes(reinterpret_cast<const char*>(f.file.bytes.data()),
-                                                f.file.bytes.size());
-                             })
-      .def_property_readonly("fields", &Fields)
-      .def_property_readonly("problems", &Problems);
+      .def_property_readonly(
+          "kind", &LoadedFile::kind_name,
+          "\"intro\", \"picture\" or \"other\", by the marks each kind of file carries")
+      .def_property_readonly(
+          "label", [](const LoadedFile& f) { return f.file.label; },
+          "The file as messages name it: the path as given, or the name given with bytes")
+      .def_property_readonly(
+          "data",
+          [](const LoadedFile& f) {
+            return py::bytes(reinterpret_cast<const char*>(f.file.bytes.data()),
+                             f.file.bytes.size());
+          },
+          "The file's bytes")
+      .def_property_readonly(
+          "fields", &Fields,
+          "Every field by name, as --info lists them: numbers, lists of numbers, bytes for texts "
+          "and byte areas; empty for a file of neither kind or one too short")
+      .def_property_readonly(
+          "problems", &Problems,
+          "What the intro validator finds against the engine's limits, one line each; a file with "
+          "problems still plays (run(strict=True) refuses it)");
   m.def("open_path", &OpenPath, py::arg("path"));
   m.def("open_bytes", &OpenBytes, py::arg("data"), py::arg("name") = "");
   m.def("built_in_intro", [] {

@@ -171,19 +171,31 @@ class FrameStream : public host::FrameConsumer {
 
 void BindRun(py::module_& m) {
   py::class_<RunResult>(m, "RunResult", "How a headless run ended; see ProgramFile.run().")
-      .def_property_readonly("exit_code", [](const RunResult& r) { return r.outcome.exit_code; })
-      .def_property_readonly("program_exited",
-                             [](const RunResult& r) { return r.outcome.program_exited; })
-      .def_property_readonly("output",
-                             [](const RunResult& r) { return py::bytes(r.outcome.output); })
-      .def_property_readonly("messages", [](const RunResult& r) { return r.outcome.lines; })
-      .def_property_readonly("frames", [](const RunResult& r) { return r.frames; })
-      .def_property_readonly("end_frame",
-                             [](const RunResult& r) { return Share(r.outcome.end_frame); })
-      .def_property_readonly("end_screen_text", [](const RunResult& r) -> py::object {
-        if (!r.outcome.end_screen) return py::none();
-        return py::str(EndScreenText(*r.outcome.end_screen));
-      });
+      .def_property_readonly(
+          "exit_code", [](const RunResult& r) { return r.outcome.exit_code; },
+          "The program's own exit code; 75 for a run stopped by max_frames")
+      .def_property_readonly(
+          "program_exited", [](const RunResult& r) { return r.outcome.program_exited; },
+          "Whether the program ended itself (not stopped by max_frames)")
+      .def_property_readonly(
+          "output", [](const RunResult& r) { return py::bytes(r.outcome.output); },
+          "What the program wrote to standard output, bytes as DOS wrote them")
+      .def_property_readonly(
+          "messages", [](const RunResult& r) { return r.outcome.lines; },
+          "The lines the programs would print on stderr: warnings, how a stopped run ended")
+      .def_property_readonly(
+          "frames", [](const RunResult& r) { return r.frames; },
+          "The frames of the refreshes asked for")
+      .def_property_readonly(
+          "end_frame", [](const RunResult& r) { return Share(r.outcome.end_frame); },
+          "The display as the program left it")
+      .def_property_readonly(
+          "end_screen_text",
+          [](const RunResult& r) -> py::object {
+            if (!r.outcome.end_screen) return py::none();
+            return py::str(EndScreenText(*r.outcome.end_screen));
+          },
+          "The 80x25 text screen left, as 25 lines of text, or None in a graphics mode");
   m.def("run", &Run, py::arg("file"), py::arg("arguments"), py::arg("machine"), py::arg("tail"),
         py::arg("strict"), py::arg("refreshes"));
 

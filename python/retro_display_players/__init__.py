@@ -270,3 +270,7 @@ def pack(folder: str | os.PathLike[str], *, allow_broken: bool = False,
 
 
 from builtins import open as builtins_open  # noqa: E402  (open() above shadows it)
+
+for _class in (ProgramFile, Picture, Frame, RunResult, FrameStream):
+    _class.__module__ = __name__  # help() names them where they are used from
+del _class
