@@ -22,8 +22,6 @@ message. The engines run without the GIL: a thread pool converts on every core.
 from __future__ import annotations
 
 import os
-from fractions import Fraction
-from typing import Iterable, NamedTuple, Sequence, Tuple, Union
 
 from . import _native
 from ._errors import BadDataError, BadOptionError, Error, InputError, OutputFailedError
@@ -40,8 +38,8 @@ __version__: str = _native.version
 #: The machines a run can be given (``machine=``), as ``--machine`` takes them.
 MACHINES = ("vga", "vga-mono", "ega", "ega-mono", "cga", "hercules")
 
-Source = Union[str, bytes, bytearray, memoryview, "os.PathLike[str]", ProgramFile]
-Keys = Union[str, Iterable[Tuple[str, int]], None]
+# The types of the arguments are in __init__.pyi (Source, Keys): typing is not imported, as it
+# takes longer to import than the rest of the module.
 
 
 def open(source: Source, *, name: str | None = None) -> ProgramFile:
@@ -171,8 +169,11 @@ ProgramFile.__repr__ = lambda self: (  # type: ignore[method-assign]
 def _aspect(pixel_height: float) -> tuple[int, int]:
     """Pixels per unit across and down, as a PNG's pHYs: (6, 5) for pixels 1.2 times as tall
     as wide."""
-    ratio = Fraction(pixel_height).limit_denominator(1000)
-    return ratio.numerator, ratio.denominator
+    for down in range(1, 1001):  # the fewest units that hold it exactly
+        across = round(pixel_height * down)
+        if abs(across - pixel_height * down) < 1e-6 * down:
+            return across, down
+    return round(pixel_height * 1000), 1000
 
 
 def _picture_to_image(self: Picture):
@@ -246,11 +247,16 @@ def unpack(source: Source, folder: str | os.PathLike[str], *,
     return _native.unpack(open(source), os.fspath(folder), replace)
 
 
-class Packed(NamedTuple):
-    """What pack() made: the file's bytes and the warnings."""
+class Packed(tuple):
+    """What pack() made: ``(data, warnings)``, the file's bytes and the warnings."""
 
-    data: bytes
-    warnings: list[str]
+    __slots__ = ()
+
+    def __new__(cls, data: bytes, warnings: list[str]) -> "Packed":
+        return super().__new__(cls, (data, warnings))
+
+    data = property(lambda self: self[0], doc="The packed file's bytes.")
+    warnings = property(lambda self: self[1], doc="The warnings, one line each.")
 
 
 def pack(folder: str | os.PathLike[str], *, allow_broken: bool = False,

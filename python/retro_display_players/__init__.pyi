@@ -1,6 +1,6 @@
 # Types of retro_display_players (the calls are documented in __init__.py and by help()).
 import os
-from typing import Iterable, Iterator, Literal, NamedTuple, Tuple, Union
+from typing import Iterable, Iterator, Literal, Tuple, Union
 
 from PIL import Image
 import numpy
@@ -116,9 +116,12 @@ class ProgramFile:
                native: bool = ..., mono_tint: str | None = ..., strict: bool = ...) -> FrameStream: ...
     def unpack(self, folder: PathArg, *, replace: bool = ...) -> list[str]: ...
 
-class Packed(NamedTuple):
-    data: bytes
-    warnings: list[str]
+class Packed(Tuple[bytes, list[str]]):
+    def __new__(cls, data: bytes, warnings: list[str]) -> Packed: ...
+    @property
+    def data(self) -> bytes: ...
+    @property
+    def warnings(self) -> list[str]: ...
 
 def open(source: Source, *, name: str | None = ...) -> ProgramFile: ...
 def built_in_intro() -> ProgramFile: ...

@@ -14,8 +14,6 @@
 
 from __future__ import annotations
 
-import hashlib
-
 from PIL import Image, ImageFile, ImagePalette
 
 from . import BadDataError, Error, InputError, open as _open_program
@@ -179,6 +177,8 @@ class IntroImageFile(ImageFile.ImageFile):
 
     def _keep(self, frame) -> bool:
         """Keeps `frame` unless it shows what the one before showed."""
+        import hashlib  # only for intros' runs
+
         # As shown: frames of other pixels may show alike (black in any palette).
         pixels = hashlib.blake2b(frame.shown_rgb(*CANVAS)).digest()
         self._step_ns = frame.time_ns - self._end_ns

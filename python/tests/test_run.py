@@ -128,3 +128,19 @@ def test_parallel_runs_give_what_one_gives(intro, picture_file):
     alone = [last_frame(p) for p in [intro, picture_file] * 3]
     with ThreadPoolExecutor(6) as pool:
         assert list(pool.map(last_frame, [intro, picture_file] * 3)) == alone
+
+
+def test_python_goes_on_while_an_engine_runs(intro):
+    """The GIL is let go during a run: this thread is never held up for most of it."""
+    import threading
+    import time
+
+    worker = threading.Thread(target=lambda: intro.run(keys="esc@3000", max_frames=4000))
+    started = time.perf_counter()
+    worker.start()
+    last, longest = started, 0.0
+    while worker.is_alive():
+        now = time.perf_counter()
+        longest, last = max(longest, now - last), now
+    worker.join()
+    assert longest < (time.perf_counter() - started) / 2
