@@ -1,6 +1,6 @@
 """Pictures to PNG in one Python process on a thread pool, for bench/python-convert.sh:
 
-    python3 bench/python_convert.py module LIST OUT      # retro_display_players: the picture
+    python3 bench/python_convert.py module LIST OUT      # retro_display_players.convert
     python3 bench/python_convert.py pillow-pcx LIST OUT  # Pillow: the same pictures as PCX
 
 LIST holds one input path a line; OUT/<stem>.png is written for each; as many threads as
@@ -21,7 +21,7 @@ def main(how: str, listing: str, out: str) -> None:
         import retro_display_players as rdp
 
         def convert(path: str) -> None:
-            rdp.open(path).picture().save_png(folder / (Path(path).stem + ".png"))
+            rdp.convert(path, folder / (Path(path).stem + ".png"))
     else:
         from PIL import Image
 
@@ -30,7 +30,7 @@ def main(how: str, listing: str, out: str) -> None:
                 image.save(folder / (Path(path).stem + ".png"))
 
     with ThreadPoolExecutor(os.cpu_count()) as pool:
-        for _ in pool.map(convert, inputs, chunksize=16):
+        for _ in pool.map(convert, inputs):
             pass
 
 

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "host/exit_codes.hpp"
+#include "host/file_input.hpp"
+#include "host/picture/batch_convert.hpp"
 #include "host/picture/picture_png.hpp"
 #include "host/picture/program_picture.hpp"
 #include "host/stop.hpp"
@@ -126,6 +128,20 @@ void BindPicture(py::module_& m) {
            "Writes the PNG picture-tool convert writes (indexed, in the fewest bits, a line at a "
            "time) and returns its warning, or \"\". Raises OutputFailedError.");
   m.def("picture_of", &Picture::Open, py::arg("file"));
+  // A file read, decoded and written in one call without the GIL, as picture-tool convert
+  // does each file: threads converting files wait for nothing but the disk.
+  m.def(
+      "convert",
+      [](const std::string& input, const std::filesystem::path& output) {
+        host::Step<std::string> note;
+        {
+          py::gil_scoped_release unlocked;
+          note = host::WriteProgramPicture(input, output);
+        }
+        const std::string odd = Take(std::move(note));
+        return odd.empty() ? odd : host::InputLabel(input) + ": warning: " + odd;
+      },
+      py::arg("input"), py::arg("output"));
 }
 
 }  // namespace python_module

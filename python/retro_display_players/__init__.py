@@ -28,7 +28,7 @@ from ._errors import BadDataError, BadOptionError, Error, InputError, OutputFail
 from ._native import Frame, FrameStream, Picture, ProgramFile, RunResult
 
 __all__ = [
-    "open", "built_in_intro", "built_in_picture", "unpack", "pack", "Packed",
+    "open", "convert", "built_in_intro", "built_in_picture", "unpack", "pack", "Packed",
     "ProgramFile", "Picture", "Frame", "RunResult", "FrameStream",
     "Error", "BadDataError", "BadOptionError", "InputError", "OutputFailedError",
     "MACHINES", "__version__",
@@ -237,6 +237,19 @@ RunResult.end_screen = property(  # type: ignore[attr-defined]
     doc="The display the program left, as a Pillow image at its own size (mode \"P\").")
 RunResult.__repr__ = lambda self: (  # type: ignore[method-assign]
     f"<retro_display_players.RunResult exit_code={self.exit_code} frames={len(self.frames)}>")
+
+
+def convert(source: Source, png: str | os.PathLike[str]) -> str:
+    """A file's picture to a PNG file, as ``picture-tool convert`` writes it; the same as
+    ``open(source).picture().save_png(png)``, but a path is read, decoded and written in
+    one call without the GIL, so that a thread pool converts an archive on every core.
+    Returns the warning about odd picture lines (the PNG shows what the viewer would), or
+    "". Raises InputError, BadDataError or OutputFailedError."""
+    if isinstance(source, (str, os.PathLike)) and not isinstance(source, ProgramFile):
+        path = os.fspath(source)
+        return _native.convert(os.fsdecode(path) if isinstance(path, bytes) else path,
+                               os.fspath(png))
+    return open(source).picture().save_png(os.fspath(png))
 
 
 def unpack(source: Source, folder: str | os.PathLike[str], *,

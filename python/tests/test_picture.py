@@ -73,3 +73,30 @@ def test_threads_give_the_bytes_one_thread_gives(tmp_path):
         pixels = list(pool.map(lambda s: rdp.open(s).picture().pixels, sources))
     assert together == alone
     assert pixels == [rdp.open(s).picture().pixels for s in sources]
+
+
+def test_convert_as_picture_tool_does(tmp_path, intro_path, bin_dir):
+    subprocess.run([bin_dir / "picture-tool", "convert", "--out", tmp_path / "tool", intro_path],
+                   check=True, capture_output=True)
+    assert rdp.convert(intro_path, tmp_path / "a.png") == ""
+    assert rdp.convert(rdp.open(intro_path), tmp_path / "b.png") == ""
+    expected = (tmp_path / "tool" / "DEMO.png").read_bytes()
+    assert (tmp_path / "a.png").read_bytes() == expected == (tmp_path / "b.png").read_bytes()
+
+
+@pytest.mark.parametrize("source, error", [
+    ("missing.exe", rdp.InputError),
+    (b"MZ", rdp.BadDataError),
+])
+def test_convert_failures(tmp_path, source, error):
+    with pytest.raises(error):
+        rdp.convert(tmp_path / source if isinstance(source, str) else source, tmp_path / "x.png")
+    assert not (tmp_path / "x.png").exists()
+
+
+def test_convert_warns_of_odd_lines(tmp_path):
+    data = bytearray(rdp.built_in_picture(8).data)
+    cut = tmp_path / "CUT.EXE"
+    cut.write_bytes(data[:6000])
+    warning = rdp.convert(cut, tmp_path / "cut.png")
+    assert warning.startswith(f"{cut}: warning: ") and (tmp_path / "cut.png").exists()

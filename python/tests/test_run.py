@@ -144,3 +144,24 @@ def test_python_goes_on_while_an_engine_runs(intro):
         longest, last = max(longest, now - last), now
     worker.join()
     assert longest < (time.perf_counter() - started) / 2
+
+
+def test_frames_in_python_forms(intro):
+    frame = intro.run(keys="esc@60", frames=[50]).frames[0]
+    array = frame.to_numpy()
+    assert array.shape == (200, 320) and array.tobytes() == frame.pixels
+    image = frame.to_image()
+    assert image.mode == "P" and image.info["aspect"] == frame.pixel_aspect == (6, 5)
+    assert len(frame.shown_rgb(320, 240)) == 320 * 240 * 3
+    assert frame.to_image(shown=True, size=(320, 240)).size == (320, 240)
+    with pytest.raises(rdp.BadOptionError):
+        frame.shown_rgb(0, 10)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: rdp.built_in_picture(5),
+    lambda: rdp.built_in_intro().frames(every=0),
+], ids=["depth", "every"])
+def test_bad_arguments(call):
+    with pytest.raises(rdp.BadOptionError):
+        call()
