@@ -14,15 +14,10 @@ namespace host {
 
 namespace {
 
-// --record's target: a folder for PNG frames, FILE.gif, or - (a GIF on standard output). A
-// name ending in .png is taken for a mistake rather than made into a folder of that name.
-std::string CheckRecordTarget(const std::string& target) {
-  if (HasExtension(target, ".png"))
-    return target +
-           " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, "
-           "FILE.webp, FILE.mp4, FILE.webm or FILE.mkv, or use --screenshot for one picture";
-  return {};
-}
+// How each program saves one picture, for a --record target that names a PNG file.
+constexpr std::string_view kIntroOnePicture =
+    "for one picture, the frame of that refresh in the folder (DIR/000300.png is refresh 300)";
+constexpr std::string_view kShowpicOnePicture = "use --screenshot for one picture";
 
 }  // namespace
 
@@ -48,7 +43,12 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                  "Record every refresh: DIR gets one PNG per refresh; FILE.gif (or - for "
                  "standard output) or FILE.webp an animation; FILE.mp4, FILE.webm or FILE.mkv "
                  "(lossless) a video")
-      ->check(CLI::Validator(CheckRecordTarget, "DIR|FILE"));
+      ->check(CLI::Validator(
+          [with_end_screen](const std::string& target) {
+            return CheckFramesFolderName(target,
+                                         with_end_screen ? kIntroOnePicture : kShowpicOnePicture);
+          },
+          "DIR|FILE"));
   app.add_option(
       "--keys", o.keys,
       "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "

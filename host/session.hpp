@@ -47,6 +47,11 @@ struct SessionSetup {
   // Sees every frame the session takes, beside the recorder, for a caller that looks at the
   // frames itself; it may throw pc::RunStopped to end the run there.
   FrameConsumer* observer = nullptr;
+  // A timed recording (GIF, WebP, video: not PNG frames, which end on the display the
+  // program left) holds the display as the program last waited for a key (the picture a
+  // viewer showed) as its final frame, not the screen it leaves behind, unless it printed
+  // text.
+  bool end_recording_on_key_wait = false;
 };
 
 class Session : public pc::HostSeam {
@@ -108,6 +113,7 @@ class Session : public pc::HostSeam {
   std::string standard_output_;
   bool program_exited_ = false;
   std::optional<pc::Frame> screenshot_frame_;
+  std::optional<pc::Frame> key_wait_frame_;  // see end_recording_on_key_wait
   std::optional<int64_t> enter_due_ns_;
   std::optional<uint64_t> enter_release_refresh_;
   std::chrono::steady_clock::time_point wall_origin_;

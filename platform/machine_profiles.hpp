@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/video/video_modes.hpp"
+
 namespace pc {
 
 enum class RetraceStatus : uint8_t { kClear, kNeverSet, kHerculesToggles };
@@ -18,16 +20,46 @@ struct MachineProfile {
   uint8_t start_mode;
   RetraceStatus port_3ba_bit7;
   bool ega_colours;  // palette registers show rgbRGB directly (no DAC)
+  RefreshTiming refresh_timing;
 };
 
 inline constexpr std::array kMachineProfiles = {
-    MachineProfile{"vga", true, true, {0xFF, 0xE0, 0x0F}, 0x03, RetraceStatus::kClear, false},
+    MachineProfile{"vga",
+                   true,
+                   true,
+                   {0xFF, 0xE0, 0x0F},
+                   0x03,
+                   RetraceStatus::kClear,
+                   false,
+                   RefreshTiming::kVga},
+    MachineProfile{"vga-mono",
+                   true,
+                   true,
+                   {0xFF, 0xE0, 0x0F},
+                   0x07,
+                   RetraceStatus::kNeverSet,
+                   false,
+                   RefreshTiming::kVga},
     MachineProfile{
-        "vga-mono", true, true, {0xFF, 0xE0, 0x0F}, 0x07, RetraceStatus::kNeverSet, false},
-    MachineProfile{"ega", true, false, {}, 0x03, RetraceStatus::kClear, true},
-    MachineProfile{"ega-mono", true, false, {}, 0x07, RetraceStatus::kNeverSet, true},
-    MachineProfile{"cga", false, false, {}, 0x03, RetraceStatus::kClear, false},
-    MachineProfile{"hercules", false, false, {}, 0x07, RetraceStatus::kHerculesToggles, false},
+        "ega", true, false, {}, 0x03, RetraceStatus::kClear, true, RefreshTiming::kEgaOrCga},
+    MachineProfile{"ega-mono",
+                   true,
+                   false,
+                   {},
+                   0x07,
+                   RetraceStatus::kNeverSet,
+                   true,
+                   RefreshTiming::kEgaOrCga},
+    MachineProfile{
+        "cga", false, false, {}, 0x03, RetraceStatus::kClear, false, RefreshTiming::kEgaOrCga},
+    MachineProfile{"hercules",
+                   false,
+                   false,
+                   {},
+                   0x07,
+                   RetraceStatus::kHerculesToggles,
+                   false,
+                   RefreshTiming::kHercules},
 };
 
 constexpr const MachineProfile& DefaultMachine() {

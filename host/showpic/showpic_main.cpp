@@ -176,6 +176,7 @@ host::Step<int> Show(const CommandLine& line) {
   if (line.options.headless && !line.options.keys_given())
     setup.enter_after_waiting = kHeadlessPictureHold;
   setup.screenshot = line.screenshot;
+  setup.end_recording_on_key_wait = true;
   host::Session session(setup, glyphs);
   pc::Pc::Config config =
       host::MachineConfig(line.options, host::TypedCommand(*input, kProgram, tail));

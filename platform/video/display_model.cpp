@@ -160,6 +160,7 @@ bool WrittenSince(const VideoAdapter& adapter, uint32_t first, uint32_t count, u
 
 void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const {
   PrepareFrame(adapter.mode(), frame);
+  frame.refresh_rate = adapter.refresh_rate();
   frame.serial = 0;
   frame.changed_lines.clear();
   RenderLines(adapter, refresh_index, {}, frame);

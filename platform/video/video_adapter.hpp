@@ -48,6 +48,10 @@ class VideoAdapter : public VideoMemoryWindow {
     ++changes_;
   }
   bool ega_colours() const { return ega_colours_; }
+  // How the machine times the refresh (a mode set keeps it); the current mode's rate.
+  void SetRefreshTiming(RefreshTiming timing) { refresh_timing_ = timing; }
+  RefreshRate refresh_rate() const { return RefreshRateOf(*mode_, refresh_timing_); }
+  int64_t refresh_period_ns() const { return PeriodNs(refresh_rate()); }
   void SetMonoTint(MonoTint tint) {
     mono_tint_ = tint;
     ++changes_;
@@ -125,6 +129,7 @@ class VideoAdapter : public VideoMemoryWindow {
   VideoWriteStamps write_stamps() { return {&changes_, memory_stamps_.data()}; }
 
   const VideoModeInfo* mode_;
+  RefreshTiming refresh_timing_ = RefreshTiming::kVga;
   uint64_t changes_ = 0;
   uint64_t registers_stamp_ = 0;
   std::vector<uint8_t> video_memory_;

@@ -138,6 +138,7 @@ RunOutcome RunPictureFile(const LoadedFile& file, const RunRequest& request,
   prepared.setup.options = options;
   prepared.setup.keys = keys;
   if (!options.keys_given()) prepared.setup.enter_after_waiting = kHeadlessPictureHold;
+  prepared.setup.end_recording_on_key_wait = true;
   return RunProgram<showpic::Viewer>(
       std::move(prepared), file, observer,
       [&](showpic::Viewer& viewer) { return showpic::LoadViewer(viewer, file.file.bytes, tail); },

@@ -5,6 +5,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <mutex>
 #include <optional>
 
 #include "host/exit_codes.hpp"
@@ -12,6 +13,7 @@
 #include "host/picture/batch_convert.hpp"
 #include "host/picture/picture_png.hpp"
 #include "host/picture/program_picture.hpp"
+#include "host/process.hpp"
 #include "host/stop.hpp"
 #include "python/native/bindings.hpp"
 #include "python/native/loaded_file.hpp"
@@ -136,6 +138,10 @@ void BindPicture(py::module_& m) {
         host::Step<std::string> note;
         {
           py::gil_scoped_release unlocked;
+          // As picture-tool convert: the blocks of a picture after another are reused
+          // rather than mapped afresh each time (the WebP recorder asks for the same).
+          static std::once_flag heap_kept;
+          std::call_once(heap_kept, host::KeepLargeBlocksInTheHeap);
           note = host::WriteProgramPicture(input, output);
         }
         const std::string odd = Take(std::move(note));

@@ -108,9 +108,12 @@ class FrameStream : public host::FrameConsumer {
       py::gil_scoped_release unlocked;
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return next_ || done_ || closing_; });
-      frame = std::move(next_);
+      // A closed stream gives nothing more, not even a frame handed over before.
+      if (!closing_) {
+        frame = std::move(next_);
+        std::swap(failure, failure_);
+      }
       next_.reset();
-      std::swap(failure, failure_);
       changed_.notify_all();
     }
     if (frame) return std::move(*frame);
