@@ -66,7 +66,9 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "                      and WebP 640x480, MP4 and WebM 1600x1200, MKV and PNG\n"
          "                      frames at their own size)\n"
          "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"
-         "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n";
+         "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
+         "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
+         "                      each showing the display at its time (default: the mode's)\n";
 }
 
 std::string KeysHelp() {
@@ -82,8 +84,7 @@ std::string DisplayHelp(bool with_end_screen) {
   std::string text =
       "Display:\n"
       "  --speed F           divide every emulated cost by F (default 1)\n"
-      "  --vsync             present frames in step with the display\n"
-      "  --mono-tint TINT    white, amber, green or paperwhite phosphor (default white)\n";
+      "  --vsync             present frames in step with the display\n";
   if (with_end_screen)
     text +=
         "  --no-hold           close the window when the program ends\n"

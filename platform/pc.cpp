@@ -27,6 +27,7 @@ Pc::Pc(Config config, HostSeam& host)
     : config_(std::move(config)), costs_(ScaledCosts(config_.speed)), host_(host) {
   video_.SetEgaColours(config_.machine->ega_colours);
   video_.SetRefreshTiming(config_.machine->refresh_timing);
+  video_.SetMonitor(config_.machine->monitor);
   video_.SetMonoTint(config_.mono_tint);
   memory_.AttachVideo(&video_);
   Boot();

@@ -48,6 +48,7 @@ std::string MachineNames() {
 void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/false);
   app.add_option("--machine", line.machine_name, "The emulated machine: " + MachineNames());
+  host::AddMonoTintOption(app, line.options);
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
   app.add_option("--screenshot", line.screenshot,
@@ -75,6 +76,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --machine NAME      " +
         MachineNames() +
         " (default vga)\n"
+        "  --mono-tint TINT    phosphor of vga-mono, ega-mono and hercules monitors:\n"
+        "                      " +
+        host::MonoTintNames() +
+        " (default white)\n"
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
         "  --info              print the picture header's fields, then exit\n"
