@@ -55,12 +55,11 @@ std::optional<int> Session::OpenOutputs() {
   const RecordFormat format = o.record_format();
   const CanvasShape shape = ShapeFor(format, o.aspect, o.native);
   if (o.rate && (format == RecordFormat::kGif || format == RecordFormat::kPngFrames)) {
-    PrintLine(setup_.program_name,
-              format == RecordFormat::kGif
-                  ? "--rate: a GIF keeps every other refresh, the most its players show "
-                    "truly; --rate is for MP4, WebM, MKV and WebP"
-                  : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
-                    "and WebP");
+    Say(format == RecordFormat::kGif
+            ? "--rate: a GIF keeps every other refresh, the most its players show "
+              "truly; --rate is for MP4, WebM, MKV and WebP"
+            : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
+              "and WebP");
     return exit_code::kBadOptions;
   }
   try {

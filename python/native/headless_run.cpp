@@ -33,6 +33,11 @@ host::HostOptions ParseOptions(const RunRequest& request, bool intro) {
   CLI::App app;
   host::HostOptions options;
   host::AddHostOptions(app, options, intro);
+  if (intro) {
+    host::RefuseMonoTintOption(app, options);
+  } else {
+    host::AddMonoTintOption(app, options);
+  }
   std::vector<std::string> reversed(request.arguments.rbegin(), request.arguments.rend());
   try {
     app.parse(reversed);
@@ -107,7 +112,10 @@ RunOutcome RunIntroFile(const LoadedFile& file, const RunRequest& request,
     prepared.warnings.push_back("warning: " + host::SummariseProblems(problems));
   prepared.config =
       host::MachineConfig(options, host::TypedCommand(file.file, host::kIntroProgram));
-  prepared.config.machine = &Machine(request.machine);
+  // As the tint: an intro plays on a colour VGA, and other machines are showpic's.
+  if (request.machine != pc::DefaultMachine().name)
+    throw StopError({host::exit_code::kBadOptions,
+                     "--machine: an intro plays on a colour VGA; the machine is showpic's"});
   prepared.setup.program_name = host::kIntroProgram;
   prepared.setup.file_label = file.file.label;
   prepared.setup.options = options;

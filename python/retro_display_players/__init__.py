@@ -79,7 +79,7 @@ def _key_list(keys: Keys) -> str:
 
 def _arguments(keys: Keys, max_frames: int | None, speed: float | None,
                record: str | os.PathLike[str] | None, scale: int | None, aspect: bool,
-               native: bool, mono_tint: str | None) -> list[str]:
+               native: bool, mono_tint: str | None, rate: str | float | None) -> list[str]:
     """The options both programs share, as their command lines take them: the programs'
     own checks and messages apply."""
     arguments: list[str] = []
@@ -100,6 +100,8 @@ def _arguments(keys: Keys, max_frames: int | None, speed: float | None,
         arguments.append("--native")
     if mono_tint is not None:
         arguments += ["--mono-tint", mono_tint]
+    if rate is not None:
+        arguments += ["--rate", str(rate)]
     return arguments
 
 
@@ -107,7 +109,8 @@ def _run(self: ProgramFile, *, keys: Keys = None, frames: Iterable[int] = (),
          machine: str = "vga", tail: str = "", max_frames: int | None = None,
          speed: float | None = None, record: str | os.PathLike[str] | None = None,
          scale: int | None = None, aspect: bool = False, native: bool = False,
-         mono_tint: str | None = None, strict: bool = False) -> RunResult:
+         mono_tint: str | None = None, rate: str | float | None = None,
+         strict: bool = False) -> RunResult:
     """Runs the file's program headless to its end, as ``intro --headless`` or
     ``showpic --headless`` with the same options.
 
@@ -118,12 +121,14 @@ def _run(self: ProgramFile, *, keys: Keys = None, frames: Iterable[int] = (),
     ("/EGA"). max_frames: stop after this many refreshes (exit_code 75, not an error).
     record: a file or folder to record to, any format ``--record`` writes (by its
     extension: .gif, .webp, .mp4, .webm, .mkv, else a folder of PNG frames); scale, aspect,
-    native: its canvas. mono_tint: white, amber, green, paperwhite. strict: refuse an intro
-    that breaks the format's limits. Raises BadOptionError, BadDataError or
+    native: its canvas; rate: a video's or WebP's frames a second at most ("59.94",
+    "30000/1001"). machine and mono_tint (white, amber, green, paperwhite) are a picture's:
+    an intro plays on a colour VGA. strict: refuse an intro that breaks the format's
+    limits. Raises BadOptionError, BadDataError or
     OutputFailedError with the programs' messages.
     """
     return _native.run(self, _arguments(keys, max_frames, speed, record, scale, aspect, native,
-                                        mono_tint), machine, tail, strict,
+                                        mono_tint, rate), machine, tail, strict,
                        {int(r) for r in frames})
 
 
@@ -131,7 +136,7 @@ def _frames(self: ProgramFile, *, every: int = 1, keys: Keys = None, machine: st
             tail: str = "", max_frames: int | None = None, speed: float | None = None,
             record: str | os.PathLike[str] | None = None, scale: int | None = None,
             aspect: bool = False, native: bool = False, mono_tint: str | None = None,
-            strict: bool = False) -> FrameStream:
+            rate: str | float | None = None, strict: bool = False) -> FrameStream:
     """The frames of a headless run as it goes: every refresh's frame, or every ``every``-th
     one. The run goes on in the background one frame ahead of the iterator; closing the
     iterator (or leaving its ``with`` block) stops the run. Options as for run(); the
@@ -142,7 +147,8 @@ def _frames(self: ProgramFile, *, every: int = 1, keys: Keys = None, machine: st
         raise BadOptionError(f"every: {every} is not a whole number of refreshes, 1 or more",
                              64)
     return _native.frames(self, _arguments(keys, max_frames, speed, record, scale, aspect,
-                                           native, mono_tint), machine, tail, strict, every)
+                                           native, mono_tint, rate), machine, tail, strict,
+                          every)
 
 
 def _picture(self: ProgramFile) -> Picture:

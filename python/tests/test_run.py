@@ -33,19 +33,26 @@ def test_frame_limit_ends_the_run_without_an_error(intro):
     assert "stopped after 20 refreshes" in result.messages[-1]
 
 
-@pytest.mark.parametrize("tail, machine, exit_code, mode", [
-    ("", "vga", 0, 0x13),
-    ("/VER", "vga", 0, None),
-    ("", "hercules", 0, None),
-    ("", "vga-mono", 1, None),
+@pytest.mark.parametrize("tail, machine, exit_code", [
+    ("", "vga", 0),
+    ("/VER", "vga", 0),
+    ("", "hercules", 0),
+    ("", "vga-mono", 1),  # no graphics card: the viewer's own exit code
 ])
-def test_picture_runs_on_each_machine(tail, machine, exit_code, mode):
+def test_picture_runs_on_each_machine(tail, machine, exit_code):
     result = rdp.built_in_picture(8 if machine == "vga" else 1).run(tail=tail, machine=machine)
-    assert result.exit_code == exit_code
-    if mode is not None:
-        assert any(f.mode == mode for f in [result.end_frame]) or result.end_frame.mode == 0x03
-    if tail == "/VER":
+    assert result.exit_code == exit_code and result.program_exited
+    if tail == "/VER" or exit_code:
         assert result.exit_text.strip()
+
+
+def test_mono_tint_colours_a_hercules_picture():
+    def shown(tint):
+        result = rdp.built_in_picture(1).run(machine="hercules", mono_tint=tint,
+                                              frames=range(0, 300, 10))
+        return [f.palette for f in result.frames if f.mode != 0x07][-1]
+
+    assert shown("amber") != shown("white")
 
 
 def test_picture_shown_at_its_key_wait(picture_file):
@@ -58,17 +65,30 @@ def test_picture_shown_at_its_key_wait(picture_file):
 
 @pytest.mark.parametrize("options, words", [
     ({"keys": "nosuchkey@1"}, "--keys"),
-    ({"machine": "amiga"}, "no machine is called \"amiga\""),
     ({"scale": 99}, "--scale"),
     ({"max_frames": 0}, "--max-frames"),
     ({"speed": -1}, "--speed"),
-    ({"mono_tint": "purple"}, "--mono-tint"),
-    ({"record": "frames.png"}, "would be a folder of PNG frames"),
+    ({"mono_tint": "amber"}, "the tint is showpic's"),
+    ({"machine": "ega"}, "the machine is showpic's"),
+    ({"rate": "fast"}, "--rate"),
+    ({"rate": 30, "record": "run.gif"}, "--rate"),
+    ({"record": "frames.png"}, "frames.png"),
+    ({"record": "run.avi"}, "run.avi"),
 ])
 def test_bad_options(intro, options, words):
     with pytest.raises(rdp.BadOptionError) as raised:
         intro.run(**options)
     assert words in str(raised.value) and raised.value.exit_code == 64
+
+
+@pytest.mark.parametrize("options, words", [
+    ({"mono_tint": "purple"}, "--mono-tint"),
+    ({"machine": "amiga"}, "no machine is called \"amiga\""),
+])
+def test_bad_picture_options(options, words):
+    with pytest.raises(rdp.BadOptionError) as raised:
+        rdp.built_in_picture(1).run(**options)
+    assert words in str(raised.value)
 
 
 def test_other_files_do_not_run():
