@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/intro/intro_builder.hpp"
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
@@ -22,7 +23,7 @@ host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
                               std::span<const uint8_t> module, const IntroPalette& palette);
 
 // Sets the glyph sheet from the folder's font; after ReadPicture, whose palette it uses.
-host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
                           SettingsFile& settings, formats::IntroBuilder& builder,
                           std::vector<std::string>& warnings);
 

@@ -12,6 +12,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_builder.hpp"
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "platform/video/frame.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -30,7 +31,7 @@ host::Step<void> WritePicturePng(FolderWriter& writer, const std::string& name,
                                  const formats::ModuleView& image, const IntroPalette& palette);
 
 // Sets picturePalette and picturePixels from the folder.
-host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
                              SettingsFile& settings, formats::IntroBuilder& builder,
                              std::vector<std::string>& warnings);
 
