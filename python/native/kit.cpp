@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "host/exit_codes.hpp"
+#include "host/record/output_file.hpp"
 #include "python/native/bindings.hpp"
 #include "python/native/loaded_file.hpp"
 #include "python/native/stop_error.hpp"
@@ -34,7 +35,8 @@ std::vector<std::string> Unpack(const std::shared_ptr<const LoadedFile>& file,
                   : tools::kit::UnpackShowpic(file->file, folder, options));
 }
 
-py::tuple Pack(const std::string& folder, bool allow_broken) {
+// `out`, when not empty, gets the file whole or not at all, as picture-tool pack writes it.
+py::tuple Pack(const std::string& folder, bool allow_broken, const std::string& out) {
   host::Step<tools::kit::PackedFile> packed;
   {
     py::gil_scoped_release unlocked;
@@ -50,6 +52,13 @@ py::tuple Pack(const std::string& folder, bool allow_broken) {
                           .value());
     packed = picture ? tools::kit::PackShowpic(folder, {allow_broken})
                      : tools::kit::PackIntro(folder, {allow_broken});
+    if (packed && !out.empty()) {
+      host::OutputFile file;
+      auto done = file.Open(out);
+      if (done) done = file.Write(packed->bytes);
+      if (done) done = file.Commit();
+      if (!done) throw StopError({host::exit_code::kCannotWrite, done.error().message});
+    }
   }
   auto result = Take(std::move(packed));
   return py::make_tuple(
@@ -61,7 +70,7 @@ py::tuple Pack(const std::string& folder, bool allow_broken) {
 
 void BindKit(py::module_& m) {
   m.def("unpack", &Unpack, py::arg("file"), py::arg("folder"), py::arg("replace"));
-  m.def("pack", &Pack, py::arg("folder"), py::arg("allow_broken"));
+  m.def("pack", &Pack, py::arg("folder"), py::arg("allow_broken"), py::arg("out"));
 }
 
 }  // namespace python_module

@@ -281,20 +281,13 @@ class Packed(tuple):
 def pack(folder: str | os.PathLike[str], *, allow_broken: bool = False,
          out: str | os.PathLike[str] | None = None) -> Packed:
     """Puts a folder that unpack() wrote (or one edited since) back together into a file
-    (as ``picture-tool pack``); written to ``out`` too when given. ``allow_broken`` packs a
+    (as ``picture-tool pack``); written to ``out`` too when given, whole or not at all
+    (through a temporary file renamed into place). ``allow_broken`` packs a
     file that breaks the player's limits, with warnings, instead of refusing it."""
-    data, warnings = _native.pack(os.fspath(folder), allow_broken)
-    if out is not None:
-        try:
-            with builtins_open(out, "wb") as stream:
-                stream.write(data)
-        except OSError as error:
-            raise OutputFailedError(f"{os.fspath(out)}: cannot write: {error.strerror}",
-                                    73) from error
+    data, warnings = _native.pack(os.fspath(folder), allow_broken,
+                                  "" if out is None else os.fspath(out))
     return Packed(data, warnings)
 
-
-from builtins import open as builtins_open  # noqa: E402  (open() above shadows it)
 
 for _class in (ProgramFile, Picture, Frame, RunResult, FrameStream):
     _class.__module__ = __name__  # help() names them where they are used from
