@@ -15,6 +15,7 @@
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
@@ -119,6 +120,8 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
 // --extract: the picture at its own size, decoded without running the viewer, a line at a
 // time straight into the PNG.
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
+  if (auto refused = host::RefuseUnloadable(input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::PictureExtract::Open(exe->load_module);
@@ -161,6 +164,9 @@ host::Step<int> Show(const CommandLine& line) {
   if (!input) return tl::unexpected(input.error());
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
     return tl::unexpected(refused.error());
+  for (const std::string& output : {line.extract, line.screenshot, line.options.record})
+    if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
+      return tl::unexpected(same.error());
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
