@@ -14,6 +14,7 @@ build_packages=(
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc libx86emu-dev
+  python3-dev python3-pybind11
 )
 # The web player's compiler.
 web_packages=(emscripten node-acorn)
@@ -25,6 +26,7 @@ test_packages=(
   dosbox python3-numpy python3-pil
   fonts-dejavu-core fonts-urw-base35 chromium
   dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
+  python3-pil python3-pytest python3-numpy python3-pip
 )
 
 install_packages() { # install_packages PACKAGE...

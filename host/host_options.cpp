@@ -136,6 +136,17 @@ void AddMonoTintOption(CLI::App& app, HostOptions& o) {
       ->check(CLI::IsMember(names));
 }
 
+void RefuseMonoTintOption(CLI::App& app, HostOptions& o) {
+  app.add_option("--mono-tint", o.mono_tint)
+      ->check(CLI::Validator(
+          [](const std::string&) {
+            return std::string(
+                "an intro plays on a colour VGA; the tint is showpic's, for its monochrome "
+                "machines");
+          },
+          "TINT"));
+}
+
 std::string MonoTintNames() {
   std::string names;
   for (std::size_t i = 0; i < pc::kMonoTints.size(); ++i) {

@@ -3,7 +3,8 @@
 # `cmake --install` into a scratch prefix, the programs run from there (the window module
 # found beside them when a display is there), the manual pages rendered without warnings;
 # then `cpack -G DEB`, lintian without errors, the package's files unpacked and run the
-# same way, and its Depends resolvable by apt (a simulated install).
+# same way, and its Depends resolvable by apt (a simulated install). The Python module is
+# imported from each, and from what `pip install --no-build-isolation .` installs.
 #
 #   scripts/check-package.sh BUILD
 set -euo pipefail
@@ -26,12 +27,29 @@ check_tree() {
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || fail "$what: $(basename "$page"): $warnings"
   done
+  check_python "$root/usr/lib/python3/dist-packages" "$what"
   if [[ -n "${DISPLAY:-}" ]]; then
     # 75: stopped after its refreshes, so the window opened; 69 would mean no module.
     local status=0
     "$root/usr/bin/intro" --max-frames 3 --no-hold >/dev/null 2>&1 || status=$?
     [[ $status -eq 75 ]] || fail "$what: a window run from the tree exited $status"
   fi
+}
+
+# The Python module from SITE (a dist-packages folder): its picture, a short video (the video
+# module found through the package), and the Pillow plugin.
+check_python() {
+  local site=$1 what=$2
+  [[ -f "$site/retro_display_players/__init__.py" ]] || fail "$what: no Python module"
+  (cd "$scratch" && PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys
+import retro_display_players as rdp, retro_display_players.pillow
+from PIL import Image
+assert rdp.__file__.startswith(sys.argv[1]), rdp.__file__
+rdp.built_in_picture().picture().save_png("python.png")
+assert Image.open("python.png").size == (320, 200)
+rdp.built_in_intro().run(max_frames=10, record="python.mkv")
+' "$site") || fail "$what: the Python module"
 }
 
 cmake --install "$build" --prefix "$scratch/tree/usr" >/dev/null
@@ -47,4 +65,10 @@ check_tree "$scratch/unpacked" "package"
 if command -v apt-get >/dev/null; then
   apt-get install -s -q "$deb" >"$scratch/apt.log" 2>&1 || fail "apt cannot install it: $(tail -n 3 "$scratch/apt.log")"
 fi
+# From a checkout, as pip installs it (the build folder's module, brought up to date).
+(cd "$(dirname "$0")/.." && PIP_NO_INPUT=1 /usr/bin/python3 -m pip install -q --no-build-isolation \
+  --no-deps --no-cache-dir --root-user-action=ignore --target "$scratch/pip" \
+  --config-settings "build-dir=$build" . >"$scratch/pip.log" 2>&1) ||
+  fail "pip install: $(tail -n 3 "$scratch/pip.log")"
+check_python "$scratch/pip" "pip install"
 echo "check-package: $(basename "$deb") installs and runs"

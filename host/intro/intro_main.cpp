@@ -14,6 +14,7 @@
 #include "formats/intro/image_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/intro/intro_info.hpp"
@@ -31,8 +32,7 @@
 namespace {
 
 constexpr const char* kProgram = host::kIntroProgram;
-// Without --keys, a headless run gets Esc after 30 seconds of refreshes.
-constexpr uint64_t kHeadlessEscRefresh = 2103;
+using host::kHeadlessEscRefresh;
 
 struct CommandLine {
   host::HostOptions options;
@@ -43,16 +43,7 @@ struct CommandLine {
 
 void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/true);
-  // An intro plays on a colour VGA; a tint asked for here would change nothing, so it is
-  // refused rather than ignored (the help leaves it out).
-  app.add_option("--mono-tint", line.options.mono_tint)
-      ->check(CLI::Validator(
-          [](const std::string&) {
-            return std::string(
-                "an intro plays on a colour VGA; the tint is showpic's, for its monochrome "
-                "machines");
-          },
-          "TINT"));
+  host::RefuseMonoTintOption(app, line.options);
   app.add_flag("--strict", line.strict,
                "Refuse a file whose data break the format's limits (exit 65)");
   app.add_flag("--info", line.info,

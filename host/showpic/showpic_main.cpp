@@ -10,6 +10,7 @@
 #include "formats/showpic/demo_picture.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/process.hpp"
@@ -29,9 +30,8 @@
 namespace {
 
 constexpr const char* kProgram = host::kShowpicProgram;
-constexpr std::size_t kMaxTail = 126;
-// Headless without --keys: how long the picture shows before the viewer gets its Enter.
-constexpr std::chrono::seconds kHeadlessPictureHold{3};
+constexpr std::size_t kMaxTail = host::kMaxCommandTail;
+using host::kHeadlessPictureHold;
 
 struct CommandLine {
   host::HostOptions options;
