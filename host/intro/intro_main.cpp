@@ -58,7 +58,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "Usage: intro [OPTIONS] [FILE]\n"
         "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
         "its picture, scroller and effects, then its end screen. A window unless\n"
-        "--headless; Esc, keypad minus or keypad plus ends the intro.\n\n"
+        "--headless; Esc, keypad minus or keypad plus ends the intro.\n"
+        "The manual: man 1vga intro (a plain \"man intro\" is the system's own page).\n\n"
         "Examples:\n"
         "  intro DEMO.EXE\n"
         "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
@@ -74,7 +75,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
         "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
         "  (default: the file's own effects)\n\n" +
-        host::ExitStatusHelp("0 done") + "Manual: man 1vga intro\n");
+        host::ExitStatusHelp("0 done"));
   });
 }
 
