@@ -24,6 +24,7 @@ test_packages=(
   console-data netpbm ansilove xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
   fonts-dejavu-core fonts-urw-base35 chromium
   dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
+  xdg-utils libfile-mimeinfo-perl
 )
 
 install_packages() { # install_packages PACKAGE...

@@ -81,8 +81,12 @@ host::Step<int> ToPcx(const CommandLine& line) {
   // Read as the programs read theirs: no further than the largest program that loads.
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, /*strict=*/false);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
+  if (*kind_warning)
+    return host::StopAt(host::exit_code::kBadData, input->label,
+                        std::string(formats::kNeitherKindMessage) + "; to-pcx takes a picture");
   bool ended_early = false;
   const auto pcx = formats::ShowpicToPcx(input->bytes, &ended_early);
   if (!pcx) return host::StopAt(host::exit_code::kBadData, input->label, pcx.error());

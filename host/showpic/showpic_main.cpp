@@ -32,7 +32,7 @@ constexpr std::chrono::seconds kHeadlessPictureHold{3};
 struct CommandLine {
   host::HostOptions options;
   std::string machine_name = "vga", tail_option, screenshot, extract;
-  bool info = false;
+  bool info = false, strict = false;
   int built_in_depth = 8;
   std::string file;
   std::vector<std::string> words;  // after FILE: the picture's own command line
@@ -50,6 +50,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--machine", line.machine_name, "The emulated machine: " + MachineNames());
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
+  app.add_flag("--strict", line.strict,
+               "Refuse a DOS program that is not a self-displaying picture (exit 65)");
   app.add_option("--screenshot", line.screenshot,
                  "Save the display as a PNG when the viewer waits for its key");
   app.add_option("--extract", line.extract,
@@ -78,6 +80,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
         "  --info              print the picture header's fields, then exit\n"
+        "  --strict            refuse a DOS program that is no picture (exit 65)\n"
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
@@ -154,8 +157,10 @@ host::Step<int> Show(const CommandLine& line) {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });
   if (!input) return tl::unexpected(input.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, line.strict);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
+  if (*kind_warning) host::PrintLine(kProgram, input->label + ": " + **kind_warning);
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);

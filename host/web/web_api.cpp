@@ -146,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* wp_output_text() {
 EMSCRIPTEN_KEEPALIVE int wp_program_of(const uint8_t* bytes, int size) {
   const auto exe = pc::ParseMzExecutable({bytes, static_cast<std::size_t>(size)});
   if (!exe) return -1;
-  switch (formats::GuessProgramKind(*exe)) {
+  switch (formats::IdentifyProgram(*exe).kind) {
     case formats::ProgramKind::kIntro:
       return 0;
     case formats::ProgramKind::kShowpic:
