@@ -269,7 +269,14 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
 
   if (auto done = ReadEndScreen(folder, *files, settings, builder, packed.warnings); !done)
     return tl::unexpected(done.error());
-  if (auto done = ReadPicture(folder, *files, settings, builder, packed.warnings); !done)
+  auto font_paint = PeekFontPaint(folder, *files, settings);
+  if (!font_paint) return tl::unexpected(font_paint.error());
+  PaletteNeeds needs;
+  needs.script = &*script;
+  needs.script_label = files->script;
+  needs.glyphs = {font_paint->sheet, font_paint->outline};
+  needs.glyph_palette = font_paint->palette;
+  if (auto done = ReadPicture(folder, *files, settings, builder, needs, packed.warnings); !done)
     return tl::unexpected(done.error());
   if (auto done = ReadFont(folder, *files, settings, builder, packed.warnings); !done)
     return tl::unexpected(done.error());
