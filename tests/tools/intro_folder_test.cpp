@@ -178,7 +178,11 @@ TEST_F(IntroFolder, BrokenLimitsNameTheSettingOrTheScriptLine) {
                              "--allow-broken writes it all the same");
   auto anyway = tools::kit::PackIntro(folder_, {.allow_broken = true});
   ASSERT_TRUE(anyway);
-  ASSERT_EQ(anyway->warnings.size(), 1u);
+  // One warning for the limit (the builder's blank sheet draws no ".", which gets its own).
+  EXPECT_EQ(std::ranges::count_if(
+                anyway->warnings,
+                [](const std::string& w) { return w.find("scrollRows") != std::string::npos; }),
+            1);
 
   Replace("intro.toml", "scrollRows = 60", "scrollRows = 17");
   Replace("script.txt", ".{1A}", ".\n\n  {SpeedDown}{SpeedDown}{1A}");
@@ -462,6 +466,51 @@ TEST_F(OwnPicture, ASettingChoosesTheEntriesToKeep) {
   ASSERT_EQ(packed.warnings.size(), 1u);
   EXPECT_NE(packed.warnings[0].find("kept 0-2: [picture] keep 0-2"), std::string::npos)
       << packed.warnings[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Characters the glyph sheet draws nothing for get one warning each, at their first place,
+// with a look-alike where there is one; a space, a character the sheet draws, and a byte
+// written in braces do not.
+TEST(MissingGlyphs, EachCharacterWithoutAGlyphIsNamedOnce) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "mine";
+  ASSERT_TRUE(tools::kit::UnpackIntro(
+      {"demo.exe", "demo.exe", formats::BuildDemoIntro(&pc::TextFont::BuiltIn())}, folder, {}));
+  std::ofstream(folder / "script.txt", std::ios::binary) << "xxäöü é\nñ ä {84}yy€{Restart}";
+  auto refused = tools::kit::PackIntro(folder, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().line.find("line 2, column 11: \"€\" has no code page 437 byte; write "
+                                      "\"EUR\" instead, or the byte of a glyph of your sheet in "
+                                      "braces ({80} to {FE})"),
+            std::string::npos)
+      << refused.error().line;
+
+  std::ofstream(folder / "script.txt", std::ios::binary) << "xxäöü é\nñ ä {84}yy AB{Restart}";
+  auto packed = tools::kit::PackIntro(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  const std::string script = (folder / "script.txt").string();
+  const std::vector<std::string> expected = {
+      "warning: " + script +
+          " line 1, column 3: \"ä\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"a\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 4: \"ö\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"o\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 5: \"ü\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"u\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 7: \"é\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"e\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 2, column 1: \"ñ\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"n\" instead, or draw it into the font",
+  };
+  EXPECT_EQ(packed->warnings, expected);
 }
 
 }  // namespace

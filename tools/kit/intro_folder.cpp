@@ -15,6 +15,7 @@
 #include "tools/kit/intro_files.hpp"
 #include "tools/kit/intro_font.hpp"
 #include "tools/kit/intro_picture.hpp"
+#include "tools/kit/missing_glyphs.hpp"
 #include "tools/kit/png_file.hpp"
 #include "tools/kit/settings_layout.hpp"
 
@@ -280,6 +281,10 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
     return tl::unexpected(done.error());
   if (auto done = ReadFont(folder, *files, settings, builder, packed.warnings); !done)
     return tl::unexpected(done.error());
+  for (std::string& warning :
+       MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
+                            *script_text, *script, (folder / files->script).string()))
+    packed.warnings.push_back(std::move(warning));
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
   std::vector<std::string> problems;
