@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
         "  (picture-tool COMMAND --help for its options; --version)\n\n"
         "Examples:\n"
         "  picture-tool convert --out pngs/ archive/*.EXE\n"
-        "  picture-tool new mine && nano mine/script.txt && picture-tool pack mine MINE.EXE\n"
+        "  picture-tool new mine && picture-tool pack mine MINE.EXE  (edit mine/ between)\n"
         "  picture-tool unpack DEMO.EXE demo/ && picture-tool pack demo/ NEW.EXE\n\n" +
         exit_status);
   });
