@@ -72,7 +72,7 @@ std::optional<int> Session::OpenOutputs() {
     }
   } catch (const OutputError& e) {
     PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   progress_ = std::make_unique<ProgressLine>(setup_.program_name);
   return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<int> Session::WriteScreenshot() {
           WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
       !written) {
     PrintLine(setup_.program_name, written.error().message);
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.screenshot);
   }
   return std::nullopt;
 }
@@ -235,7 +235,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
   } catch (const OutputError& e) {
     if (progress_) progress_->Erase();
     PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   if (progress_) progress_->Erase();
 
@@ -251,7 +251,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     }
   } catch (const OutputError& e) {
     PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   // A run that could not show its display leaves no screenshot of it either.
   if (code != exit_code::kNoDisplay)

@@ -137,7 +137,7 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   }
   if (written) written = png.Commit();
   if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+    return tl::unexpected(host::Stop{host::WriteFailureCode(target), written.error().message});
   // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
   if (!result.note.empty())
     return host::StopAt(host::exit_code::kBadData, input.label,
