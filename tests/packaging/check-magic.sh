@@ -16,8 +16,8 @@ done <<EOF_CASES
 intro-demo.exe $intro
 intro-standard.exe $intro
 picture-demo-8.exe DOS self-displaying picture (showpic), 320x200, depth 8
-picture-demo-4.exe DOS self-displaying picture (showpic), 320x200, depth 4
-picture-demo-1.exe DOS self-displaying picture (showpic), 320x200, depth 1
+picture-demo-4.exe DOS self-displaying picture (showpic), 640x480, depth 4
+picture-demo-1.exe DOS self-displaying picture (showpic), 720x480, depth 1
 picture-long-header.exe DOS self-displaying picture (showpic), 100x37, depth 2
 picture-odd-header.exe DOS self-displaying picture (showpic), 64x40, depth 8
 intro-5-relocations.exe $intro
