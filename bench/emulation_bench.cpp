@@ -1,4 +1,6 @@
-// Headless emulation of the built-in intro, nobody recording: refreshes per second.
+// Headless emulation of the built-in intro, nobody recording: refreshes per second. The
+// intro as it ships, its title and scroller drawn with the built-in console font; beside it,
+// labelled, the same intro built without a font, whose scroller has no glyphs to draw.
 
 #include <benchmark/benchmark.h>
 
@@ -6,6 +8,7 @@
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
 #include "platform/pc.hpp"
+#include "platform/video/text_font.hpp"
 
 namespace {
 
@@ -17,8 +20,8 @@ struct StopAfter : pc::HostSeam {
   }
 };
 
-void BM_HeadlessIntro(benchmark::State& state) {
-  const auto file = formats::BuildDemoIntro(nullptr);
+void RunHeadless(benchmark::State& state, const pc::TextFont* font) {
+  const auto file = formats::BuildDemoIntro(font);
   const auto refreshes = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
     StopAfter seam(refreshes);
@@ -32,9 +35,19 @@ void BM_HeadlessIntro(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * refreshes));
-  state.SetLabel("items = refreshes");
+}
+
+void BM_HeadlessIntro(benchmark::State& state) {
+  RunHeadless(state, &pc::TextFont::BuiltIn());
+  state.SetLabel("items = refreshes; the intro as it ships");
 }
 BENCHMARK(BM_HeadlessIntro)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessIntroWithoutFont(benchmark::State& state) {
+  RunHeadless(state, nullptr);
+  state.SetLabel("items = refreshes; built without a font: no glyphs scroll");
+}
+BENCHMARK(BM_HeadlessIntroWithoutFont)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

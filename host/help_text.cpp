@@ -82,8 +82,7 @@ std::string DisplayHelp(bool with_end_screen) {
   std::string text =
       "Display:\n"
       "  --speed F           divide every emulated cost by F (default 1)\n"
-      "  --vsync             present frames in step with the display\n"
-      "  --mono-tint TINT    white, amber, green or paperwhite phosphor (default white)\n";
+      "  --vsync             present frames in step with the display\n";
   if (with_end_screen)
     text +=
         "  --no-hold           close the window when the program ends\n"

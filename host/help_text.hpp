@@ -14,7 +14,7 @@ namespace host {
 std::string RecordingHelp(std::string_view headless_default_key);
 // --keys with every key name, and the keys of the window.
 std::string KeysHelp();
-// --speed, --vsync, --mono-tint; --no-hold and --end-screen where the program leaves an
+// --speed, --vsync; --no-hold and --end-screen where the program leaves an
 // end screen.
 std::string DisplayHelp(bool with_end_screen);
 // The exit codes of the host, after the program's own.

@@ -9,20 +9,16 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "platform/video/mono_tint.hpp"
 
 namespace host {
 
 namespace {
 
-// --record's target: a folder for PNG frames, FILE.gif, or - (a GIF on standard output). A
-// name ending in .png is taken for a mistake rather than made into a folder of that name.
-std::string CheckRecordTarget(const std::string& target) {
-  if (HasExtension(target, ".png"))
-    return target +
-           " would be a folder of PNG frames, one a refresh; give a folder, or FILE.gif, "
-           "FILE.webp, FILE.mp4, FILE.webm or FILE.mkv, or use --screenshot for one picture";
-  return {};
-}
+// How each program saves one picture, for a --record target that names a PNG file.
+constexpr std::string_view kIntroOnePicture =
+    "for one picture, the frame of that refresh in the folder (DIR/000300.png is refresh 300)";
+constexpr std::string_view kShowpicOnePicture = "use --screenshot for one picture";
 
 }  // namespace
 
@@ -48,7 +44,12 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                  "Record every refresh: DIR gets one PNG per refresh; FILE.gif (or - for "
                  "standard output) or FILE.webp an animation; FILE.mp4, FILE.webm or FILE.mkv "
                  "(lossless) a video")
-      ->check(CLI::Validator(CheckRecordTarget, "DIR|FILE"));
+      ->check(CLI::Validator(
+          [with_end_screen](const std::string& target) {
+            return CheckFramesFolderName(target,
+                                         with_end_screen ? kIntroOnePicture : kShowpicOnePicture);
+          },
+          "DIR|FILE"));
   app.add_option(
       "--keys", o.keys,
       "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "
@@ -74,16 +75,28 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
   app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
       ->check(CLI::Range(0.001, 1000000.0));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
-  app.add_option(
-         "--mono-tint", o.mono_tint,
-         "Phosphor of monochrome text and Hercules graphics: white, amber, green, paperwhite")
-      ->check(CLI::IsMember({"white", "amber", "green", "paperwhite"}));
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
     app.add_option("--end-screen", o.end_screen,
                    "Draw the end screen on the terminal: auto (when it is one), ansi, none")
         ->check(CLI::IsMember({"auto", "ansi", "none"}));
   }
+}
+
+void AddMonoTintOption(CLI::App& app, HostOptions& o) {
+  std::vector<std::string> names;
+  for (const auto& tint : pc::kMonoTints) names.emplace_back(tint.name);
+  app.add_option("--mono-tint", o.mono_tint, "Phosphor of a monochrome monitor: " + MonoTintNames())
+      ->check(CLI::IsMember(names));
+}
+
+std::string MonoTintNames() {
+  std::string names;
+  for (std::size_t i = 0; i < pc::kMonoTints.size(); ++i) {
+    if (i > 0) names += i + 1 == pc::kMonoTints.size() ? " or " : ", ";
+    names += pc::kMonoTints[i].name;
+  }
+  return names;
 }
 
 }  // namespace host

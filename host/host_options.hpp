@@ -31,6 +31,10 @@ struct HostOptions {
 // Adds the shared options to `app`; `--no-hold` and `--end-screen` only where the program
 // leaves an end screen.
 void AddHostOptions(CLI::App& app, HostOptions& options, bool with_end_screen);
+// --mono-tint, for a program that runs on machines with a monochrome monitor.
+void AddMonoTintOption(CLI::App& app, HostOptions& options);
+// "white, amber, green or paperwhite".
+std::string MonoTintNames();
 
 // Parses the command line. Nullopt to go on; otherwise the exit code, after --help or
 // --version printed their text, or after one line about a bad option.

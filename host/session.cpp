@@ -190,6 +190,10 @@ void Session::OnWaitForKey(pc::PcAccess pc) {
     screenshot_frame_.emplace();
     display_.Render(pc.video(), pc.refreshes_taken(), *screenshot_frame_);
   }
+  if (setup_.end_recording_on_key_wait && recorder_) {
+    if (!key_wait_frame_) key_wait_frame_.emplace();
+    display_.Render(pc.video(), pc.refreshes_taken(), *key_wait_frame_);
+  }
   if (setup_.enter_after_waiting && !enter_due_ns_ && !enter_release_refresh_)
     enter_due_ns_ = pc.now_ns() + setup_.enter_after_waiting->count();
 }
@@ -245,6 +249,11 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     if (recorder_) {
       if (stopped) {
         recorder_->FinishStopped();
+      } else if (key_wait_frame_ && standard_output_.empty() &&
+                 setup_.options.record_format() != RecordFormat::kPngFrames) {
+        key_wait_frame_->refresh_index = frame_.refresh_index;
+        key_wait_frame_->time_ns = frame_.time_ns;
+        recorder_->Finish(*key_wait_frame_);
       } else {
         recorder_->Finish(frame_);
       }
@@ -274,7 +283,7 @@ void Session::HoldEndScreen(pc::Pc& pc) {
   // or cursor phase of a text mode; a graphics mode never changes, so only a signal check
   // wakes it, twice a second).
   uint64_t index = pc.refreshes_taken();
-  const int64_t period_ns = pc.video().mode().refresh_period_ns;
+  const int64_t period_ns = pc.video().refresh_period_ns();
   const uint64_t graphics_step = 500'000'000 / static_cast<uint64_t>(period_ns) + 1;
   auto next = std::chrono::steady_clock::now();
   while (PendingStopSignal() == 0) {

@@ -41,6 +41,11 @@ struct SessionSetup {
   // PNG of the display when the program first waits for a key, written when the run ends
   // (not when no window could be opened).
   std::string screenshot;
+  // A timed recording (GIF, WebP, video: not PNG frames, which end on the display the
+  // program left) holds the display as the program last waited for a key (the picture a
+  // viewer showed) as its final frame, not the screen it leaves behind, unless it printed
+  // text.
+  bool end_recording_on_key_wait = false;
 };
 
 class Session : public pc::HostSeam {
@@ -101,6 +106,7 @@ class Session : public pc::HostSeam {
   std::string standard_output_;
   bool program_exited_ = false;
   std::optional<pc::Frame> screenshot_frame_;
+  std::optional<pc::Frame> key_wait_frame_;  // see end_recording_on_key_wait
   std::optional<int64_t> enter_due_ns_;
   std::optional<uint64_t> enter_release_refresh_;
   std::chrono::steady_clock::time_point wall_origin_;

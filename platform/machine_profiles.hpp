@@ -6,6 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/video/mono_tint.hpp"
+#include "platform/video/video_modes.hpp"
+
 namespace pc {
 
 enum class RetraceStatus : uint8_t { kClear, kNeverSet, kHerculesToggles };
@@ -18,17 +21,28 @@ struct MachineProfile {
   uint8_t start_mode;
   RetraceStatus port_3ba_bit7;
   bool ega_colours;  // palette registers show rgbRGB directly (no DAC)
+  RefreshTiming refresh_timing;
+  Monitor monitor;
 };
 
+// clang-format off
 inline constexpr std::array kMachineProfiles = {
-    MachineProfile{"vga", true, true, {0xFF, 0xE0, 0x0F}, 0x03, RetraceStatus::kClear, false},
-    MachineProfile{
-        "vga-mono", true, true, {0xFF, 0xE0, 0x0F}, 0x07, RetraceStatus::kNeverSet, false},
-    MachineProfile{"ega", true, false, {}, 0x03, RetraceStatus::kClear, true},
-    MachineProfile{"ega-mono", true, false, {}, 0x07, RetraceStatus::kNeverSet, true},
-    MachineProfile{"cga", false, false, {}, 0x03, RetraceStatus::kClear, false},
-    MachineProfile{"hercules", false, false, {}, 0x07, RetraceStatus::kHerculesToggles, false},
+    //             name        ROM    1B00h  static table        start  3BAh bit 7
+    //             EGA colours  refresh                 monitor
+    MachineProfile{"vga",      true,  true,  {0xFF, 0xE0, 0x0F}, 0x03, RetraceStatus::kClear,
+                   false,       RefreshTiming::kVga,      Monitor::kColour},
+    MachineProfile{"vga-mono", true,  true,  {0xFF, 0xE0, 0x0F}, 0x07, RetraceStatus::kNeverSet,
+                   false,       RefreshTiming::kVga,      Monitor::kAnalogMono},
+    MachineProfile{"ega",      true,  false, {},                 0x03, RetraceStatus::kClear,
+                   true,        RefreshTiming::kEgaOrCga, Monitor::kColour},
+    MachineProfile{"ega-mono", true,  false, {},                 0x07, RetraceStatus::kNeverSet,
+                   true,        RefreshTiming::kEgaOrCga, Monitor::kTtlMono},
+    MachineProfile{"cga",      false, false, {},                 0x03, RetraceStatus::kClear,
+                   false,       RefreshTiming::kEgaOrCga, Monitor::kColour},
+    MachineProfile{"hercules", false, false, {},                 0x07, RetraceStatus::kHerculesToggles,
+                   false,       RefreshTiming::kHercules, Monitor::kTtlMono},
 };
+// clang-format on
 
 constexpr const MachineProfile& DefaultMachine() {
   return kMachineProfiles[0];

@@ -26,6 +26,8 @@ void PcAccess::PressScanCode(uint8_t code) const {
 Pc::Pc(Config config, HostSeam& host)
     : config_(std::move(config)), costs_(ScaledCosts(config_.speed)), host_(host) {
   video_.SetEgaColours(config_.machine->ega_colours);
+  video_.SetRefreshTiming(config_.machine->refresh_timing);
+  video_.SetMonitor(config_.machine->monitor);
   video_.SetMonoTint(config_.mono_tint);
   memory_.AttachVideo(&video_);
   Boot();
@@ -56,7 +58,7 @@ void Pc::Boot() {
   memory_.Write8(bda::At(bda::kTextRowsMinusOne), 24);
   memory_.Write16(bda::At(bda::kCrtcPort),
                   config_.machine->start_mode == 0x07 ? ports::kMonoCrtcIndex : ports::kCrtcIndex);
-  next_retrace_ns_ = video_.mode().refresh_period_ns;
+  next_retrace_ns_ = video_.refresh_period_ns();
   ShowPrompt();
 }
 
@@ -70,7 +72,7 @@ void Pc::AdvanceTo(int64_t target_ns) {
     now_ns_ = last_retrace_ns_ = next_retrace_ns_;
     // The period of the mode in force now governs the next retrace; a mode set therefore
     // changes the rate from the retrace after the next one it would have had.
-    next_retrace_ns_ += video_.mode().refresh_period_ns;
+    next_retrace_ns_ += video_.refresh_period_ns();
     const uint64_t index = refreshes_taken_++;
     host_.OnRetrace(PcAccess(*this), index);
   }

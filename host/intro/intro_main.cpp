@@ -41,6 +41,16 @@ struct CommandLine {
 
 void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/true);
+  // An intro plays on a colour VGA; a tint asked for here would change nothing, so it is
+  // refused rather than ignored (the help leaves it out).
+  app.add_option("--mono-tint", line.options.mono_tint)
+      ->check(CLI::Validator(
+          [](const std::string&) {
+            return std::string(
+                "an intro plays on a colour VGA; the tint is showpic's, for its monochrome "
+                "machines");
+          },
+          "TINT"));
   app.add_flag("--strict", line.strict,
                "Refuse a file whose data break the format's limits, or that is no intro (exit 65)");
   app.add_flag("--info", line.info,

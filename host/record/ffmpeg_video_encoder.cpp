@@ -264,6 +264,10 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
                                static_cast<int>(settings_.rate.numerator)};
   codec.framerate = AVRational{static_cast<int>(settings_.rate.numerator),
                                static_cast<int>(settings_.rate.denominator)};
+  // Every canvas shows a 4:3 monitor: a native one (720x400 at whole factors) has pixels
+  // narrower than tall, which players learn from the sample aspect ratio.
+  av_reduce(&codec.sample_aspect_ratio.num, &codec.sample_aspect_ratio.den,
+            int64_t{4} * settings_.height, int64_t{3} * settings_.width, 1 << 16);
   codec.thread_count = kEncoderThreads;
   codec.flags |= AV_CODEC_FLAG_BITEXACT;
   if (settings_.codec == VideoCodec::kFfv1) {
@@ -285,6 +289,7 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
   if (const int code = avcodec_parameters_from_context(stream_->codecpar, &codec); code < 0)
     return Fail(error, "cannot describe the stream", code);
   stream_->time_base = codec.time_base;
+  stream_->sample_aspect_ratio = codec.sample_aspect_ratio;
   stream_->avg_frame_rate = codec.framerate;
   stream_->r_frame_rate = codec.framerate;
 

@@ -27,11 +27,9 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 }
 
 RecordFormat RecordFormatFor(const std::string& target) {
-  if (NamesStandardOutput(target) || HasExtension(target, ".gif")) return RecordFormat::kGif;
-  if (HasExtension(target, ".webp")) return RecordFormat::kWebp;
-  if (HasExtension(target, ".mp4")) return RecordFormat::kMp4;
-  if (HasExtension(target, ".webm")) return RecordFormat::kWebm;
-  if (HasExtension(target, ".mkv")) return RecordFormat::kMkv;
+  if (NamesStandardOutput(target)) return RecordFormat::kGif;
+  for (const auto& kind : kRecordFileKinds)
+    if (HasExtension(target, kind.extension)) return kind.format;
   // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
   std::error_code error;
   const auto status = std::filesystem::status(target, error);
@@ -39,6 +37,31 @@ RecordFormat RecordFormatFor(const std::string& target) {
       !std::filesystem::is_regular_file(status))
     return RecordFormat::kGif;
   return RecordFormat::kPngFrames;
+}
+
+std::string RecordFileNames() {
+  std::string names;
+  for (std::size_t i = 0; i < kRecordFileKinds.size(); ++i) {
+    if (i > 0) names += i + 1 == kRecordFileKinds.size() ? " or " : ", ";
+    names += "FILE" + std::string(kRecordFileKinds[i].extension);
+  }
+  return names;
+}
+
+std::string CheckFramesFolderName(const std::string& target, std::string_view one_picture) {
+  if (target.empty() || target.back() == '/' || RecordFormatFor(target) != RecordFormat::kPngFrames)
+    return {};
+  std::error_code error;
+  if (std::filesystem::is_directory(target, error)) return {};
+  const std::string name = std::filesystem::path(target).filename().string();
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
+  const std::string extension = name.substr(dot);
+  if (HasExtension(extension, ".png"))
+    return target + " would be a folder of PNG frames, one a refresh; give a folder, or " +
+           RecordFileNames() + ", or " + std::string(one_picture);
+  return target + ": " + extension + " is not a kind of recording; give a folder (DIR/) for " +
+         "PNG frames, or " + RecordFileNames();
 }
 
 CanvasSize CanvasSizeFor(RecordFormat format, CanvasShape shape, int scale) {

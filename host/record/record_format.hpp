@@ -14,12 +14,34 @@
 // factor that fits, centred on black (mode 13h at 2N, text at N); on a 4:3 canvas every mode
 // fills it, as the monitor showed it.
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace host {
 
 enum class RecordFormat { kPngFrames, kGif, kWebp, kMp4, kWebm, kMkv };
+
+// The file names --record knows, by extension (in any case); any other target is a folder.
+struct RecordFileKind {
+  std::string_view extension;
+  RecordFormat format;
+};
+inline constexpr std::array<RecordFileKind, 5> kRecordFileKinds = {{
+    {".gif", RecordFormat::kGif},
+    {".webp", RecordFormat::kWebp},
+    {".mp4", RecordFormat::kMp4},
+    {".webm", RecordFormat::kWebm},
+    {".mkv", RecordFormat::kMkv},
+}};
+
+// "FILE.gif, FILE.webp, FILE.mp4, FILE.webm or FILE.mkv", for messages.
+std::string RecordFileNames();
+
+// Why `target` cannot be a folder of PNG frames: it ends in an extension that no recording
+// has (out.avi, frames.png), is not a folder already and does not end in "/". Empty where it
+// can; `one_picture` says how the program saves a single picture, for a name ending in .png.
+std::string CheckFramesFolderName(const std::string& target, std::string_view one_picture);
 
 // Whether `name` ends in `extension` (".gif"), in any case.
 bool HasExtension(std::string_view name, std::string_view extension);

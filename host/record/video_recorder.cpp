@@ -55,12 +55,6 @@ const char* ContainerName(VideoCodec codec) {
   return codec == VideoCodec::kH264 ? "an MP4" : codec == VideoCodec::kVp9 ? "a WebM" : "an MKV";
 }
 
-// The mode's own rate; a frame of no known mode is taken as a VGA's.
-pc::RefreshRate RateOf(const pc::Frame& frame) {
-  const pc::VideoModeInfo* mode = pc::FindVideoMode(frame.mode);
-  return mode != nullptr ? mode->refresh_rate : pc::kVgaRefresh;
-}
-
 }  // namespace
 
 VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
@@ -126,7 +120,7 @@ void VideoRecorder::SubmitUntil(int64_t end_tick) {
 
 bool VideoRecorder::Place(const pc::Frame& frame) {
   if (!frame.IsWellFormed()) return false;
-  if (!encoder_) Start(RateOf(frame), frame.time_ns);
+  if (!encoder_) Start(frame.refresh_rate, frame.time_ns);
   const int64_t tick = std::max(TickOf(frame.time_ns), canvas_tick_);
   // The frame on the canvas shows until this one's tick; a frame on the same tick replaces it.
   SubmitUntil(tick);

@@ -48,6 +48,7 @@ std::string MachineNames() {
 void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/false);
   app.add_option("--machine", line.machine_name, "The emulated machine: " + MachineNames());
+  host::AddMonoTintOption(app, line.options);
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
   app.add_flag("--strict", line.strict,
@@ -77,6 +78,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --machine NAME      " +
         MachineNames() +
         " (default vga)\n"
+        "  --mono-tint TINT    phosphor of vga-mono, ega-mono and hercules monitors:\n"
+        "                      " +
+        host::MonoTintNames() +
+        " (default white)\n"
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
         "  --info              print the picture header's fields, then exit\n"
@@ -181,6 +186,7 @@ host::Step<int> Show(const CommandLine& line) {
   if (line.options.headless && !line.options.keys_given())
     setup.enter_after_waiting = kHeadlessPictureHold;
   setup.screenshot = line.screenshot;
+  setup.end_recording_on_key_wait = true;
   host::Session session(setup, glyphs);
   pc::Pc::Config config =
       host::MachineConfig(line.options, host::TypedCommand(*input, kProgram, tail));

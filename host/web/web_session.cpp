@@ -57,7 +57,7 @@ void WebSession::Render(const pc::VideoAdapter& adapter, uint64_t refresh_index,
   shown_state_ = now;
   frame_.refresh_index = refresh_index;
   frame_.time_ns = time_ns;
-  refresh_period_ns_ = adapter.mode().refresh_period_ns;
+  refresh_period_ns_ = adapter.refresh_period_ns();
   changes_with_time_ = pc::DisplayModel::ChangesWithTime(adapter);
 }
 

@@ -11,7 +11,7 @@ right end down page-down insert delete"
 _retro_display_players_machines="vga vga-mono ega ega-mono cga hercules"
 _retro_display_players_tints="white amber green paperwhite"
 _retro_display_players_shared="--help --version --headless --record --keys --max-frames --scale
---aspect --native --speed --vsync --mono-tint"
+--aspect --native --speed --vsync"
 
 # --keys takes NAME@REFRESH,NAME@REFRESH...: the name after the last comma is completed.
 _retro_display_players_complete_keys() {
@@ -37,7 +37,7 @@ _retro_display_players_player() {
   if [[ $program == intro ]]; then
     options+=" --no-hold --end-screen --strict --info --pre-effect --entry-effect --exit-effect"
   else
-    options+=" --machine --tail --info --strict --screenshot --extract --depth"
+    options+=" --machine --mono-tint --tail --info --strict --screenshot --extract --depth"
   fi
   # showpic: the words after FILE are the picture's command line; only its options are offered.
   if [[ $program == showpic ]]; then

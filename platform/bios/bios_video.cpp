@@ -53,8 +53,8 @@ void Pc::LoadDacBlock(uint8_t first_entry, uint16_t count, FarPtr entries) {
   for (uint16_t i = 0; i < count; ++i) {
     Spend(costs_.bios_block_entry_ns);
     const FarPtr p = entries.Plus(3u * i);
-    video_.SetDac(first_entry + i,
-                  {memory_.Read8(p), memory_.Read8(p.Plus(1)), memory_.Read8(p.Plus(2))});
+    video_.SetDacAsTheBios(first_entry + i,
+                           {memory_.Read8(p), memory_.Read8(p.Plus(1)), memory_.Read8(p.Plus(2))});
   }
 }
 
@@ -84,7 +84,7 @@ void Pc::SetPaletteRegister(uint8_t reg, uint8_t value) {
 
 void Pc::SetDacRegister(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
   Spend(costs_.bios_call_ns);  // one entry: the call is all it costs
-  video_.SetDac(entry, {red, green, blue});
+  video_.SetDacAsTheBios(entry, {red, green, blue});
 }
 
 void Pc::SetPelMask(uint8_t mask) {

@@ -63,6 +63,36 @@ void MonoColours(const VideoAdapter& adapter, Frame& frame) {
   TwoColours({}, tint.normal, tint.bright, frame);
 }
 
+// What a monochrome monitor makes of the colours of a colour mode (its own modes, 07h text
+// and Hercules graphics, are drawn in the tint already). The analog monitor of a VGA shows
+// one intensity, the green signal's. The TTL monitor of an EGA takes two signals from the
+// palette value, video (bit 3) and intensity (bit 4): neither is black, video alone the
+// normal intensity, both bright, intensity alone normal. In mode 13h, which such a monitor
+// cannot sync to, the rule reads the pixel value's bits the same way; CGA's 06h, whose one
+// bit the EGA's default palette shows with intensity alone, is normal where it is set.
+void ShowOnMonitor(const VideoAdapter& adapter, ModeKind kind, Frame& frame) {
+  const MonoTintInfo& tint = MonoTintColours(adapter.mono_tint());
+  switch (adapter.monitor()) {
+    case Monitor::kColour:
+      return;
+    case Monitor::kAnalogMono:
+      for (Rgb& colour : frame.colours) colour = TintAt(tint, colour.green);
+      return;
+    case Monitor::kTtlMono:
+      if (kind == ModeKind::kCgaTwoColour) {
+        TwoColours({}, tint.normal, tint.normal, frame);
+        return;
+      }
+      for (int value = 0; value < 256; ++value) {
+        const bool video = (value & 0x08) != 0, intensity = (value & 0x10) != 0;
+        frame.colours[value] = video && intensity   ? tint.bright
+                               : video || intensity ? tint.normal
+                                                    : Rgb{};
+      }
+      return;
+  }
+}
+
 void Blank(Frame& frame) {
   std::fill(frame.pixels.begin(), frame.pixels.end(), kBlack);
   frame.colours.fill({});
@@ -160,6 +190,7 @@ bool WrittenSince(const VideoAdapter& adapter, uint32_t first, uint32_t count, u
 
 void DisplayModel::Render(const VideoAdapter& adapter, uint64_t refresh_index, Frame& frame) const {
   PrepareFrame(adapter.mode(), frame);
+  frame.refresh_rate = adapter.refresh_rate();
   frame.serial = 0;
   frame.changed_lines.clear();
   RenderLines(adapter, refresh_index, {}, frame);
@@ -172,10 +203,12 @@ void DisplayModel::RenderLines(const VideoAdapter& adapter, uint64_t refresh_ind
   switch (mode.kind) {
     case ModeKind::kChunky256:
       RenderChunky256(adapter, lines, frame);
+      ShowOnMonitor(adapter, mode.kind, frame);
       break;
     case ModeKind::kColourText:
       RenderText(adapter, refresh_index, lines, frame);
       PaletteColours(adapter, frame);
+      ShowOnMonitor(adapter, mode.kind, frame);
       break;
     case ModeKind::kMonoText:
       if (!adapter.MonoVideoEnabled()) {
@@ -188,10 +221,12 @@ void DisplayModel::RenderLines(const VideoAdapter& adapter, uint64_t refresh_ind
     case ModeKind::kPlanar16:
       RenderPlanar16(adapter, lines, frame);
       PaletteColours(adapter, frame);
+      ShowOnMonitor(adapter, mode.kind, frame);
       break;
     case ModeKind::kCgaTwoColour:
       DrawOneBitLines(adapter.video_memory(), kCgaLineBytes, lines, frame, CgaLineStart);
       TwoColours({}, {0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}, frame);
+      ShowOnMonitor(adapter, mode.kind, frame);
       break;
     case ModeKind::kHerculesGraphics: {
       if (!adapter.MonoVideoEnabled()) {

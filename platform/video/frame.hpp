@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/video/video_modes.hpp"
+
 namespace pc {
 
 struct Rgb {
@@ -32,8 +34,9 @@ struct Frame {
   int height = 0;      // pixel rows of a native capture
   int scan_lines = 0;  // scan lines in `pixels`; a multiple of height
   uint64_t refresh_index = 0;
-  int64_t time_ns = 0;          // emulated time of the retrace start that took it
-  std::vector<uint8_t> pixels;  // width * scan_lines palette indices
+  int64_t time_ns = 0;                     // emulated time of the retrace start that took it
+  RefreshRate refresh_rate = kVgaRefresh;  // the rate the monitor ran at for this mode
+  std::vector<uint8_t> pixels;             // width * scan_lines palette indices
   std::array<Rgb, 256> colours{};
 
   // Frames updated in place (FrameUpdater) count their updates; `changed_lines` then flags

@@ -12,6 +12,11 @@ namespace pc {
 
 enum class MonoTint : uint8_t { kWhite, kAmber, kGreen, kPaperwhite };
 
+// The monitor a machine's adapter drives: a colour one, the analog monochrome monitor of a
+// VGA (one intensity: the green signal), or the TTL monochrome monitor of an EGA or a
+// Hercules card (two signals: video and intensity).
+enum class Monitor : uint8_t { kColour, kAnalogMono, kTtlMono };
+
 struct MonoTintInfo {
   MonoTint tint;
   std::string_view name;
@@ -31,6 +36,15 @@ constexpr const MonoTintInfo& MonoTintColours(MonoTint tint) {
   for (const auto& info : kMonoTints)
     if (info.tint == tint) return info;
   return kMonoTints[0];
+}
+
+// The tint's colour at `intensity` (0-255) of its bright level, as an analog monochrome
+// monitor shows a level of its one signal.
+constexpr Rgb TintAt(const MonoTintInfo& tint, uint8_t intensity) {
+  auto scale = [intensity](uint8_t level) {
+    return static_cast<uint8_t>((level * intensity + 127) / 255);
+  };
+  return {scale(tint.bright.red), scale(tint.bright.green), scale(tint.bright.blue)};
 }
 
 // Null when no tint has that name (for `--mono-tint NAME`).

@@ -101,6 +101,17 @@ void VideoAdapter::LoadDefaultPalettes() {
   } else {
     dac_ = SixteenColourDac();
   }
+  if (monitor_ == Monitor::kAnalogMono)
+    for (int i = 0; i < 256; ++i) SetDacAsTheBios(i, dac_[static_cast<uint8_t>(i)]);
+}
+
+void VideoAdapter::SetDacAsTheBios(int index, DacEntry entry) {
+  if (monitor_ == Monitor::kAnalogMono) {
+    const int red = entry.red & 0x3F, green = entry.green & 0x3F, blue = entry.blue & 0x3F;
+    const auto grey = static_cast<uint8_t>((30 * red + 59 * green + 11 * blue + 50) / 100);
+    entry = {grey, grey, grey};
+  }
+  SetDac(index, entry);
 }
 
 void VideoAdapter::SetDac(int index, DacEntry entry) {

@@ -48,11 +48,22 @@ class VideoAdapter : public VideoMemoryWindow {
     ++changes_;
   }
   bool ega_colours() const { return ega_colours_; }
+  // How the machine times the refresh (a mode set keeps it); the current mode's rate.
+  void SetRefreshTiming(RefreshTiming timing) { refresh_timing_ = timing; }
+  RefreshRate refresh_rate() const { return RefreshRateOf(*mode_, refresh_timing_); }
+  int64_t refresh_period_ns() const { return PeriodNs(refresh_rate()); }
   void SetMonoTint(MonoTint tint) {
     mono_tint_ = tint;
     ++changes_;
   }
   MonoTint mono_tint() const { return mono_tint_; }
+  // The monitor the machine has; on an analog monochrome one the BIOS's palette loads,
+  // mode sets among them, write grey (see SetDacAsTheBios).
+  void SetMonitor(Monitor monitor) {
+    monitor_ = monitor;
+    ++changes_;
+  }
+  Monitor monitor() const { return monitor_; }
 
   // Ports 3B4h-3BFh except 3BAh and 3C0h-3DFh except 3DAh, whose retrace bits need the
   // clock (see Pc).
@@ -62,6 +73,9 @@ class VideoAdapter : public VideoMemoryWindow {
   // The DAC as the BIOS block services see it.
   DacEntry dac(int index) const { return dac_[static_cast<uint8_t>(index)]; }
   void SetDac(int index, DacEntry entry);
+  // A DAC entry loaded through the video BIOS: on an analog monochrome monitor the BIOS
+  // writes the entry's grey (30% red, 59% green, 11% blue) to all three components.
+  void SetDacAsTheBios(int index, DacEntry entry);
 
   uint8_t crtc(int index) const { return crtc_[index % kCrtcRegisters]; }
   void SetCrtc(int index, uint8_t value) {
@@ -125,6 +139,8 @@ class VideoAdapter : public VideoMemoryWindow {
   VideoWriteStamps write_stamps() { return {&changes_, memory_stamps_.data()}; }
 
   const VideoModeInfo* mode_;
+  RefreshTiming refresh_timing_ = RefreshTiming::kVga;
+  Monitor monitor_ = Monitor::kColour;
   uint64_t changes_ = 0;
   uint64_t registers_stamp_ = 0;
   std::vector<uint8_t> video_memory_;

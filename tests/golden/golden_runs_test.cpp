@@ -73,6 +73,8 @@ constexpr Case kCases[] = {
   {"showpic_tail_ver",          "showpic", "--tail /VER",                                         ""},
   {"showpic_tail_help",         "showpic", "--tail ?",                                            ""},
   {"showpic_tail_ega_on_vga",   "showpic", "--machine vga --depth 4 --tail /EGA",                 "enter@1"},
+  {"showpic_vgamono_amber_vga", "showpic", "--machine vga-mono --depth 8 --mono-tint amber --tail /VGA", "enter@1"},
+  {"showpic_egamono_green_ega", "showpic", "--machine ega-mono --depth 4 --mono-tint green --tail /EGA", "enter@1"},
 };
 // clang-format on
 

@@ -142,7 +142,39 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                     "--headless", "--record",
                                                     (dir.path() / "out.png").string()};
                                               },
-                                              64, "--screenshot"},
+                                              64, "refresh 300"},
+                                     BadInput{"IntroRecordingOfAnUnknownKind", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--record",
+                                                    (dir.path() / "out.avi").string()};
+                                              },
+                                              64, ".avi is not a kind of recording"},
+                                     BadInput{"IntroRecordingIntoAFolderNamedLikeAFile", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless",
+                                                    "--keys",
+                                                    "esc@2",
+                                                    "--end-screen",
+                                                    "none",
+                                                    "--record",
+                                                    (dir.path() / "out.avi/").string()};
+                                              },
+                                              0, ""},
+                                     BadInput{"IntroRecordingIntoAnExistingDottedFolder", "intro",
+                                              [](const TempDir& dir) {
+                                                fs::create_directory(dir.path() / "frames.v2");
+                                                return std::vector<std::string>{
+                                                    "--headless",
+                                                    "--keys",
+                                                    "esc@2",
+                                                    "--end-screen",
+                                                    "none",
+                                                    "--record",
+                                                    (dir.path() / "frames.v2").string()};
+                                              },
+                                              0, ""},
                                      BadInput{"IntroRecordingIntoEarlierFrames", "intro",
                                               [](const TempDir& dir) {
                                                 fs::create_directory(dir.path() / "frames");
@@ -175,26 +207,35 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                    testing_support::PlainDosProgram(200 * 1024),
                                                    {"--strict"}),
                                               65, "(a DOS program of another kind) (--strict)"},
-                                     BadInput{"ShowpicCutShort", "showpic",
-                                              File("cut.exe",
-                                                   testing_support::CutAfter(SmallPicture(), 2048)),
-                                              65, "a self-displaying picture cut short"},
+                                     BadInput{
+                                         "ShowpicCutShort", "showpic",
+                                         File("cut.exe", testing_support::CutAfter(SmallPicture(),
+                                                                                   2048)),
+                                         65,
+                                         "a self-displaying picture cut short"},
                                      BadInput{"ShowpicEmpty",
                                               "showpic", File("e.exe", {}), 65, "empty"},
+                                     BadInput{"ShowpicRecordingNamedPng", "showpic",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--record",
+                                                    (dir.path() / "out.PNG").string()};
+                                              },
+                                              64, "--screenshot"},
                                      BadInput{"ShowpicPaddedPastMemory", "showpic",
                                               File("big.exe", PaddedTo(SmallPicture(), 900 * 1024)),
                                               65, "DOS has only"},
                                      BadInput{"ShowpicInfoOfAnIntro", "showpic",
                                               File("intro.exe", PlainIntro(), {"--info"}), 65,
                                               "play it with intro"},
-                                     BadInput{"PictureToolOntoItsInput", "picture-tool",
-                                              [](const TempDir& dir) {
-                                                const auto path =
-                                                    dir.Write("p.exe", SmallPicture()).string();
-                                                return std::vector<std::string>{"to-pcx", path,
-                                                                                path};
-                                              },
-                                              64, "is the input file"},
+                                     BadInput{
+                                         "PictureToolOntoItsInput", "picture-tool",
+                                         [](const TempDir& dir) {
+                                           const auto path =
+                                               dir.Write("p.exe", SmallPicture()).string();
+                                           return std::vector<std::string>{"to-pcx", path, path};
+                                         },
+                                         64, "is the input file"},
                                      BadInput{"PictureToolGivenAnIntro", "picture-tool",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{

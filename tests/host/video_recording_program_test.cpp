@@ -93,6 +93,9 @@ TEST(VideoRecording, LosslessMkvHoldsEveryRefreshBitForBit) {
   EXPECT_EQ(video.pixel_format, "bgr0");
   ASSERT_EQ(video.width, 720);
   ASSERT_EQ(video.height, 400);
+  // Native pixels, shown as the 4:3 monitor showed them.
+  EXPECT_EQ(av_cmp_q(video.display_aspect, AVRational{4, 3}), 0)
+      << video.display_aspect.num << ":" << video.display_aspect.den;
   // Matroska counts time in milliseconds: the rate is as near 70.086 as that allows.
   EXPECT_NEAR(av_q2d(video.frame_rate), kVgaHertz, 1e-4);
   EXPECT_NEAR(video.duration_seconds, kShortRun / kVgaHertz, 0.002);
@@ -134,6 +137,7 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
   EXPECT_EQ(video.colour_range, AVCOL_RANGE_MPEG);
   ASSERT_EQ(video.width, 1600);
   ASSERT_EQ(video.height, 1200);
+  EXPECT_EQ(av_cmp_q(video.display_aspect, AVRational{4, 3}), 0);
   if (c.exact_rate)
     EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{70086, 1000}), 0)
         << video.frame_rate.num << "/" << video.frame_rate.den;
@@ -159,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
                                            LossyCase{"webm", "vp9", false}),
                          [](const auto& test) { return std::string(test.param.extension); });
 
-// The EGA picture shows in mode 10h (60 Hz) and ends on the text screen (70.086 Hz): the
-// stream keeps the first rate, and its length is the run's emulated time plus the final
-// frame's three seconds.
-TEST(VideoRecording, AModeOfAnotherRateKeepsTheFirstRateAndTheRunsTiming) {
+// A 4-bit picture on a VGA shows in mode 12h, whose 480 lines refresh at 59.94 Hz: the
+// stream takes that rate, its length is the run's emulated time plus the final frame's three
+// seconds, and it holds the picture at its end.
+TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   TempDir dir;
-  const std::vector<std::string> args = {"--headless", "--machine", "ega", "--depth", "4"};
+  const std::vector<std::string> args = {"--headless", "--machine", "vga", "--depth", "4"};
   auto with = [&](const fs::path& target) {
     auto all = args;
     all.insert(all.end(), {"--record", target.string()});
@@ -175,20 +179,25 @@ TEST(VideoRecording, AModeOfAnotherRateKeepsTheFirstRateAndTheRunsTiming) {
   int refreshes = 0;
   while (fs::exists(Frame(dir.path() / "frames", refreshes))) ++refreshes;
   const DecodedImage first = DecodePng(Frame(dir.path() / "frames", 0));
-  const DecodedImage last = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
-  ASSERT_EQ(first.width, 640u);  // mode 10h
-  ASSERT_EQ(last.width, 720u);   // the final frame: text
+  const DecodedImage shown = DecodePng(Frame(dir.path() / "frames", refreshes - 2));
+  const DecodedImage left = DecodePng(Frame(dir.path() / "frames", refreshes - 1));
+  ASSERT_EQ(first.height, 480u);  // mode 12h
+  ASSERT_EQ(shown.height, 480u);  // the picture as the viewer waited
+  ASSERT_EQ(left.height, 400u);   // PNG frames end on the text screen the viewer left
 
   const auto video = DecodeVideo(dir.path() / "run.mkv", {0}, false);
   ASSERT_EQ(video.error, "");
-  EXPECT_EQ(av_cmp_q(video.frame_rate, AVRational{60, 1}), 0);
+  constexpr double kHertz = 59.94;
+  // Matroska counts time in milliseconds: the rate is as near 59.94 as that allows.
+  EXPECT_NEAR(av_q2d(video.frame_rate), kHertz, 1e-3);
   // refreshes - 1 refreshes before the final frame, which comes within one of the last.
-  const double emulated = (refreshes - 2) / 60.0;
-  EXPECT_NEAR(video.duration_seconds, emulated + 3.0, 1.5 / 60);
-  EXPECT_EQ(video.frame_count, static_cast<int>(std::lround(video.duration_seconds * 60)));
+  const double emulated = (refreshes - 2) / kHertz;
+  EXPECT_NEAR(video.duration_seconds, emulated + 3.0, 1.5 / kHertz);
+  EXPECT_NEAR(video.frame_count, video.duration_seconds * kHertz, 1.0);
   const auto final_picture = DecodeVideo(dir.path() / "run.mkv", {video.frame_count - 1});
   ASSERT_EQ(final_picture.pictures.size(), 1u);
-  EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(last, 720, 400, true));
+  // The video ends on the picture, not on the text screen after it.
+  EXPECT_TRUE(final_picture.pictures[0] == OnCanvas(shown, 720, 400, true));
   EXPECT_TRUE(video.pictures[0] == OnCanvas(first, 720, 400, true));
 }
 

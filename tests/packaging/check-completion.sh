@@ -46,8 +46,8 @@ machines=$("$BUILD/bin/showpic" --headless --machine none 2>&1 | sed -n 's/.*"no
   tr -d ' ' | tr ',' '\n' | sort)
 expect "--machine" "$machines" "$(complete_words showpic --machine "")"
 expect "--machine e" "$(printf '%s\n' ega ega-mono)" "$(complete_words showpic --machine e)"
-tints=$("$BUILD/bin/intro" --mono-tint none 2>&1 | sed -n 's/.*not in {\(.*\)}.*/\1/p' | tr ',' '\n' | sort)
-expect "--mono-tint" "$tints" "$(complete_words intro --mono-tint "")"
+tints=$("$BUILD/bin/showpic" --mono-tint none 2>&1 | sed -n 's/.*not in {\(.*\)}.*/\1/p' | tr ',' '\n' | sort)
+expect "--mono-tint" "$tints" "$(complete_words showpic --mono-tint "")"
 screens=$("$BUILD/bin/intro" --end-screen nothing 2>&1 | sed -n 's/.*not in {\(.*\)}.*/\1/p' | tr ',' '\n' |
   sort)
 expect "--end-screen" "$screens" "$(complete_words intro --end-screen "")"

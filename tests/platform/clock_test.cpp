@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/pc.hpp"
 #include "tests/support/recording_seam.hpp"
 
@@ -70,6 +73,42 @@ TEST(Clock, AModeSetChangesThePeriodFromTheNextRetraceOn) {
   EXPECT_EQ(seam.retrace_ns[1] - seam.retrace_ns[0], period12h);
   EXPECT_EQ(seam.retrace_ns[2] - seam.retrace_ns[1], period12h);
 }
+
+struct RateCase {
+  const char* machine;
+  uint8_t mode;
+  double hertz;
+};
+
+class RefreshRates : public ::testing::TestWithParam<RateCase> {};
+
+// Each machine's adapter times the modes as its hardware did: a VGA double-scans the 200-line
+// modes and runs every mode of 350 or 400 lines at 70.086 Hz and 480 lines at 59.94 Hz; an
+// EGA or a CGA runs every mode at 60 Hz, a Hercules card at 50 Hz.
+TEST_P(RefreshRates, FollowTheMachinesHardware) {
+  RecordingSeam seam;
+  pc::Pc::Config config;
+  config.machine = pc::FindMachineProfile(GetParam().machine);
+  pc::Pc machine(config, seam);
+  machine.SetVideoMode(GetParam().mode);
+  for (int i = 0; i < 3; ++i) machine.WaitRetraceStart();
+  EXPECT_EQ(seam.retrace_ns[2] - seam.retrace_ns[1], pc::PeriodNs(GetParam().hertz));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefreshRates,
+    ::testing::Values(RateCase{"vga", 0x03, 70.086}, RateCase{"vga", 0x06, 70.086},
+                      RateCase{"vga", 0x10, 70.086}, RateCase{"vga", 0x12, 59.94},
+                      RateCase{"vga-mono", 0x07, 70.086}, RateCase{"ega", 0x03, 60.0},
+                      RateCase{"ega", 0x10, 60.0}, RateCase{"ega-mono", 0x07, 60.0},
+                      RateCase{"ega", 0x13, 60.0}, RateCase{"cga", 0x06, 60.0},
+                      RateCase{"hercules", 0x07, 50.0}),
+    [](const auto& test) {
+      std::string name =
+          std::string(test.param.machine) + "_mode" + std::to_string(test.param.mode);
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 TEST(Clock, AFrameDuringALongDacLoadShowsItPartDone) {
   RecordingSeam seam;

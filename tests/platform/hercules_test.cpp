@@ -152,7 +152,8 @@ TEST(HerculesPorts, TextSequenceReturnsToMode07hText) {
   EXPECT_EQ(frame.NativeRow(0)[9], 0);
 }
 
-TEST(HerculesPorts, RetracePeriodFollowsThePortModeChanges) {
+// A Hercules card refreshes at 50 Hz in text as in graphics.
+TEST(HerculesPorts, TextAndGraphicsBothRefreshAtFiftyHertz) {
   RecordingSeam seam;
   pc::Pc machine(On("hercules"), seam);
   EnterGraphics(machine);
@@ -161,7 +162,7 @@ TEST(HerculesPorts, RetracePeriodFollowsThePortModeChanges) {
   for (int i = 0; i < 3; ++i) machine.WaitRetraceStart();
   ASSERT_EQ(seam.retrace_ns.size(), 6u);
   EXPECT_EQ(seam.retrace_ns[2] - seam.retrace_ns[1], pc::PeriodNs(50.0));
-  EXPECT_EQ(seam.retrace_ns[5] - seam.retrace_ns[4], pc::PeriodNs(60.0));
+  EXPECT_EQ(seam.retrace_ns[5] - seam.retrace_ns[4], pc::PeriodNs(50.0));
 }
 
 struct StatusCase {

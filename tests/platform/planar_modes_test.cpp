@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"vga", 0x10, kDacColour}, ColourCase{"vga", 0x12, kDacColour},
                       ColourCase{"vga", 0x03, kDacColour}, ColourCase{"ega", 0x10, kEgaColour},
                       ColourCase{"ega", 0x12, kEgaColour}, ColourCase{"ega", 0x03, kEgaColour},
-                      ColourCase{"ega-mono", 0x10, kEgaColour}));
+                      ColourCase{"ega-mono", 0x10, {0xFF, 0xFF, 0xFF}}));
 
 TEST(ShownColour, EgaShowsAllSixBitsOfEachRegister) {
   RecordingSeam seam;

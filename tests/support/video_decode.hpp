@@ -24,6 +24,9 @@ struct DecodedVideo {
   std::string pixel_format;
   int width = 0, height = 0;
   AVRational frame_rate{0, 1};  // r_frame_rate
+  // The shape a player shows: the width and height through the sample aspect ratio that the
+  // container or the stream gives.
+  AVRational display_aspect{0, 1};
   AVColorSpace colour_space = AVCOL_SPC_UNSPECIFIED;
   AVColorRange colour_range = AVCOL_RANGE_UNSPECIFIED;
   double duration_seconds = 0;                  // the end of the last picture
@@ -65,6 +68,11 @@ inline DecodedVideo DecodeVideo(const std::filesystem::path& path, const std::se
   out.width = stream->codecpar->width;
   out.height = stream->codecpar->height;
   out.frame_rate = stream->r_frame_rate;
+  const AVRational sample_aspect = av_guess_sample_aspect_ratio(format.get(), stream, nullptr);
+  if (sample_aspect.num > 0)
+    av_reduce(&out.display_aspect.num, &out.display_aspect.den,
+              int64_t{out.width} * sample_aspect.num, int64_t{out.height} * sample_aspect.den,
+              1 << 20);
   out.colour_space = stream->codecpar->color_space;
   out.colour_range = stream->codecpar->color_range;
   const char* format_name =
