@@ -22,7 +22,7 @@ player="$build_dir/web-player/player"
 for file in LICENSE copyright SOURCE.txt source.tar.gz; do
   [ -s "$player/$file" ] || { echo "the web player's folder has no $file"; exit 1; }
 done
-tar -tzf "$player/source.tar.gz" | grep -qx 'retro-display-players/setup.sh' ||
+tar -tzf "$player/source.tar.gz" | grep -x 'retro-display-players/setup.sh' >/dev/null ||
   { echo "source.tar.gz holds no setup.sh to build the player with"; exit 1; }
 "$build_dir/tests/make_web_fixtures" "$work/files"
 # The lockfile pins the browser driver; installed already at that version, it is used as it is.
