@@ -180,9 +180,25 @@ describe('a bad file shows the message the native program prints', () => {
   }
 });
 
+// How often the page asked for a file whose address ends so, while `action` ran.
+async function requestsFor(ending, action) {
+  let count = 0;
+  const onRequest = (request) => { if (new URL(request.url()).pathname.endsWith(ending)) ++count; };
+  page.on('request', onRequest);
+  try {
+    await action();
+  } finally {
+    page.off('request', onRequest);
+  }
+  return count;
+}
+
 test('a picture by address plays in the viewer without being told so', async () => {
-  await page.goto(`${server.url}/index.html?file=files/picture.exe`);
-  await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  const fetched = await requestsFor('/files/picture.exe', async () => {
+    await page.goto(`${server.url}/index.html?file=files/picture.exe`);
+    await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  });
+  assert.equal(fetched, 1, 'the file is fetched once');
   assert.equal(await page.locator('intro-player').count(), 0);
   assert.equal(await page.locator('showpic-view .message').isVisible(), false);
 });
@@ -198,8 +214,11 @@ test('an archive page embeds a player with the tag alone, and it plays at its cl
   fs.writeFileSync(path.join(env.FILES_DIR, 'archive.html'), `<!doctype html>
     <script type="module" src="/player-element.js"></script>
     <intro-player src="built-intro.exe"></intro-player>`);
-  await page.goto(`${server.url}/files/archive.html`);
-  await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  const fetched = await requestsFor('/files/built-intro.exe', async () => {
+    await page.goto(`${server.url}/files/archive.html`);
+    await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  });
+  assert.equal(fetched, 1, 'the file is fetched once');
   // Paced by the emulated clock: no further on than the wall time since the first frame
   // (which shows at one refresh period), give or take the timing of the animation frames
   // (their time stamps are when a frame began, up to a display refresh or two before).
