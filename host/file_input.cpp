@@ -52,8 +52,12 @@ pc::Expected<InputBytes> ReadInput(const std::filesystem::path& path, std::size_
                        : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY),
                    !NamesStandardInput(path)};
   if (input.fd < 0) return Failure("cannot open", errno);
+  return ReadOpenInput(input.fd, max_bytes);
+}
+
+pc::Expected<InputBytes> ReadOpenInput(int fd, std::size_t max_bytes) {
   struct stat status {};
-  if (::fstat(input.fd, &status) != 0) return Failure("cannot read", errno);
+  if (::fstat(fd, &status) != 0) return Failure("cannot read", errno);
   if (S_ISDIR(status.st_mode)) return pc::Fail("is a directory, not a program file");
 
   InputBytes result;
@@ -68,10 +72,10 @@ pc::Expected<InputBytes> ReadInput(const std::filesystem::path& path, std::size_
     if (filled == result.bytes.size())
       result.bytes.resize(std::min(wanted, result.bytes.size() * 2));
     // A FIFO without a writer reads as empty, not as ended: wait for bytes or a hang-up.
-    if (!sized && !WaitForInput(input.fd))
+    if (!sized && !WaitForInput(fd))
       return pc::Fail("nothing arrived for " + std::to_string(kInputPatience.count()) +
                       " seconds (is anything writing to it?)");
-    const ssize_t n = ::read(input.fd, result.bytes.data() + filled, result.bytes.size() - filled);
+    const ssize_t n = ::read(fd, result.bytes.data() + filled, result.bytes.size() - filled);
     if (n > 0) {
       filled += static_cast<std::size_t>(n);
       continue;

@@ -30,5 +30,7 @@ std::string InputLabel(const std::string& path);
 // The input's first `max_bytes` bytes, or what keeps them from being read ("is a
 // directory", "cannot open: ...", "nothing arrived ...").
 pc::Expected<InputBytes> ReadInput(const std::filesystem::path& path, std::size_t max_bytes);
+// The same for a descriptor already open (which stays open).
+pc::Expected<InputBytes> ReadOpenInput(int fd, std::size_t max_bytes);
 
 }  // namespace host

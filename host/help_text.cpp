@@ -66,7 +66,9 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "                      and WebP 640x480, MP4 and WebM 1600x1200, MKV and PNG\n"
          "                      frames at their own size)\n"
          "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"
-         "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n";
+         "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
+         "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
+         "                      each showing the display at its time (default: the mode's)\n";
 }
 
 std::string KeysHelp() {

@@ -74,6 +74,18 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
       ->excludes("--aspect");
   app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
       ->check(CLI::Range(0.001, 1000000.0));
+  app.add_option_function<std::string>(
+         "--rate", [&o](const std::string& text) { o.rate = ParseRate(text); },
+         "MP4, WebM, MKV and WebP: at most this many frames a second, each showing the "
+         "display at its time")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return ParseRate(text) ? std::string()
+                                   : std::string(
+                                         "needs frames a second, 1 to 1000 (60, 59.94 "
+                                         "or 30000/1001)");
+          },
+          "HZ"));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
@@ -81,6 +93,36 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                    "Draw the end screen on the terminal: auto (when it is one), ansi, none")
         ->check(CLI::IsMember({"auto", "ansi", "none"}));
   }
+}
+
+std::optional<pc::RefreshRate> ParseRate(const std::string& text) {
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 9 &&
+           part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  int64_t numerator = 0, denominator = 1;
+  const std::string_view all = text;
+  if (const auto slash = all.find('/'); slash != std::string_view::npos) {
+    if (!digits(all.substr(0, slash)) || !digits(all.substr(slash + 1))) return std::nullopt;
+    numerator = std::stoll(text.substr(0, slash));
+    denominator = std::stoll(text.substr(slash + 1));
+  } else {
+    const auto point = all.find('.');
+    const std::string_view whole = all.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : all.substr(point + 1);
+    if (!digits(whole) || (point != std::string_view::npos && !digits(fraction)) ||
+        fraction.size() > 3)
+      return std::nullopt;
+    numerator = std::stoll(std::string(whole));
+    for (char c : fraction) {
+      numerator = numerator * 10 + (c - '0');
+      denominator *= 10;
+    }
+  }
+  if (denominator == 0 || numerator < denominator || numerator > 1000 * denominator)
+    return std::nullopt;
+  return pc::RefreshRate{numerator, denominator};
 }
 
 void AddMonoTintOption(CLI::App& app, HostOptions& o) {

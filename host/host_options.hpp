@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/record/record_format.hpp"
+#include "platform/video/video_modes.hpp"
 
 namespace host {
 
@@ -21,8 +22,9 @@ struct HostOptions {
   double speed = 1.0;
   bool vsync = false;
   bool no_hold = false;
-  std::string end_screen = "auto";  // auto | ansi | none
-  std::string mono_tint = "white";  // the monochrome monitor's phosphor
+  std::string end_screen = "auto";      // auto | ansi | none
+  std::string mono_tint = "white";      // the monochrome monitor's phosphor
+  std::optional<pc::RefreshRate> rate;  // --rate: a video's or WebP's frames a second at most
 
   bool keys_given() const { return !keys.empty(); }
   RecordFormat record_format() const { return RecordFormatFor(record); }
@@ -35,6 +37,10 @@ void AddHostOptions(CLI::App& app, HostOptions& options, bool with_end_screen);
 void AddMonoTintOption(CLI::App& app, HostOptions& options);
 // "white, amber, green or paperwhite".
 std::string MonoTintNames();
+
+// "60", "59.94" (three decimals at most) or "30000/1001" as frames a second, 1 to 1000;
+// nullopt for anything else.
+std::optional<pc::RefreshRate> ParseRate(const std::string& text);
 
 // Parses the command line. Nullopt to go on; otherwise the exit code, after --help or
 // --version printed their text, or after one line about a bad option.

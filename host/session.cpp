@@ -49,6 +49,15 @@ std::optional<int> Session::OpenOutputs() {
   if (o.record.empty()) return std::nullopt;
   const RecordFormat format = o.record_format();
   const CanvasShape shape = ShapeFor(format, o.aspect, o.native);
+  if (o.rate && (format == RecordFormat::kGif || format == RecordFormat::kPngFrames)) {
+    PrintLine(setup_.program_name,
+              format == RecordFormat::kGif
+                  ? "--rate: a GIF keeps every other refresh, the most its players show "
+                    "truly; --rate is for MP4, WebM, MKV and WebP"
+                  : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
+                    "and WebP");
+    return exit_code::kBadOptions;
+  }
   try {
     switch (format) {
       case RecordFormat::kPngFrames:
@@ -59,16 +68,22 @@ std::optional<int> Session::OpenOutputs() {
         recorder_ =
             std::make_unique<GifRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
         break;
-      case RecordFormat::kWebp:
-        recorder_ =
+      case RecordFormat::kWebp: {
+        auto webp =
             std::make_unique<WebpRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
+        if (o.rate) webp->LimitRate(*o.rate);
+        recorder_ = std::move(webp);
         break;
+      }
       case RecordFormat::kMp4:
       case RecordFormat::kWebm:
-      case RecordFormat::kMkv:
-        recorder_ = std::make_unique<VideoRecorder>(o.record, format,
-                                                    CanvasSizeFor(format, shape, o.scale), shape);
+      case RecordFormat::kMkv: {
+        auto video = std::make_unique<VideoRecorder>(o.record, format,
+                                                     CanvasSizeFor(format, shape, o.scale), shape);
+        if (o.rate) video->LimitRate(*o.rate);
+        recorder_ = std::move(video);
         break;
+      }
     }
   } catch (const OutputError& e) {
     PrintLine(setup_.program_name, e.what());

@@ -1,7 +1,6 @@
 // picture-tool unpack, pack and new: an intro or showpic file taken apart into a folder of
 // ordinary files, a folder put back together, and a folder to start from (tools/kit/).
 
-#include <cstdio>
 #include <filesystem>
 
 #include "formats/intro/demo_intro.hpp"
@@ -82,9 +81,7 @@ host::Step<int> Pack(const PackLine& line) {
   PrintWarnings(packed->warnings);
   host::OutputFile file;
   auto done = file.Open(line.out);
-  if (done && std::fwrite(packed->bytes.data(), 1, packed->bytes.size(), file.stream()) !=
-                  packed->bytes.size())
-    done = pc::Fail(line.out + ": cannot write");
+  if (done) done = file.Write(packed->bytes);
   if (done) done = file.Commit();
   if (!done) return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, done.error().message});
   return 0;

@@ -69,8 +69,7 @@ host::Step<std::vector<uint8_t>> Read(const std::string& path, std::size_t max_b
 host::Step<void> Write(const std::string& path, std::span<const uint8_t> bytes) {
   host::OutputFile file;
   auto done = file.Open(path);
-  if (done && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size())
-    done = pc::Fail(path + ": cannot write");
+  if (done) done = file.Write(bytes);
   if (done) done = file.Commit();
   if (!done) return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, done.error().message});
   return {};

@@ -26,7 +26,7 @@ constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path's links
 
 tl::unexpected<pc::Error> Failure(const std::filesystem::path& target, const char* what,
                                   int error_number) {
-  return pc::Fail(target.string() + ": " + what + ": " + std::strerror(error_number));
+  return pc::Fail(target.string() + ": " + what + ": " + WhyWriteFailed(error_number));
 }
 
 // A name no other writer picks: process id, a per-process counter and a random number.
@@ -85,6 +85,12 @@ int OpenSpecial(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string WhyWriteFailed(int error_number) {
+  if (error_number == ENOSPC) return "no space left on device";
+  if (error_number == EDQUOT) return "the disk quota is used up";
+  return std::strerror(error_number);
+}
+
 bool NamesStandardOutput(const std::filesystem::path& target) {
   return NamedDescriptor(target) == 1;
 }
@@ -97,6 +103,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : stream_(std::exchange(other.stream_, nullptr)),
       target_(std::move(other.target_)),
       replaces_(std::move(other.replaces_)),
+      folder_fd_(std::exchange(other.folder_fd_, -1)),
+      temporary_name_(std::move(other.temporary_name_)),
       temporary_(std::move(other.temporary_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -105,6 +113,8 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     stream_ = std::exchange(other.stream_, nullptr);
     target_ = std::move(other.target_);
     replaces_ = std::move(other.replaces_);
+    folder_fd_ = std::exchange(other.folder_fd_, -1);
+    temporary_name_ = std::move(other.temporary_name_);
     temporary_ = std::move(other.temporary_);
   }
   return *this;
@@ -113,6 +123,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 pc::Expected<void> OutputFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
+  folder_fd_ = -1;
   if (const auto fd = NamedDescriptor(target)) {
     // A copy of the descriptor: closing the output leaves the process's own open.
     const int copy = ::fcntl(*fd, F_DUPFD_CLOEXEC, 3);
@@ -134,6 +145,39 @@ pc::Expected<void> OutputFile::Open(const std::filesystem::path& target) {
   const auto real_target = FollowLinks(target);
   if (!real_target) return tl::unexpected(real_target.error());
   return OpenTemporary(*real_target);
+}
+
+pc::Expected<void> OutputFile::OpenInFolder(int folder_fd, const std::filesystem::path& folder_path,
+                                            const std::string& name,
+                                            const std::filesystem::path& shown_as) {
+  Discard();
+  target_ = shown_as;
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+    return pc::Fail(target_.string() + ": not a file name");
+  struct stat old {};
+  const bool exists = ::fstatat(folder_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return Failure(target_, "cannot write a file there", EISDIR);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = "." + name + "." + UniqueSuffix() + ".tmp";
+    const int fd = ::openat(folder_fd, candidate.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return Failure(target_, "cannot create a temporary file", errno);
+    }
+    temporary_.Hold(folder_path / candidate);
+    // A regular file that is replaced keeps its permissions.
+    if (exists && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
+    if (auto opened = OpenInPlace(fd, true); !opened) {
+      temporary_.Remove();
+      return opened;
+    }
+    folder_fd_ = folder_fd;
+    temporary_name_ = std::move(candidate);
+    replaces_ = name;
+    return {};
+  }
+  return pc::Fail(target_.string() + ": cannot find a free temporary file name");
 }
 
 pc::Expected<void> OutputFile::OpenInPlace(int fd, bool owns_fd) {
@@ -177,6 +221,14 @@ pc::Expected<void> OutputFile::OpenTemporary(const std::filesystem::path& real_t
   return pc::Fail(target_.string() + ": cannot find a free temporary file name");
 }
 
+pc::Expected<void> OutputFile::Write(std::span<const uint8_t> bytes) {
+  if (stream_ == nullptr) return pc::Fail(target_.string() + ": not open");
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
+    return Failure(target_, "cannot write", errno != 0 ? errno : EIO);
+  return {};
+}
+
 pc::Expected<void> OutputFile::Commit() {
   if (stream_ == nullptr) return pc::Fail(target_.string() + ": nothing to commit");
   int failure = 0;
@@ -189,7 +241,11 @@ pc::Expected<void> OutputFile::Commit() {
     return Failure(target_, "cannot write", failure);
   }
   if (!temporary_.registered()) return {};
-  if (::rename(temporary_.path().c_str(), replaces_.c_str()) != 0) {
+  const bool renamed =
+      folder_fd_ >= 0
+          ? ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, replaces_.c_str()) == 0
+          : ::rename(temporary_.path().c_str(), replaces_.c_str()) == 0;
+  if (!renamed) {
     const int saved = errno;
     temporary_.Remove();
     return Failure(target_, "cannot move the written file into place", saved);

@@ -3,9 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace host {
 
@@ -14,6 +16,8 @@ namespace host {
 struct PngRowWriter::Encoder {
   png_structp png = nullptr;
   png_infop info = nullptr;
+  std::FILE* stream = nullptr;
+  int write_error = 0;  // errno of a write that failed
   char error[200] = {};
 
   Encoder() = default;
@@ -49,8 +53,30 @@ struct Header {
 
 void OnPngError(png_structp png, png_const_charp message) {
   auto* encoder = static_cast<Encoder*>(png_get_error_ptr(png));
-  std::snprintf(encoder->error, sizeof encoder->error, "%s", message);
+  if (encoder->write_error != 0) {
+    const std::string why = WhyWriteFailed(encoder->write_error);  // gone before the jump
+    std::snprintf(encoder->error, sizeof encoder->error, "cannot write: %s", why.c_str());
+  } else {
+    std::snprintf(encoder->error, sizeof encoder->error, "%s", message);
+  }
   png_longjmp(png, 1);
+}
+
+// libpng's own writer says only "Write Error"; this one keeps the reason (a full disk).
+void WriteToStream(png_structp png, png_bytep data, png_size_t count) {
+  auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fwrite(data, 1, count, encoder->stream) == count) return;
+  encoder->write_error = errno != 0 ? errno : EIO;
+  png_error(png, "cannot write");
+}
+
+void FlushStream(png_structp png) {
+  auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
+  errno = 0;
+  if (std::fflush(encoder->stream) == 0) return;
+  encoder->write_error = errno != 0 ? errno : EIO;
+  png_error(png, "cannot write");
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
@@ -66,8 +92,9 @@ bool StartPng(Encoder& encoder, std::FILE* stream, const Header& header) {
   }
   png_structp png = encoder.png;
   png_infop info = encoder.info;
+  encoder.stream = stream;
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, stream);
+  png_set_write_fn(png, &encoder, WriteToStream, FlushStream);
   png_set_IHDR(png, info, header.width, header.height, header.bit_depth,
                header.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -118,6 +145,16 @@ pc::Expected<void> PngRowWriter::Failed(const std::string& why) {
 
 pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const Form& form) {
   path_ = path;
+  if (auto valid = Check(form); !valid) return valid;
+  OutputFile file;
+  if (auto opened = file.Open(path); !opened) {
+    error_ = opened.error().message;
+    return opened;
+  }
+  return Open(std::move(file), form);
+}
+
+pc::Expected<void> PngRowWriter::Check(const Form& form) {
   if (encoder_ != nullptr || file_.is_open()) return Failed("the PNG is already open");
   if (form.width <= 0 || form.height <= 0)
     return Failed("no picture to write (" + std::to_string(form.width) + "x" +
@@ -128,7 +165,13 @@ pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const F
   if (form.pixel_aspect &&
       (form.pixel_aspect->x_pixels_per_unit <= 0 || form.pixel_aspect->y_pixels_per_unit <= 0))
     return Failed("pixel aspect must be positive");
+  return {};
+}
 
+pc::Expected<void> PngRowWriter::Open(OutputFile file, const Form& form) {
+  path_ = file.target();
+  if (auto valid = Check(form); !valid) return valid;
+  file_ = std::move(file);
   Header header{};
   header.width = static_cast<png_uint_32>(form.width);
   header.height = static_cast<png_uint_32>(form.height);
@@ -148,10 +191,6 @@ pc::Expected<void> PngRowWriter::Open(const std::filesystem::path& path, const F
     header.y_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->y_pixels_per_unit);
   }
 
-  if (auto opened = file_.Open(path); !opened) {
-    error_ = opened.error().message;
-    return opened;
-  }
   encoder_ = std::make_unique<Encoder>();
   if (!StartPng(*encoder_, file_.stream(), header)) return Failed(encoder_->error);
   width_ = form.width;

@@ -53,6 +53,8 @@ class PngRowWriter {
   PngRowWriter& operator=(PngRowWriter&&) noexcept;
 
   pc::Expected<void> Open(const std::filesystem::path& path, const Form& form);
+  // Into an output already opened (a file of a folder); errors name its target.
+  pc::Expected<void> Open(OutputFile file, const Form& form);
   // `width` palette indices, each below the palette's size.
   pc::Expected<void> WriteRow(std::span<const uint8_t> row);
   // After the last of `height` rows.
@@ -60,6 +62,7 @@ class PngRowWriter {
 
  private:
   pc::Expected<void> Failed(const std::string& why);
+  pc::Expected<void> Check(const Form& form);
 
   std::unique_ptr<Encoder> encoder_;
   OutputFile file_;

@@ -1,7 +1,8 @@
 #pragma once
 // The names of the temporaries a run has open, kept where a signal handler can reach them:
 // fixed slots of plain characters, so RemoveTemporariesNow() unlinks them without
-// allocating or locking, as a handler must.
+// allocating or locking, as a handler must. A temporary may be a folder (one that an unpack
+// fills before renaming it into place): it goes with the files it holds.
 
 #include <filesystem>
 
@@ -20,6 +21,8 @@ class TemporaryFileName {
   // Holds `path` from now on (forgetting what it held). A name too long for a slot, or a
   // run with every slot taken, is held all the same, only a signal cannot remove it.
   void Hold(std::filesystem::path path);
+  // Holds a folder of files (no folders inside): Remove() and a signal remove it with them.
+  void HoldFolder(std::filesystem::path path);
   bool registered() const { return !path_.empty(); }
   const std::filesystem::path& path() const { return path_; }
 
@@ -31,9 +34,11 @@ class TemporaryFileName {
  private:
   std::filesystem::path path_;
   int slot_ = -1;
+  bool folder_ = false;
 };
 
-// Unlinks every temporary still held. Safe in a signal handler.
+// Unlinks every temporary still held, files first, then folders with what they hold. Safe in
+// a signal handler.
 void RemoveTemporariesNow() noexcept;
 
 }  // namespace host

@@ -10,11 +10,10 @@
 #include "host/program_module.hpp"
 #include "host/record/gif_recorder.hpp"
 #include "host/record/output_error.hpp"
+#include "host/record/stream_ticks.hpp"
 
 namespace host {
 namespace {
-
-constexpr int64_t kNsPerSecond = 1'000'000'000;
 
 struct VideoModule {
   FindVideoCodecFunction find = nullptr;
@@ -104,12 +103,7 @@ void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
 }
 
 int64_t VideoRecorder::TickOf(int64_t time_ns) const {
-  // ticks = (time - first) * numerator / (denominator * 1e9), to the nearest; split so that
-  // hours of emulated time cannot overflow.
-  const int64_t ns_per_unit = rate_.denominator * kNsPerSecond;
-  const int64_t elapsed = std::max<int64_t>(time_ns - first_time_ns_, 0);
-  return elapsed / ns_per_unit * rate_.numerator +
-         (elapsed % ns_per_unit * rate_.numerator + ns_per_unit / 2) / ns_per_unit;
+  return TickAt(rate_, time_ns - first_time_ns_);
 }
 
 void VideoRecorder::SubmitUntil(int64_t end_tick) {
@@ -120,7 +114,10 @@ void VideoRecorder::SubmitUntil(int64_t end_tick) {
 
 bool VideoRecorder::Place(const pc::Frame& frame) {
   if (!frame.IsWellFormed()) return false;
-  if (!encoder_) Start(frame.refresh_rate, frame.time_ns);
+  if (!encoder_)
+    Start(rate_limit_ && IsSlower(*rate_limit_, frame.refresh_rate) ? *rate_limit_
+                                                                    : frame.refresh_rate,
+          frame.time_ns);
   const int64_t tick = std::max(TickOf(frame.time_ns), canvas_tick_);
   // The frame on the canvas shows until this one's tick; a frame on the same tick replaces it.
   SubmitUntil(tick);

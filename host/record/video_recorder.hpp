@@ -37,6 +37,10 @@ class VideoRecorder : public FrameConsumer {
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
 
+  // The stream runs at `most` frames a second where the run's first mode is faster
+  // (--rate); every picture then shows the display at its own time.
+  void LimitRate(pc::RefreshRate most) { rate_limit_ = most; }
+
   // These throw OutputError naming the path when the file cannot be written.
   void Consume(const pc::Frame& frame) override;
   // Shows `final_frame` for GifRecorder::kFinalFrameHundredths, then completes the file.
@@ -61,6 +65,7 @@ class VideoRecorder : public FrameConsumer {
   std::unique_ptr<VideoEncoder> encoder_;  // closed before file_ goes
 
   pc::RefreshRate rate_{};
+  std::optional<pc::RefreshRate> rate_limit_;
   int64_t first_time_ns_ = 0;
   int64_t next_tick_ = 0;    // the first tick not yet sent
   int64_t canvas_tick_ = 0;  // where the frame on the canvas was placed

@@ -10,6 +10,7 @@
 
 #include "host/process.hpp"
 #include "host/record/output_error.hpp"
+#include "host/record/stream_ticks.hpp"
 
 namespace host {
 namespace {
@@ -55,6 +56,8 @@ WebpRecorder::~WebpRecorder() = default;
 
 int64_t WebpRecorder::Milliseconds(int64_t time_ns) const {
   constexpr int64_t kNsPerMs = 1'000'000;
+  if (ticks_ && time_ns >= origin_ns_)
+    return (TickStartNs(*ticks_, TickAt(*ticks_, time_ns - origin_ns_)) + kNsPerMs / 2) / kNsPerMs;
   const int64_t shifted = time_ns - origin_ns_ + kNsPerMs / 2;
   int64_t quotient = shifted / kNsPerMs;
   if (shifted % kNsPerMs < 0) --quotient;  // floor for times before the first frame
@@ -65,7 +68,10 @@ void WebpRecorder::Draw(const pc::Frame& frame) {
   if (!canvas_.Draw(frame))
     state_.Fail("refresh " + std::to_string(frame.refresh_index) + " has no proper picture (" +
                 std::to_string(frame.width) + "x" + std::to_string(frame.height) + ")");
-  if (!shown_any_ && !pending_.valid) origin_ns_ = frame.time_ns;
+  if (!shown_any_ && !pending_.valid) {
+    origin_ns_ = frame.time_ns;
+    if (rate_limit_ && IsSlower(*rate_limit_, frame.refresh_rate)) ticks_ = rate_limit_;
+  }
   last_time_ns_ = frame.time_ns;
 }
 

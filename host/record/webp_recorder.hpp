@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/record/frame_consumer.hpp"
@@ -35,6 +36,10 @@ class WebpRecorder : public FrameConsumer {
   ~WebpRecorder() override;
   WebpRecorder(const WebpRecorder&) = delete;
   WebpRecorder& operator=(const WebpRecorder&) = delete;
+
+  // At most `most` frames a second where the run's first mode is faster (--rate): each
+  // frame starts on a tick of that rate, the latest change before a tick showing there.
+  void LimitRate(pc::RefreshRate most) { rate_limit_ = most; }
 
   // These throw OutputError naming the path when the file cannot be made.
   void Consume(const pc::Frame& frame) override;
@@ -82,8 +87,10 @@ class WebpRecorder : public FrameConsumer {
   std::vector<uint16_t> shown_;
   std::array<uint32_t, 257> shown_colours_{};
   bool shown_any_ = false;
-  int64_t origin_ns_ = 0;     // the first frame's time
-  int64_t last_time_ns_ = 0;  // of the latest refresh, changed or not
+  int64_t origin_ns_ = 0;  // the first frame's time
+  std::optional<pc::RefreshRate> rate_limit_;
+  std::optional<pc::RefreshRate> ticks_;  // the rate frames start on, where limited
+  int64_t last_time_ns_ = 0;              // of the latest refresh, changed or not
   Pending pending_;
   std::vector<std::unique_ptr<StoredFrame>> stored_;  // in order
   std::deque<StoredFrame*> encoding_;                 // of stored_, in the order given out

@@ -175,6 +175,20 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                     (dir.path() / "frames.v2").string()};
                                               },
                                               0, ""},
+                                     BadInput{"IntroRateOfAGif", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--rate", "30", "--record",
+                                                    (dir.path() / "out.gif").string()};
+                                              },
+                                              64, "a GIF keeps every other refresh"},
+                                     BadInput{"IntroRateOutOfRange", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--rate", "0.5", "--record",
+                                                    (dir.path() / "out.mp4").string()};
+                                              },
+                                              64, "1 to 1000"},
                                      BadInput{"IntroRecordingIntoEarlierFrames", "intro",
                                               [](const TempDir& dir) {
                                                 fs::create_directory(dir.path() / "frames");

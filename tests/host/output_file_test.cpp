@@ -159,6 +159,13 @@ TEST(OutputFile, DevicesAreWrittenInPlace) {
   const auto full = WriteAndCommit("/dev/full", std::string(70000, 'x'));
   ASSERT_FALSE(full);
   EXPECT_NE(full.error().message.find("/dev/full"), std::string::npos) << full.error().message;
+  // Write says why: a full disk in the messages' own words.
+  OutputFile device;
+  ASSERT_TRUE(device.Open("/dev/full"));
+  const std::vector<uint8_t> bytes(70000, 'x');
+  const auto written = device.Write(bytes);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "/dev/full: cannot write: no space left on device");
 }
 
 TEST(OutputFile, StandardOutputNames) {

@@ -402,6 +402,18 @@ TEST(WritePng, UnwritablePlaceFailsNamingThePath) {
       << written.error().message;
 }
 
+// libpng's own words for a failed write are "Write Error"; a full disk says so.
+TEST(WritePng, AFullDiskIsNamedAsSuch) {
+  IndexedImage noise = SmallImage(255);
+  noise.width = noise.height = 256;
+  noise.pixels.resize(256 * 256);
+  for (std::size_t i = 0; i < noise.pixels.size(); ++i)
+    noise.pixels[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  const auto written = WritePng("/dev/full", noise, std::nullopt);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().message, "/dev/full: cannot write: no space left on device");
+}
+
 TEST(WritePng, FailedWriteLeavesTheOldFileAlone) {
   TempDir dir;
   const fs::path path = dir.path() / "picture.png";

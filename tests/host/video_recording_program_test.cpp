@@ -201,6 +201,23 @@ TEST(VideoRecording, TakesTheRateOfTheModeOnScreenAndEndsOnThePicture) {
   EXPECT_TRUE(video.pictures[0] == OnCanvas(first, 720, 400, true));
 }
 
+// --rate 60 for video sites: the stream runs at 60 frames a second, as long as the 70 Hz
+// run, each picture the display at its time.
+TEST(VideoRecording, ARateOfSixtyKeepsTheRunsLength) {
+  TempDir dir;
+  RecordShortIntro(dir.path() / "full.mp4");
+  const auto run =
+      RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun), "--rate", "60",
+                           "--record", (dir.path() / "sixty.mp4").string()});
+  ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+  const auto full = DecodeVideo(dir.path() / "full.mp4", {});
+  const auto sixty = DecodeVideo(dir.path() / "sixty.mp4", {});
+  ASSERT_EQ(sixty.error, "");
+  EXPECT_EQ(av_cmp_q(sixty.frame_rate, AVRational{60, 1}), 0);
+  EXPECT_NEAR(sixty.duration_seconds, full.duration_seconds, 1.0 / 60);
+  EXPECT_NEAR(sixty.frame_count, full.duration_seconds * 60, 1.0);
+}
+
 struct RefusedCase {
   const char* name;
   const char* target;   // in the test's folder; "fifo:" makes it a FIFO

@@ -306,6 +306,30 @@ TEST(WebpRecorder, InterruptedRunHoldsTheLastFrameAfterTheLastRefresh) {
   EXPECT_EQ(webp.frames.back().end_ms, 80 + WebpRecorder::kFinalFrameMs);
 }
 
+// At --rate 30 a 70 Hz animation's frames start on the 30 Hz grid, the latest change before
+// each tick showing there, and the run keeps its length.
+TEST(WebpRecorder, ALimitedRatePutsFramesOnItsTicks) {
+  TempDir dir;
+  const fs::path full = dir.path() / "full.webp", limited = dir.path() / "limited.webp";
+  const std::vector<pc::Frame> frames = Animation(70);
+  for (const fs::path& path : {full, limited}) {
+    WebpRecorder recorder(path, kCanvas, kShape);
+    if (path == limited) recorder.LimitRate({30, 1});
+    for (const pc::Frame& frame : frames) recorder.Consume(frame);
+    recorder.Finish(frames.back());
+  }
+  const DecodedWebp at_70 = DecodeWebp(full), at_30 = DecodeWebp(limited);
+  ASSERT_GT(at_30.frames.size(), 20u);
+  EXPECT_LT(at_30.frames.size(), at_70.frames.size() * 3 / 5);
+  for (const DecodedFrame& frame : at_30.frames) {
+    const int tick = (frame.start_ms * 30 + 500) / 1000;
+    EXPECT_EQ(frame.start_ms, (tick * 1000 + 15) / 30) << "a frame off the 30 Hz grid";
+  }
+  EXPECT_NEAR(at_30.frames.back().end_ms, at_70.frames.back().end_ms, 34);
+  // Each tick shows the display as it stood then: the picture of the refresh just before.
+  EXPECT_TRUE(at_30.frames.back().xrgb == at_70.frames.back().xrgb);
+}
+
 // One frame makes a still picture: the mux API writes a single frame as a plain image.
 TEST(WebpRecorder, InterruptedBeforeAnyFrameGivesABlackPicture) {
   TempDir dir;

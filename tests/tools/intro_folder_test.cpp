@@ -178,11 +178,7 @@ TEST_F(IntroFolder, BrokenLimitsNameTheSettingOrTheScriptLine) {
                              "--allow-broken writes it all the same");
   auto anyway = tools::kit::PackIntro(folder_, {.allow_broken = true});
   ASSERT_TRUE(anyway);
-  // One warning for the limit (the builder's blank sheet draws no ".", which gets its own).
-  EXPECT_EQ(std::ranges::count_if(
-                anyway->warnings,
-                [](const std::string& w) { return w.find("scrollRows") != std::string::npos; }),
-            1);
+  ASSERT_EQ(anyway->warnings.size(), 1u);
 
   Replace("intro.toml", "scrollRows = 60", "scrollRows = 17");
   Replace("script.txt", ".{1A}", ".\n\n  {SpeedDown}{SpeedDown}{1A}");

@@ -36,9 +36,14 @@ const std::filesystem::path kOpenType =
 #define SKIP_WITHOUT(font) \
   if (!std::filesystem::exists(font)) GTEST_SKIP() << font << " is not installed"
 
+std::vector<uint8_t> BytesOf(const std::filesystem::path& file) {
+  const std::string bytes = testing_support::Contents(file);
+  return {bytes.begin(), bytes.end()};
+}
+
 OutlineFontOptions Options(const std::filesystem::path& font) {
   OutlineFontOptions options;
-  options.font_file = font;
+  options.font = BytesOf(font);
   options.pixel_size = 24;
   options.cell_width = 20;
   options.cell_rows = 28;
@@ -214,10 +219,7 @@ TEST(OutlineFont, OptionsOutsideTheLimitsAreRefusedWithTheLimit) {
        [](OutlineFontOptions& o) { o.cell_width = 255, o.cell_rows = 50, o.characters = "ABCD"; },
        "too many characters: 4 and a blank cell need 5 cells of 255x50 pixels; the glyph sheet "
        "holds 4, room for 3 characters"},
-      {"no file", [](OutlineFontOptions& o) { o.font_file = "/nonexistent/font.ttf"; },
-       "/nonexistent/font.ttf: no such file"},
-      {"a folder", [](OutlineFontOptions& o) { o.font_file = "/usr"; },
-       "/usr: a folder, not a font"},
+      {"no bytes", [](OutlineFontOptions& o) { o.font.clear(); }, "not a font FreeType reads"},
   };
   for (const auto& c : cases) {
     OutlineFontOptions options = Options(kTrueType);
@@ -228,8 +230,8 @@ TEST(OutlineFont, OptionsOutsideTheLimitsAreRefusedWithTheLimit) {
   }
 }
 
-TEST(OutlineFont, FilesThatAreNoOutlineFontAreRefusedByName) {
-  testing_support::TempDir dir;
+// A folder's font files that cannot be read at all: intro_folder_test's hostile folders.
+TEST(OutlineFont, FilesThatAreNoOutlineFontAreRefused) {
   const std::string text = "STARTFONT is not how a TrueType file begins\n";
   // A bitmap font FreeType reads: one 8x8 letter in BDF.
   const std::string bdf =
@@ -241,14 +243,14 @@ TEST(OutlineFont, FilesThatAreNoOutlineFontAreRefusedByName) {
     const char* name;
     const std::string& content;
     const char* says;
-  } cases[] = {{"notes.ttf", text, ": not a font FreeType reads"},
-               {"tiny.bdf", bdf, ": a bitmap font; an outline font is needed"}};
+  } cases[] = {{"notes.ttf", text, "not a font FreeType reads"},
+               {"tiny.bdf", bdf, "a bitmap font; an outline font is needed"}};
   for (const auto& c : cases) {
     OutlineFontOptions options = Options(kTrueType);
-    options.font_file = dir.Write(c.name, {c.content.begin(), c.content.end()});
+    options.font = {c.content.begin(), c.content.end()};
     const auto rendered = RenderOutlineFont(options);
     ASSERT_FALSE(rendered.has_value()) << c.name;
-    EXPECT_EQ(rendered.error().message, options.font_file.string() + c.says);
+    EXPECT_EQ(rendered.error().message, c.says);
   }
 }
 

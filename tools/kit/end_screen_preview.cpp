@@ -34,12 +34,18 @@ pc::Frame RenderEndScreen(const formats::TextScreen& screen) {
 
 pc::Expected<void> WriteEndScreenPreview(const formats::TextScreen& screen,
                                          const std::filesystem::path& png) {
+  host::OutputFile file;
+  if (auto opened = file.Open(png); !opened) return opened;
+  return WriteEndScreenPreview(screen, std::move(file));
+}
+
+pc::Expected<void> WriteEndScreenPreview(const formats::TextScreen& screen, host::OutputFile png) {
   const pc::Frame frame = RenderEndScreen(screen);
   const std::size_t colours = std::size_t{host::HighestIndexIn(frame.pixels)} + 1;
   host::PngRowWriter writer;
-  auto written =
-      writer.Open(png, {frame.width, frame.height, std::span(frame.colours).first(colours),
-                        frame.NativePixelAspect(), host::PngPacking::kSmallest});
+  auto written = writer.Open(std::move(png),
+                             {frame.width, frame.height, std::span(frame.colours).first(colours),
+                              frame.NativePixelAspect(), host::PngPacking::kSmallest});
   for (int row = 0; written && row < frame.height; ++row)
     written = writer.WriteRow(frame.NativeRow(row));
   if (written) written = writer.Commit();

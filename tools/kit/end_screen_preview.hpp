@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "formats/text_screen/text_screen.hpp"
+#include "host/record/output_file.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 
@@ -19,5 +20,7 @@ pc::Frame RenderEndScreen(const formats::TextScreen& screen);
 // 4:3. The error names the path.
 pc::Expected<void> WriteEndScreenPreview(const formats::TextScreen& screen,
                                          const std::filesystem::path& png);
+// Into an output already open (a file of a folder being written).
+pc::Expected<void> WriteEndScreenPreview(const formats::TextScreen& screen, host::OutputFile png);
 
 }  // namespace tools::kit

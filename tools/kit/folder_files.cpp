@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "host/exit_codes.hpp"
-#include "host/file_input.hpp"
 
 namespace tools::kit {
 
@@ -19,41 +18,37 @@ std::string ExtensionOf(const std::string& name) {
   return extension;
 }
 
-host::Step<fs::path> FileInFolder(const fs::path& folder, const std::string& name) {
+host::Step<void> CheckFileName(const std::string& place, const std::string& name) {
+  // A NUL would end the name where the system reads it: "script.txt\0.png" is script.txt.
+  if (name.find('\0') != std::string::npos)
+    return host::StopAt(kBadData, place, "a file name cannot hold a NUL character (\\u0000)");
   const fs::path relative(name);
   const bool climbs =
       std::ranges::any_of(relative, [](const fs::path& part) { return part == ".."; });
   if (name.empty() || relative.is_absolute() || climbs)
-    return host::StopAt(kBadData, name,
+    return host::StopAt(kBadData, place,
                         "a folder's files must lie inside it: give a name relative to the folder");
-  std::error_code error;
-  const fs::path inside = fs::weakly_canonical(folder, error);
-  const fs::path target = fs::weakly_canonical(folder / relative, error);
-  const auto [end, ignored] =
-      std::mismatch(inside.begin(), inside.end(), target.begin(), target.end());
-  if (error || end != inside.end())
-    return host::StopAt(
-        kBadData, (folder / relative).string(),
-        "leads out of the folder through a link; the kit reads only files inside it");
-  return folder / relative;
+  return {};
 }
 
-host::Step<std::vector<uint8_t>> ReadPart(const fs::path& folder, const std::string& name,
+host::Step<std::vector<uint8_t>> ReadPart(const host::InputFolder& folder, const std::string& name,
                                           std::size_t min_bytes, std::size_t max_bytes) {
-  auto path = FileInFolder(folder, name);
-  if (!path) return tl::unexpected(path.error());
-  auto input = host::ReadInput(*path, max_bytes);
-  if (!input) return host::StopAt(kNoInput, path->string(), input.error());
+  auto input = folder.Read(name, max_bytes);
+  if (!input) return tl::unexpected(input.error());
+  if (input->cut && max_bytes == kLargestPartBytes)
+    return host::StopAt(kBadData, folder.Label(name),
+                        "is larger than " + std::to_string(kLargestPartBytes >> 20) +
+                            " MiB, more than any file of a folder may hold");
   if (input->cut || input->bytes.size() < min_bytes) {
     const std::string size = min_bytes == max_bytes ? std::to_string(min_bytes) + " bytes"
                                                     : std::to_string(min_bytes) + " to " +
                                                           std::to_string(max_bytes) + " bytes";
-    return host::StopAt(kBadData, path->string(), "must hold " + size);
+    return host::StopAt(kBadData, folder.Label(name), "must hold " + size);
   }
   return std::move(input->bytes);
 }
 
-host::Step<std::string> ReadText(const fs::path& folder, const std::string& name) {
+host::Step<std::string> ReadText(const host::InputFolder& folder, const std::string& name) {
   auto bytes = ReadPart(folder, name, 0, kLargestPartBytes);
   if (!bytes) return tl::unexpected(bytes.error());
   return std::string(bytes->begin(), bytes->end());
@@ -63,12 +58,14 @@ host::Step<LoadedSettings> LoadSettings(const fs::path& folder, std::string_view
   std::error_code error;
   if (!fs::is_directory(folder, error))
     return host::StopAt(kNoInput, folder.string(), "is no folder (unpack one first, or: new)");
+  auto opened = host::InputFolder::Open(folder);
+  if (!opened) return tl::unexpected(opened.error());
   const fs::path path = folder / name;
-  auto text = ReadText(folder, std::string(name));
+  auto text = ReadText(*opened, std::string(name));
   if (!text) return tl::unexpected(text.error());
   auto settings = SettingsFile::Parse(*text, path.string());
   if (!settings) return BadData(settings.error().message);
-  return LoadedSettings{path, std::move(*settings)};
+  return LoadedSettings{std::move(*opened), path, std::move(*settings)};
 }
 
 }  // namespace tools::kit

@@ -1,67 +1,91 @@
 #include "tools/kit/folder_writer.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "host/exit_codes.hpp"
-#include "host/record/output_file.hpp"
 
 namespace tools::kit {
 
 namespace fs = std::filesystem;
+using host::exit_code::kCannotWrite;
 
-FolderWriter::FolderWriter(fs::path folder, fs::path writing)
-    : folder_(std::move(folder)), writing_(std::move(writing)) {}
-FolderWriter::FolderWriter(FolderWriter&& other) noexcept
-    : folder_(std::move(other.folder_)),
-      writing_(std::move(other.writing_)),
-      committed_(other.committed_) {
-  other.committed_ = true;
+namespace {
+
+tl::unexpected<host::Stop> CannotWrite(const std::string& message) {
+  return tl::unexpected(host::Stop{kCannotWrite, message});
 }
-FolderWriter& FolderWriter::operator=(FolderWriter&& other) noexcept {
-  std::swap(folder_, other.folder_);
-  std::swap(writing_, other.writing_);
-  std::swap(committed_, other.committed_);
-  return *this;
+
+// Renames the filled folder into place, never over one that appeared meanwhile.
+bool RenameNew(int parent_fd, const std::string& from, const std::string& to) {
+  if (::renameat2(parent_fd, from.c_str(), parent_fd, to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;  // a file system without NOREPLACE
+  return ::renameat(parent_fd, from.c_str(), parent_fd, to.c_str()) == 0;
 }
+
+}  // namespace
 
 FolderWriter::~FolderWriter() {
-  std::error_code ignored;
-  if (!committed_ && writing_ != folder_) fs::remove_all(writing_, ignored);
+  hidden_.Remove();
 }
 
 host::Step<FolderWriter> FolderWriter::Open(const fs::path& folder, bool replace_files) {
   const std::string label = folder.string();
+  FolderWriter writer;
   std::error_code error;
   if (fs::exists(folder, error)) {
     if (!fs::is_directory(folder, error))
-      return host::StopAt(host::exit_code::kCannotWrite, label, "exists and is no folder");
+      return host::StopAt(kCannotWrite, label, "exists and is no folder");
     if (!replace_files && !fs::is_empty(folder, error))
-      return host::StopAt(host::exit_code::kCannotWrite, label,
+      return host::StopAt(kCannotWrite, label,
                           "is not empty; give --force to write the files over what is there");
-    return FolderWriter(folder, folder);
+    writer.writing_fd_ = host::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!writer.writing_fd_)
+      return host::StopAt(kCannotWrite, label, std::string("cannot open: ") + std::strerror(errno));
+    writer.folder_ = writer.writing_ = folder;
+    return writer;
   }
   // "demo/" names the folder demo, as "demo" does.
   const fs::path target = folder.filename().empty() ? folder.parent_path() : folder;
   const fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const fs::path writing =
-      parent / ("." + target.filename().string() + ".unpacking-" + std::to_string(::getpid()));
   fs::create_directories(parent, error);  // the folders above it, as mkdir -p makes them
-  if (!fs::create_directory(writing, error))
-    return host::StopAt(host::exit_code::kCannotWrite, label, "cannot be made: " + error.message());
-  return FolderWriter(target, writing);
+  writer.parent_fd_ = host::UniqueFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!writer.parent_fd_)
+    return host::StopAt(kCannotWrite, label,
+                        "cannot be made: " + host::WhyWriteFailed(error ? error.value() : errno));
+  writer.hidden_name_ =
+      "." + target.filename().string() + ".unpacking-" + std::to_string(::getpid());
+  if (::mkdirat(writer.parent_fd_.get(), writer.hidden_name_.c_str(), 0777) != 0)
+    return host::StopAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
+  writer.writing_ = parent / writer.hidden_name_;
+  writer.hidden_.HoldFolder(writer.writing_);
+  writer.writing_fd_ = host::UniqueFd(::openat(writer.parent_fd_.get(), writer.hidden_name_.c_str(),
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!writer.writing_fd_)
+    return host::StopAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
+  writer.folder_ = target;
+  return writer;
+}
+
+host::Step<host::OutputFile> FolderWriter::Create(std::string_view name) const {
+  host::OutputFile file;
+  auto opened = file.OpenInFolder(writing_fd_.get(), writing_, std::string(name), folder_ / name);
+  if (!opened) return CannotWrite(opened.error().message);
+  return file;
 }
 
 host::Step<void> FolderWriter::Put(std::string_view name, std::span<const uint8_t> bytes) {
-  const fs::path path = PathOf(name);
-  host::OutputFile file;
-  auto done = file.Open(path);
-  if (done && std::fwrite(bytes.data(), 1, bytes.size(), file.stream()) != bytes.size())
-    done = pc::Fail(path.string() + ": cannot write");
-  if (done) done = file.Commit();
-  if (!done) return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, done.error().message});
+  auto file = Create(name);
+  if (!file) return tl::unexpected(file.error());
+  auto done = file->Write(bytes);
+  if (done) done = file->Commit();
+  if (!done) return CannotWrite(done.error().message);
   return {};
 }
 
@@ -70,14 +94,11 @@ host::Step<void> FolderWriter::Put(std::string_view name, std::string_view text)
 }
 
 host::Step<void> FolderWriter::Commit() {
-  if (writing_ != folder_) {
-    std::error_code error;
-    fs::rename(writing_, folder_, error);
-    if (error)
-      return host::StopAt(host::exit_code::kCannotWrite, folder_.string(),
-                          "cannot be put in place: " + error.message());
-  }
-  committed_ = true;
+  if (!hidden_.registered()) return {};
+  if (!RenameNew(parent_fd_.get(), hidden_name_, folder_.filename().string()))
+    return host::StopAt(kCannotWrite, folder_.string(),
+                        "cannot be put in place: " + host::WhyWriteFailed(errno));
+  hidden_.Forget();
   return {};
 }
 

@@ -2,6 +2,11 @@
 // Writes the files of an unpacked folder so that a failed unpack leaves nothing half done: a
 // new folder (and any missing above it) is filled under a hidden name beside it and renamed
 // into place at Commit; an existing one (only with --force) has each file replaced whole.
+//
+// Every file is written through the folder's descriptor and renamed onto its name there, so
+// nothing is written outside the folder: a link in the folder with a file's name is replaced
+// by the file, and whatever it led to stays as it was (also with --force). The hidden folder
+// goes, with what it holds, when the unpack fails or a signal stops it.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/record/output_file.hpp"
+#include "host/record/temporary_files.hpp"
 #include "host/stop.hpp"
+#include "host/unique_fd.hpp"
 
 namespace tools::kit {
 
@@ -17,20 +25,27 @@ class FolderWriter {
  public:
   // Fails (exit 73) when the folder exists and is not empty, unless `replace_files`.
   static host::Step<FolderWriter> Open(const std::filesystem::path& folder, bool replace_files);
-  FolderWriter(FolderWriter&&) noexcept;
-  FolderWriter& operator=(FolderWriter&&) noexcept;
+  FolderWriter(FolderWriter&&) noexcept = default;
+  FolderWriter& operator=(FolderWriter&&) noexcept = default;
   ~FolderWriter();  // removes the hidden folder unless committed
 
-  // Where a file of the folder is written now (for writers of their own, such as PNG).
-  std::filesystem::path PathOf(std::string_view name) const { return writing_ / name; }
+  // The file `name` (no folders in it) of the folder, open for writing, for writers of their
+  // own (PNG); it is in place once its Commit succeeds. Its errors name FOLDER/NAME, where the
+  // file ends up, never the hidden folder.
+  host::Step<host::OutputFile> Create(std::string_view name) const;
   host::Step<void> Put(std::string_view name, std::span<const uint8_t> bytes);
   host::Step<void> Put(std::string_view name, std::string_view text);
   host::Step<void> Commit();
 
  private:
-  FolderWriter(std::filesystem::path folder, std::filesystem::path writing);
-  std::filesystem::path folder_, writing_;
-  bool committed_ = false;
+  FolderWriter() = default;
+  std::filesystem::path folder_;   // where the files end up
+  std::filesystem::path writing_;  // where they are written now: folder_, or the hidden one
+  host::UniqueFd writing_fd_;
+  // A new folder: the folder it is made in, and the hidden one's name there.
+  host::UniqueFd parent_fd_;
+  std::string hidden_name_;
+  host::TemporaryFileName hidden_;
 };
 
 }  // namespace tools::kit

@@ -1,13 +1,13 @@
 #pragma once
-// One outline font file opened with FreeType, its library and the file's bytes held for as
-// long as the face lives.
+// One outline font opened with FreeType from the bytes of its file, read (bounded) by the
+// caller, who keeps them for as long as the face lives: FreeType reads them as it goes.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <filesystem>
+#include <cstdint>
 #include <memory>
-#include <vector>
+#include <span>
 
 #include "platform/error.hpp"
 
@@ -15,9 +15,9 @@ namespace tools::kit {
 
 class FreeTypeFace {
  public:
-  // The file's first face, with its Unicode character map chosen. Fails, naming the file, for
-  // a file that cannot be read, is no font FreeType reads, or is a bitmap font.
-  static pc::Expected<FreeTypeFace> Open(const std::filesystem::path& file);
+  // The file's first face, with its Unicode character map chosen. Fails (without the file's
+  // name) for bytes that are no font FreeType reads, or a bitmap font.
+  static pc::Expected<FreeTypeFace> Open(std::span<const uint8_t> bytes);
 
   FT_Face get() const { return face_.get(); }
   FT_Face operator->() const { return face_.get(); }
@@ -30,9 +30,8 @@ class FreeTypeFace {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
   };
 
-  // FreeType reads the bytes as long as the face lives; the face goes first.
+  // The face goes before its library.
   std::unique_ptr<FT_LibraryRec_, LibraryDone> library_;
-  std::vector<FT_Byte> bytes_;  // a move keeps the buffer where it is
   std::unique_ptr<FT_FaceRec_, FaceDone> face_;
 };
 

@@ -32,18 +32,20 @@ host::Step<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
   auto art = formats::WriteAnsiArt(screen, sauce);
   if (!art) return tl::unexpected(host::Stop{host::exit_code::kInternalError, art.error().message});
   if (auto done = writer.Put(files.end_screen, *art); !done) return done;
-  auto preview = WriteEndScreenPreview(screen, writer.PathOf(PreviewName(files.end_screen)));
+  auto png = writer.Create(PreviewName(files.end_screen));
+  if (!png) return tl::unexpected(png.error());
+  auto preview = WriteEndScreenPreview(screen, std::move(*png));
   if (!preview)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, preview.error().message});
   return {};
 }
 
-host::Step<void> ReadEndScreen(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
                                SettingsFile& settings, formats::IntroBuilder& builder,
                                std::vector<std::string>& warnings) {
   auto colour = settings.Integer("endScreen", "colour", 0, 255);
   if (!colour) return BadData(colour.error().message);
-  const std::string label = (folder / files.end_screen).string();
+  const std::string label = folder.Label(files.end_screen);
   const std::string extension = ExtensionOf(files.end_screen);
   auto file = ReadPart(folder, files.end_screen, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/intro/intro_builder.hpp"
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
@@ -19,7 +20,7 @@ namespace tools::kit {
 host::Step<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
                                 std::span<const uint8_t> cells);
 
-host::Step<void> ReadEndScreen(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
                                SettingsFile& settings, formats::IntroBuilder& builder,
                                std::vector<std::string>& warnings);
 

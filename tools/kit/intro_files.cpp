@@ -47,20 +47,23 @@ void IntroFiles::Write(TomlWriter& out) const {
   }
 }
 
-host::Step<IntroFiles> IntroFiles::Read(SettingsFile& settings,
-                                        const std::filesystem::path& folder) {
+host::Step<IntroFiles> IntroFiles::Read(SettingsFile& settings) {
   IntroFiles files;
   for (const SourceName& source : kSources) {
     auto name = settings.Text("sources", source.key);
     if (!name) return BadData(name.error().message);
     if (*name) files.*source.member = **name;
-    if (auto inside = FileInFolder(folder, files.*source.member); !inside)
+    if (auto inside = CheckFileName(settings.Where("sources", source.key), files.*source.member);
+        !inside)
       return tl::unexpected(inside.error());
   }
   for (const PartName& part : kParts) {
     auto name = settings.Text("executable", part.key);
     if (!name) return BadData(name.error().message);
-    if (*name && **name != part.as_new) files.*part.member = **name;
+    if (!*name || **name == part.as_new) continue;
+    files.*part.member = **name;
+    if (auto inside = CheckFileName(settings.Where("executable", part.key), **name); !inside)
+      return tl::unexpected(inside.error());
   }
   return files;
 }

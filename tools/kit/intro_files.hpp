@@ -21,7 +21,8 @@ struct IntroFiles {
   bool palette_in_settings = false;
 
   void Write(TomlWriter& out) const;
-  static host::Step<IntroFiles> Read(SettingsFile& settings, const std::filesystem::path& folder);
+  // Exit 65 for a name that is no file of the folder (folder_files.hpp: CheckFileName).
+  static host::Step<IntroFiles> Read(SettingsFile& settings);
 };
 
 }  // namespace tools::kit

@@ -235,11 +235,12 @@ std::string PlaceOf(const intro::ImageProblem& problem, SettingsFile& settings,
 
 }  // namespace
 
-host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& options) {
-  auto loaded = LoadSettings(folder, kIntroSettingsName);
+host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& options) {
+  auto loaded = LoadSettings(path, kIntroSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
-  auto files = IntroFiles::Read(settings, folder);
+  const host::InputFolder& folder = loaded->folder;
+  auto files = IntroFiles::Read(settings);
   if (!files) return tl::unexpected(files.error());
 
   PackedFile packed;
@@ -263,7 +264,7 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
   auto script_text = ReadText(folder, files->script);
   if (!script_text) return tl::unexpected(script_text.error());
   auto script = formats::ScriptFromTextFile(*script_text, f::kScrollScript.size_bytes());
-  if (!script) return host::StopAt(kBadData, (folder / files->script).string(), script.error());
+  if (!script) return host::StopAt(kBadData, folder.Label(files->script), script.error());
   std::vector<uint8_t> script_area = script->bytes;
   script_area.resize(f::kScrollScript.size_bytes(), 0);
   builder.SetBytes(f::kScrollScript, script_area);
@@ -283,14 +284,14 @@ host::Step<PackedFile> PackIntro(const fs::path& folder, const PackOptions& opti
     return tl::unexpected(done.error());
   for (std::string& warning :
        MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
-                            *script_text, *script, (folder / files->script).string()))
+                            *script_text, *script, folder.Label(files->script)))
     packed.warnings.push_back(std::move(warning));
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
   std::vector<std::string> problems;
   for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
-    problems.push_back(PlaceOf(problem, settings, *script, (folder / files->script).string(),
-                               loaded->path.string()));
+    problems.push_back(
+        PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
   if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
     return tl::unexpected(done.error());
 

@@ -52,8 +52,9 @@ host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
   const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
   std::vector<uint8_t> pixels(static_cast<std::size_t>(kSheetWidth) * kSheetRows, 0);
   std::ranges::copy(module.subspan(sheet.module_offset(), sheet.size_bytes), pixels.begin());
-  auto written =
-      WriteIndexedPng(writer.PathOf(name), kSheetWidth, kSheetRows, pixels, palette.shown);
+  auto file = writer.Create(name);
+  if (!file) return tl::unexpected(file.error());
+  auto written = WriteIndexedPng(std::move(*file), kSheetWidth, kSheetRows, pixels, palette.shown);
   if (!written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
   return {};
@@ -103,11 +104,11 @@ void SetEntry(formats::IntroBuilder& builder, int entry, const std::array<uint8_
 
 // An outline font rendered into the sheet with the [font] settings, and the colours of its
 // shades written into the picture's palette when they are given.
-host::Step<void> ReadOutlineFont(const std::filesystem::path& path, SettingsFile& settings,
-                                 formats::IntroBuilder& builder,
+host::Step<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> font,
+                                 SettingsFile& settings, formats::IntroBuilder& builder,
                                  std::vector<std::string>& warnings) {
   OutlineFontOptions options;
-  options.font_file = path;
+  options.font = std::move(font);
   const struct {
     std::string_view key;
     int* into;
@@ -129,10 +130,10 @@ host::Step<void> ReadOutlineFont(const std::filesystem::path& path, SettingsFile
   if (*characters) options.characters = **characters;
 
   auto rendered = RenderOutlineFont(options);
-  if (!rendered) return BadData(path.string() + ": " + rendered.error().message);
+  if (!rendered) return BadData(label + ": " + rendered.error().message);
   ApplySheetFont(rendered->font, builder);
   for (const std::string& warning : rendered->warnings)
-    warnings.push_back("warning: " + path.string() + ": " + warning);
+    warnings.push_back("warning: " + label + ": " + warning);
 
   auto top = ColourSetting(settings, "topColour");
   auto bottom = ColourSetting(settings, "bottomColour");
@@ -157,7 +158,7 @@ host::Step<void> ReadOutlineFont(const std::filesystem::path& path, SettingsFile
 
 }  // namespace
 
-host::Step<FontPaint> PeekFontPaint(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
                                     SettingsFile& settings) {
   FontPaint paint;
   if (IsOutlineFont(files.font)) {
@@ -176,17 +177,14 @@ host::Step<FontPaint> PeekFontPaint(const std::filesystem::path& folder, const I
   return paint;
 }
 
-host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
                           SettingsFile& settings, formats::IntroBuilder& builder,
                           std::vector<std::string>& warnings) {
-  if (IsOutlineFont(files.font)) {
-    auto path = FileInFolder(folder, files.font);
-    if (!path) return tl::unexpected(path.error());
-    return ReadOutlineFont(*path, settings, builder, warnings);
-  }
-  const std::string label = (folder / files.font).string();
+  const std::string label = folder.Label(files.font);
   auto file = ReadPart(folder, files.font, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
+  if (IsOutlineFont(files.font))
+    return ReadOutlineFont(label, std::move(*file), settings, builder, warnings);
   auto png = ReadPng(*file);
   if (!png) return BadData(label + ": " + png.error().message);
   if (png->width != kSheetWidth || png->height > kSheetRows)

@@ -12,6 +12,7 @@
 
 #include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/intro_builder.hpp"
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
@@ -32,11 +33,11 @@ struct FontPaint {
   std::vector<pc::Rgb> palette;
   std::optional<formats::GlyphColours> outline;
 };
-host::Step<FontPaint> PeekFontPaint(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
                                     SettingsFile& settings);
 
 // Sets the glyph sheet from the folder's font; after ReadPicture, whose palette it uses.
-host::Step<void> ReadFont(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
                           SettingsFile& settings, formats::IntroBuilder& builder,
                           std::vector<std::string>& warnings);
 

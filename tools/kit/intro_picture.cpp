@@ -30,8 +30,10 @@ IntroPalette PaletteOf(const formats::ModuleView& image) {
 
 host::Step<void> WritePicturePng(FolderWriter& writer, const std::string& name,
                                  const formats::ModuleView& image, const IntroPalette& palette) {
-  auto written = WriteIndexedPng(writer.PathOf(name), kWidth, kHeight,
-                                 image.Bytes(f::kPicturePixels), palette.shown);
+  auto file = writer.Create(name);
+  if (!file) return tl::unexpected(file.error());
+  auto written = WriteIndexedPng(std::move(*file), kWidth, kHeight, image.Bytes(f::kPicturePixels),
+                                 palette.shown);
   if (!written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
   return {};
@@ -48,7 +50,7 @@ void SetLevels(std::array<uint8_t, 768>& levels, std::size_t entry, const pc::Rg
 
 }  // namespace
 
-host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
                              SettingsFile& settings, formats::IntroBuilder& builder,
                              const PaletteNeeds& needs, std::vector<std::string>& warnings) {
   auto kept_palette = settings.Integers("picture", f::kPicturePalette.name, 0, 255, 768);
@@ -63,7 +65,7 @@ host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFil
   auto file = ReadPart(folder, files.picture, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
   auto png = ReadPng(*file);
-  const std::string label = (folder / files.picture).string();
+  const std::string label = folder.Label(files.picture);
   if (!png) return BadData(label + ": " + png.error().message);
   if (png->width != kWidth || png->height != kHeight)
     return BadData(label + ": the picture is " + std::to_string(png->width) + "x" +

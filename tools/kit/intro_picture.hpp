@@ -16,6 +16,7 @@
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/script_text.hpp"
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "platform/video/frame.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -44,7 +45,7 @@ struct PaletteNeeds {
 };
 
 // Sets picturePalette and picturePixels from the folder.
-host::Step<void> ReadPicture(const std::filesystem::path& folder, const IntroFiles& files,
+host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
                              SettingsFile& settings, formats::IntroBuilder& builder,
                              const PaletteNeeds& needs, std::vector<std::string>& warnings);
 

@@ -48,6 +48,8 @@ std::vector<std::string> MissingGlyphWarnings(const formats::ModuleView& image,
                                               std::span<const uint8_t> sheet, std::string_view text,
                                               const formats::ScriptFromText& script,
                                               std::string_view label) {
+  // A sheet with nothing drawn on it (the bare format's) has no glyphs to miss.
+  if (std::ranges::adjacent_find(sheet, std::ranges::not_equal_to{}) == sheet.end()) return {};
   const std::vector<std::u32string> lines = LinesOf(text);
   std::bitset<256> warned;
   std::vector<std::string> warnings;

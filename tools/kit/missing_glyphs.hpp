@@ -2,7 +2,8 @@
 // Characters of the scroll text that the glyph sheet draws nothing for: their cell is one
 // colour all over (a space's is, and stays unwarned), so the scroller shows a gap where the
 // text has a letter. One warning per character, at its first place, with a look-alike to
-// write instead where there is one.
+// write instead where there is one. A sheet with nothing drawn on it at all (the bare
+// format's, before any font) gets none.
 
 #include <span>
 #include <string>

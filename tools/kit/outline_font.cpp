@@ -156,11 +156,10 @@ pc::Expected<RenderedOutlineFont> RenderOutlineFont(const OutlineFontOptions& op
                     " pixels; the glyph sheet holds " + N(cells.capacity()) + ", room for " +
                     N(std::max(cells.capacity() - (extra_blank ? 1 : 0), 0)) + " characters");
 
-  auto face = FreeTypeFace::Open(options.font_file);
+  auto face = FreeTypeFace::Open(options.font);
   if (!face) return pc::Fail(face.error().message);
   if (FT_Set_Pixel_Sizes(face->get(), 0, static_cast<FT_UInt>(options.pixel_size)) != 0)
-    return pc::Fail(options.font_file.string() + ": no glyphs at " + N(options.pixel_size) +
-                    " pixels");
+    return pc::Fail("no glyphs at " + N(options.pixel_size) + " pixels");
 
   RenderedOutlineFont rendered;
   SheetFont& font = rendered.font;

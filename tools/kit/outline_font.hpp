@@ -12,7 +12,7 @@
 // Every glyph index not given points at a blank cell: the space's, or one cell more after the
 // others where the characters lack a space.
 
-#include <filesystem>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,7 @@ inline constexpr int kMaxPixelSize = 2 * intro::kMaxScrollRows;
 std::string PrintableAscii();
 
 struct OutlineFontOptions {
-  std::filesystem::path font_file;
+  std::vector<uint8_t> font;                  // the font file's bytes
   int pixel_size = 16;                        // the font's em, in pixels
   int cell_width = 16;                        // glyphWidth
   int cell_rows = 20;                         // scrollRows
@@ -45,9 +45,9 @@ struct RenderedOutlineFont {
   std::vector<std::string> warnings;
 };
 
-// Fails, with a message naming the option or the font file, for a size, cell or colour
-// outside its limits, characters that are not UTF-8 or not in code page 437, more characters
-// than the sheet has cells, or a file that is missing or not an outline font.
+// Fails, with a message naming the option (and not the font file: the caller names it once),
+// for a size, cell or colour outside its limits, characters that are not UTF-8 or not in code
+// page 437, more characters than the sheet has cells, or bytes that are no outline font.
 pc::Expected<RenderedOutlineFont> RenderOutlineFont(const OutlineFontOptions& options);
 
 }  // namespace tools::kit

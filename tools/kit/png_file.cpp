@@ -80,6 +80,20 @@ pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
     return pc::Fail("is no PNG picture");
+  // The size, from the header, before libpng: a picture past the limit is too large, not
+  // damaged.
+  static constexpr uint8_t kHeaderChunk[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (file.size() >= 24 && std::equal(kHeaderChunk, kHeaderChunk + 8, file.begin() + 8)) {
+    const auto word = [&](std::size_t at) {
+      return uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 | uint32_t{file[at + 2]} << 8 |
+             file[at + 3];
+    };
+    const uint32_t width = word(16), height = word(20);
+    if (width > kLargestPngSide || height > kLargestPngSide)
+      return pc::Fail("is too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                      " pixels; the kit reads pictures of at most " +
+                      std::to_string(kLargestPngSide) + " pixels a side");
+  }
   std::string why;
   Decoder d;
   d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, OnError, OnWarning);
@@ -95,22 +109,44 @@ pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file) {
   return picture;
 }
 
-pc::Expected<void> WriteIndexedPng(const std::filesystem::path& path, int width, int height,
-                                   std::span<const uint8_t> pixels,
-                                   std::span<const pc::Rgb> palette) {
-  host::PngRowWriter writer;
+namespace {
+
+host::PngRowWriter::Form IndexedForm(int width, int height, std::span<const pc::Rgb> palette) {
   host::PngRowWriter::Form form;
   form.width = width;
   form.height = height;
   form.palette = palette;
   form.packing = host::PngPacking::kSmallest;
-  if (auto opened = writer.Open(path, form); !opened) return opened;
+  return form;
+}
+
+pc::Expected<void> WriteRows(host::PngRowWriter& writer, int width, int height,
+                             std::span<const uint8_t> pixels) {
   for (int y = 0; y < height; ++y) {
     const auto row = pixels.subspan(static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                                     static_cast<std::size_t>(width));
     if (auto written = writer.WriteRow(row); !written) return written;
   }
   return writer.Commit();
+}
+
+}  // namespace
+
+pc::Expected<void> WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                                   std::span<const uint8_t> pixels,
+                                   std::span<const pc::Rgb> palette) {
+  host::PngRowWriter writer;
+  if (auto opened = writer.Open(path, IndexedForm(width, height, palette)); !opened) return opened;
+  return WriteRows(writer, width, height, pixels);
+}
+
+pc::Expected<void> WriteIndexedPng(host::OutputFile file, int width, int height,
+                                   std::span<const uint8_t> pixels,
+                                   std::span<const pc::Rgb> palette) {
+  host::PngRowWriter writer;
+  if (auto opened = writer.Open(std::move(file), IndexedForm(width, height, palette)); !opened)
+    return opened;
+  return WriteRows(writer, width, height, pixels);
 }
 
 }  // namespace tools::kit

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "host/record/output_file.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 
@@ -30,6 +31,10 @@ pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file);
 // An indexed PNG of `width` x `height` indices with `palette` (1-256 entries; the bit depth is
 // the fewest that hold its last index), in place when complete; the error starts with the path.
 pc::Expected<void> WriteIndexedPng(const std::filesystem::path& path, int width, int height,
+                                   std::span<const uint8_t> pixels,
+                                   std::span<const pc::Rgb> palette);
+// The same into an output already open (a file of a folder being written).
+pc::Expected<void> WriteIndexedPng(host::OutputFile file, int width, int height,
                                    std::span<const uint8_t> pixels,
                                    std::span<const pc::Rgb> palette);
 

@@ -16,7 +16,7 @@ host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool all
   return {};
 }
 
-host::Step<std::vector<uint8_t>> KeptHeaderBefore(const std::filesystem::path& folder,
+host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
                                                   const std::string& header_name,
                                                   std::span<const uint8_t> module) {
   constexpr std::size_t kFixedHeaderBytes = 0x1C;  // the fields before the relocation table
@@ -26,7 +26,7 @@ host::Step<std::vector<uint8_t>> KeptHeaderBefore(const std::filesystem::path& f
   return std::move(*header);
 }
 
-host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const std::filesystem::path& folder,
+host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
                             const std::string& name) {
   if (name.empty()) return {};
   auto part = ReadPart(folder, name, 0, kLargestPartBytes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/folder_input.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
@@ -64,12 +65,12 @@ host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool all
 
 // A kept MZ header (its bytes as the file had them, the relocation table included) and the
 // load module after it.
-host::Step<std::vector<uint8_t>> KeptHeaderBefore(const std::filesystem::path& folder,
+host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
                                                   const std::string& header_name,
                                                   std::span<const uint8_t> module);
 
 // `name`'s bytes added to `bytes`, when a name is given.
-host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const std::filesystem::path& folder,
+host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
                             const std::string& name);
 
 }  // namespace tools::kit

@@ -110,7 +110,7 @@ void WriteFiles(TomlWriter& out, const ShowpicFiles& files) {
            "bytes after the program; or a file");
 }
 
-host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings, const fs::path& folder) {
+host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
   ShowpicFiles files;
   const auto text = [&](std::string_view section, std::string_view key, std::string& into,
                         std::string_view as_new) -> host::Step<void> {
@@ -118,7 +118,8 @@ host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings, const fs::path& folde
     if (!value) return BadData(value.error().message);
     if (*value) into = **value == as_new ? std::string() : **value;
     if (into.empty() || into == "short" || into == "long") return {};
-    if (auto inside = FileInFolder(folder, into); !inside) return tl::unexpected(inside.error());
+    if (auto inside = CheckFileName(settings.Where(section, key), into); !inside)
+      return tl::unexpected(inside.error());
     return {};
   };
   files.picture = "picture.png";
@@ -189,9 +190,12 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
                     put(files.header_form == "header.bin" ? files.header_form : "", header),
                     put(files.overlay, bytes.subspan(std::min(image_end, bytes.size())))})
     if (!step) return tl::unexpected(step.error());
-  if (picture)
-    if (auto done = WriteShowpicPng(writer->PathOf(files.picture), *picture); !done)
+  if (picture) {
+    auto png = writer->Create(files.picture);
+    if (!png) return tl::unexpected(png.error());
+    if (auto done = WriteShowpicPng(std::move(*png), *picture); !done)
       return tl::unexpected(done.error());
+  }
 
   TomlWriter settings;
   settings.Comment(
@@ -235,11 +239,12 @@ std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile
 
 }  // namespace
 
-host::Step<PackedFile> PackShowpic(const fs::path& folder, const PackOptions& options) {
-  auto loaded = LoadSettings(folder, kPictureSettingsName);
+host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& options) {
+  auto loaded = LoadSettings(path, kPictureSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
-  auto files = ReadFiles(settings, folder);
+  const host::InputFolder& folder = loaded->folder;
+  auto files = ReadFiles(settings);
   if (!files) return tl::unexpected(files.error());
 
   PackedFile packed;

@@ -134,9 +134,9 @@ std::optional<std::vector<uint8_t>> CodeShowpicPicture(const ShowpicPicture& pic
   return std::vector<uint8_t>(coded.picture_data().begin(), coded.picture_data().end());
 }
 
-host::Step<void> WriteShowpicPng(const std::filesystem::path& path, const ShowpicPicture& picture) {
+host::Step<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture) {
   const std::vector<pc::Rgb> palette = PngPalette(picture);
-  auto written = WriteIndexedPng(path, picture.image.width, picture.image.height,
+  auto written = WriteIndexedPng(std::move(file), picture.image.width, picture.image.height,
                                  picture.image.pixels, palette);
   if (!written)
     return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
@@ -154,7 +154,7 @@ void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool
   }
 }
 
-host::Step<void> ReadShowpicPicture(const std::filesystem::path& folder,
+host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
                                     const std::string& picture_name, SettingsFile& settings,
                                     formats::ShowpicBuilder& builder,
                                     const std::optional<std::vector<uint8_t>>& kept_lines,
@@ -179,7 +179,7 @@ host::Step<void> ReadShowpicPicture(const std::filesystem::path& folder,
   if (depth < 1)
     return BadData(settings.Where("picture", "depth") + ": a picture is coded at depth 1 to 8; " +
                    std::to_string(depth) + " keeps its lines in picture-data.bin only");
-  const std::string label = (folder / picture_name).string();
+  const std::string label = folder.Label(picture_name);
   auto file = ReadPart(folder, picture_name, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
   auto png = ReadPng(*file);

@@ -10,6 +10,8 @@
 
 #include "formats/field_view.hpp"
 #include "formats/showpic/showpic_builder.hpp"
+#include "host/folder_input.hpp"
+#include "host/record/output_file.hpp"
 #include "host/stop.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
@@ -32,7 +34,7 @@ pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image
 std::optional<std::vector<uint8_t>> CodeShowpicPicture(const ShowpicPicture& picture,
                                                        const formats::ModuleView& image);
 
-host::Step<void> WriteShowpicPng(const std::filesystem::path& path, const ShowpicPicture& picture);
+host::Step<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture);
 
 // The palette entries a depth's PNG does not carry ([picture] unshownPalette), when not zero.
 void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool png_written);
@@ -40,7 +42,7 @@ void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool
 // Sets the picture, its header fields and the palette. `kept_lines` (picture-data.bin) are used
 // as they are while `picture_name` shows the picture they code; an empty `picture_name`
 // means there is no PNG and the kept lines are the picture.
-host::Step<void> ReadShowpicPicture(const std::filesystem::path& folder,
+host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
                                     const std::string& picture_name, SettingsFile& settings,
                                     formats::ShowpicBuilder& builder,
                                     const std::optional<std::vector<uint8_t>>& kept_lines,
