@@ -21,6 +21,7 @@
 #include "host/process.hpp"
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
@@ -145,6 +146,8 @@ host::Step<int> Play(const CommandLine& line) {
     return host::StopAt(host::exit_code::kBadData, input->label,
                         host::SummariseProblems(problems) + " (--strict)");
 
+  if (auto same = host::RefuseOutputOverInput(line.file, line.options.record); !same)
+    return tl::unexpected(same.error());
   host::SessionSetup setup;
   setup.program_name = kProgram;
   setup.file_label = input->label;

@@ -14,6 +14,7 @@
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
@@ -122,6 +123,8 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
 // --extract: the picture at its own size, decoded without running the viewer, a line at a
 // time straight into the PNG.
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
+  if (auto refused = host::RefuseUnloadable(input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::PictureExtract::Open(exe->load_module);
@@ -166,6 +169,9 @@ host::Step<int> Show(const CommandLine& line) {
       host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, line.strict);
   if (!kind_warning) return tl::unexpected(kind_warning.error());
   if (*kind_warning) host::PrintLine(kProgram, input->label + ": " + **kind_warning);
+  for (const std::string& output : {line.extract, line.screenshot, line.options.record})
+    if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
+      return tl::unexpected(same.error());
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);

@@ -4,10 +4,12 @@
 // (start stopped; for tests, which step the run through `debug`), poster (for pages that
 // list many files: nothing is fetched or run until the visitor clicks play; a value is the
 // address of a picture to show meanwhile). The property `file` ({ bytes, name }), set before
-// the element is connected, plays those bytes instead of src. A player runs only while some
-// of it is on the screen; scrolled away, it stops where it is and goes on when it is back.
+// the element is connected, plays those bytes instead of src; a src is read no further than
+// a program loads, and only from the origin it names. A player runs only while some of it is
+// on the screen; scrolled away, it stops where it is and goes on when it is back.
 
 import { PlayerCore } from './player-core.js';
+import { fetchBytes } from './file-bytes.js';
 import { Pacer } from './pacer.js';
 import { keyNameOf } from './keyboard.js';
 
@@ -166,21 +168,17 @@ class RetroPlayerElement extends HTMLElement {
     this.showMessage('');
     this.outputBox.hidden = true;
     let bytes = null, name = '';
+    const core = await PlayerCore.create();
     try {
       if (file) {
         ({ bytes, name } = file);
       } else if (this.getAttribute('src')) {
-        const url = new URL(this.getAttribute('src'), document.baseURI);
-        name = decodeURIComponent(url.pathname.split('/').pop() || 'file');
-        const response = await fetch(url);
-        if (!response.ok) throw new Error(`${name}: cannot fetch (${response.status} ${response.statusText})`);
-        bytes = new Uint8Array(await response.arrayBuffer());
+        ({ bytes, name } = await fetchBytes(this.getAttribute('src'), core.largestInput));
       }
     } catch (error) {
       if (request === this.loading) this.showMessage(`${this.program}: ${error.message}`);
       return;
     }
-    const core = await PlayerCore.create();
     if (request !== this.loading) return;  // a newer load took over
     this.core = core;
     const code = core.open(this.program, bytes, name, {
