@@ -91,7 +91,7 @@ std::optional<int> Session::OpenOutputs() {
     }
   } catch (const OutputError& e) {
     Say(e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   if (!setup_.print_line) progress_ = std::make_unique<ProgressLine>(setup_.program_name);
   return std::nullopt;
@@ -229,7 +229,7 @@ std::optional<int> Session::WriteScreenshot() {
           WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
       !written) {
     Say(written.error().message);
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.screenshot);
   }
   return std::nullopt;
 }
@@ -259,7 +259,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
   } catch (const OutputError& e) {
     if (progress_) progress_->Erase();
     Say(e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   if (progress_) progress_->Erase();
 
@@ -280,7 +280,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     }
   } catch (const OutputError& e) {
     Say(e.what());
-    return exit_code::kCannotWrite;
+    return WriteFailureCode(setup_.options.record);
   }
   // A run that could not show its display leaves no screenshot of it either.
   if (code != exit_code::kNoDisplay)

@@ -45,7 +45,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/true);
   host::RefuseMonoTintOption(app, line.options);
   app.add_flag("--strict", line.strict,
-               "Refuse a file whose data break the format's limits (exit 65)");
+               "Refuse a file whose data break the format's limits, or that is no intro (exit 65)");
   app.add_flag("--info", line.info,
                "Print the data image's fields and every problem found, then exit");
   app.add_option("--pre-effect", line.pre_effect,
@@ -61,7 +61,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "Usage: intro [OPTIONS] [FILE]\n"
         "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
         "its picture, scroller and effects, then its end screen. A window unless\n"
-        "--headless; Esc, keypad minus or keypad plus ends the intro.\n\n"
+        "--headless; Esc, keypad minus or keypad plus ends the intro.\n"
+        "Manual: man 1vga intro (a plain \"man intro\" is the system's own page).\n\n"
         "Examples:\n"
         "  intro DEMO.EXE\n"
         "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
@@ -72,12 +73,13 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "\n"
         "The file:\n"
         "  --info              print the data image's fields and problems, then exit\n"
-        "  --strict            refuse data out of the format's limits (exit 65)\n"
+        "  --strict            refuse data out of the format's limits, or a DOS program\n"
+        "                      that is no intro (exit 65)\n"
         "  --pre-effect N      1 none, 2 fade the text screen\n"
         "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
         "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
         "  (default: the file's own effects)\n\n" +
-        host::ExitStatusHelp("0 done") + "Manual: man 1vga intro\n");
+        host::ExitStatusHelp("0 done"));
   });
 }
 
@@ -121,8 +123,9 @@ host::Step<int> Play(const CommandLine& line) {
   // The data image as the file holds it, checked before anything runs.
   const auto exe = host::ParseProgram(*input);
   if (!exe) return tl::unexpected(exe.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kIntro); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kIntro, line.strict);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
   const auto module = exe->load_module;
   const bool holds_areas = module.size() >= intro::kAreasEnd;
   const auto problems =
@@ -156,6 +159,7 @@ host::Step<int> Play(const CommandLine& line) {
   } else if (auto loaded = intro::LoadIntro(program, input->bytes); !loaded) {
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
   }
+  if (*kind_warning) session.Report(**kind_warning);
   if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
   // Effect overrides change the selectors in memory, for this run only.
   if (line.pre_effect) program.SetByte(intro::field::kPreEffect, *line.pre_effect);

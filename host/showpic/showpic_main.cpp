@@ -36,7 +36,7 @@ using host::kHeadlessPictureHold;
 struct CommandLine {
   host::HostOptions options;
   std::string machine_name = "vga", tail_option, screenshot, extract;
-  bool info = false;
+  bool info = false, strict = false;
   int built_in_depth = 8;
   std::string file;
   std::vector<std::string> words;  // after FILE: the picture's own command line
@@ -55,6 +55,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddMonoTintOption(app, line.options);
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
+  app.add_flag("--strict", line.strict,
+               "Refuse a DOS program that is not a self-displaying picture (exit 65)");
   app.add_option("--screenshot", line.screenshot,
                  "Save the display as a PNG when the viewer waits for its key");
   app.add_option("--extract", line.extract,
@@ -87,6 +89,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
         "  --info              print the picture header's fields, then exit\n"
+        "  --strict            refuse a DOS program that is no picture (exit 65)\n"
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
@@ -146,7 +149,7 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   }
   if (written) written = png.Commit();
   if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+    return tl::unexpected(host::Stop{host::WriteFailureCode(target), written.error().message});
   // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
   if (!result.note.empty())
     return host::StopAt(host::exit_code::kBadData, input.label,
@@ -166,8 +169,10 @@ host::Step<int> Show(const CommandLine& line) {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });
   if (!input) return tl::unexpected(input.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, line.strict);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
+  if (*kind_warning) host::PrintLine(kProgram, input->label + ": " + **kind_warning);
   for (const std::string& output : {line.extract, line.screenshot, line.options.record})
     if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
       return tl::unexpected(same.error());

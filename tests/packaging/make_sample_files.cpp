@@ -1,13 +1,15 @@
 // make_sample_files DIR: the files the desktop tests look at, made by our builders, each named
 // for the kind its content gives:
 //
-//   intro-*.exe     intros: the built-in one, and the builder's standard image
-//   picture-*.exe   showpic pictures: the built-in one at depths 8, 4 and 1, a long MZ header
-//   plain-*.exe     DOS programs of neither kind, one of them with an intro's MZ header but a
-//                   load module too short to be one
-//   short-picture.exe  a picture's start, cut before its picture data: no picture to the
-//                   programs and file(1); the desktop, which looks at only the first 4 KiB,
-//                   takes it for one
+//   intro-*.exe     intros: the built-in one, the builder's standard image, and one with 5
+//                   relocations (so a header of another size)
+//   picture-*.exe   showpic pictures: the built-in one at depths 8, 4 and 1, a long MZ header,
+//                   and one whose unread header words are odd (signature 0000h, version 2.7)
+//   plain-*.exe     DOS programs of neither kind, one of them with an intro's MZ header size
+//                   and relocation count, one of 200 KB
+//   short-*.exe     an intro and a picture cut before the part their player reads: cut short
+//                   to the programs and file(1); the desktop, which looks at only the first
+//                   4 KiB, takes each for its kind
 //
 // A test that names a file here relies on its kind: the name says what it must be taken for.
 
@@ -27,6 +29,7 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/picture_fixtures.hpp"
+#include "tests/support/program_kind_fixtures.hpp"
 #include "tests/support/write_bytes.hpp"
 
 namespace {
@@ -85,6 +88,10 @@ int main(int argc, char** argv) {
       {"picture-demo-4.exe", formats::DemoPictureBuilder(font, 4).Build()},
       {"picture-demo-1.exe", formats::DemoPictureBuilder(font, 1).Build()},
       {"picture-long-header.exe", long_header.Build()},
+      {"picture-odd-header.exe", testing_support::OddHeaderPicture()},
+      {"intro-5-relocations.exe", testing_support::IntroWithRelocations(5)},
+      {"plain-large.exe", testing_support::PlainDosProgram(200 * 1024)},
+      {"short-intro.exe", testing_support::CutAfter(formats::IntroBuilder().Build(), 100'000)},
       {"plain-hello.exe", PlainProgram(2, 0)},
       {"plain-intro-header.exe", PlainProgram(formats::IntroBuilder::kHeaderParagraphs,
                                               formats::IntroBuilder::kStandardRelocationCount)},

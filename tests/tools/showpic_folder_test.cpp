@@ -193,7 +193,8 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
   ASSERT_EQ(packed->warnings.size(), 2u);
   EXPECT_NE(packed->warnings[0].find("coded anew"), std::string::npos);
   EXPECT_NE(
-      packed->warnings[1].find("larger than the screen: EGA shows 640x350, VGA shows 640x480"),
+      packed->warnings[1].find("larger than the screen: EGA shows 640x350, VGA shows 640x480 of "
+                               "it; no adapter shows all of it"),
       std::string::npos)
       << packed->warnings[1];
 
@@ -221,6 +222,25 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
 }
 
 // True colour at each depth: 256 colours, the 16 EGA colours, black and white with a pattern.
+// The size warning says which adapters cut the picture and which shows all of it: a
+// Hercules-sized picture is whole on the Hercules card only.
+TEST(ShowpicFolder, ThePictureSizeWarningNamesTheAdapterThatShowsItWhole) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "pic";
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", Picture(1)}, folder, {}));
+  const formats::IndexedImage stripes = Stripes(720, 348, 2);
+  const std::vector<pc::Rgb> black_and_white = {{0, 0, 0}, {255, 255, 255}};
+  ASSERT_TRUE(tools::kit::WriteIndexedPng(folder / "picture.png", 720, 348, stripes.pixels,
+                                          black_and_white));
+  auto packed = tools::kit::PackShowpic(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  EXPECT_TRUE(std::ranges::any_of(packed->warnings, [](const std::string& w) {
+    return w.ends_with(
+        ": the picture is 720x348, larger than the screen: CGA shows 640x200, EGA "
+        "shows 640x350, VGA shows 640x480 of it; Hercules shows all of it");
+  })) << testing::PrintToString(packed->warnings);
+}
+
 TEST(ShowpicFolder, TrueColourIsBroughtDownToTheDepth) {
   TempDir dir;
   const fs::path folder = dir.path() / "folder";
