@@ -69,7 +69,7 @@ std::string_view DescribeCode(CodeKind kind) {
     case CodeKind::kOurStub:
       return "ours, without a player (under DOS it says so and exits 1)";
     case CodeKind::kOurPlayer:
-      return "ours: our player";
+      return "ours: our player, in 8086 assembly (it runs under DOS; --engine file plays it)";
     case CodeKind::kOther:
       return "another program's, not ours";
   }

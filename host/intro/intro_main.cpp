@@ -159,7 +159,8 @@ host::Step<int> Play(const CommandLine& line) {
   } else if (auto loaded = intro::LoadIntro(program, input->bytes); !loaded) {
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
   }
-  if (*kind_warning) session.Report(**kind_warning);
+  // With --engine file the file's own code runs: nothing is read as an intro would be.
+  if (*kind_warning && !line.options.runs_file_code()) session.Report(**kind_warning);
   if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
   // Effect overrides change the selectors in memory, for this run only.
   if (line.pre_effect) program.SetByte(intro::field::kPreEffect, *line.pre_effect);

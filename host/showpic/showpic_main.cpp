@@ -172,7 +172,9 @@ host::Step<int> Show(const CommandLine& line) {
   const auto kind_warning =
       host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, line.strict);
   if (!kind_warning) return tl::unexpected(kind_warning.error());
-  if (*kind_warning) host::PrintLine(kProgram, input->label + ": " + **kind_warning);
+  // With --engine file the file's own code runs: nothing is read as a picture would be.
+  if (*kind_warning && !line.options.runs_file_code())
+    host::PrintLine(kProgram, input->label + ": " + **kind_warning);
   for (const std::string& output : {line.extract, line.screenshot, line.options.record})
     if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
       return tl::unexpected(same.error());

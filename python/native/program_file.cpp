@@ -29,7 +29,7 @@ std::shared_ptr<const LoadedFile> LoadedFile::Load(host::ProgramFile file) {
   loaded->file = std::move(file);
   if (auto exe = host::ParseProgram(loaded->file)) {
     loaded->exe = *exe;
-    loaded->kind = formats::GuessProgramKind(*exe);
+    loaded->kind = formats::IdentifyProgram(*exe).kind;
   } else {
     loaded->not_executable = exe.error().line;
   }

@@ -29,4 +29,4 @@ def test_the_example_makes_thumbnails(tmp_path):
                           text=True, check=True)
     assert done.stdout == "skipped README.TXT\n"
     sizes = {p.name: Image.open(p).size for p in (tmp_path / "thumbnails").iterdir()}
-    assert sizes == {"DEMO.png": (256, 192), "PIC.png": (256, 160), "photo.png": (256, 256)}
+    assert sizes == {"DEMO.png": (256, 192), "PIC.png": (256, 192), "photo.png": (256, 256)}

@@ -5,7 +5,7 @@ import pytest
 import retro_display_players as rdp
 
 
-@pytest.mark.parametrize("program", [rdp.built_in_intro, lambda: rdp.built_in_picture(4)],
+@pytest.mark.parametrize("program", [rdp.built_in_intro, lambda: rdp.built_in_picture(8)],
                          ids=["intro", "picture"])
 def test_unpack_then_pack_gives_the_bytes_back(tmp_path, program):
     original = program()

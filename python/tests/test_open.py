@@ -32,7 +32,8 @@ def test_intro_fields_by_name(intro):
 
 def test_picture_fields_by_name(picture_file):
     fields = picture_file.fields
-    assert fields["width"] == 320 and fields["height"] == 200
+    # Each depth has a built-in picture that fills its screen.
+    assert (fields["width"], fields["height"]) in ((320, 200), (640, 480), (720, 480))
     assert fields["depth"] in (8, 4, 1)
     assert fields["version"] == [1, 1]
     assert isinstance(fields["creator"], bytes) and b"\0" not in fields["creator"]

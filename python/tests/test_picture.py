@@ -20,17 +20,19 @@ def test_save_png_gives_convert_bytes(tmp_path, picture_file, intro, bin_dir):
 
 def test_picture_in_python_forms(picture_file):
     picture = picture_file.picture()
-    assert (picture.width, picture.height) == (320, 200)
-    assert len(picture.pixels) == 320 * 200 and len(picture.palette) == 768
+    width, height = picture.width, picture.height
+    assert (width, height) in ((320, 200), (640, 480), (720, 480))
+    assert len(picture.pixels) == width * height and len(picture.palette) == 768
     assert picture.kind == "picture"
     assert max(picture.pixels) == picture.highest_index
     image = picture.to_image()
-    assert image.mode == "P" and image.size == (320, 200)
+    assert image.mode == "P" and image.size == (width, height)
     assert image.tobytes() == picture.pixels
     assert image.getpalette()[:768] == list(picture.palette)
-    assert image.info["aspect"] == (6, 5)  # 320x200 fills a 4:3 screen
+    if (width, height) == (320, 200):
+        assert image.info["aspect"] == (6, 5)  # 320x200 fills a 4:3 screen
     array = picture.to_numpy()
-    assert array.shape == (200, 320) and array.tobytes() == picture.pixels
+    assert array.shape == (height, width) and array.tobytes() == picture.pixels
 
 
 def test_picture_reads_as_png_decoders_read_the_file(tmp_path, picture_file):

@@ -25,7 +25,8 @@ def test_picture_opens_in_mode_p(picture_file):
     picture = picture_file.picture()
     with Image.open(io.BytesIO(picture_file.data)) as image:
         assert image.mode == "P" and image.size == (picture.width, picture.height)
-        assert image.info["aspect"] == (6, 5)
+        if (picture.width, picture.height) == (320, 200):
+            assert image.info["aspect"] == (6, 5)
         assert image.tobytes() == picture.pixels
         palette = bytes(image.getpalette("RGB"))
         assert palette == picture.palette[:len(palette)]

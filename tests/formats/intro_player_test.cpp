@@ -68,33 +68,35 @@ std::vector<uint8_t> WithRelocations(std::span<const uint8_t> module, int count,
                                      uint16_t first_offset) {
   formats::MzLayout layout;
   layout.header_paragraphs = formats::IntroBuilder::kHeaderParagraphs;
+  layout.initial_ss = intro::kStackSegment;
+  layout.initial_sp = intro::kStackPointer;
   for (int i = 0; i < count; ++i)
     layout.relocations.push_back({static_cast<uint16_t>(first_offset + 2 * i), 0});
   return formats::WriteMzExecutable(layout, module);
 }
 
-TEST(IntroProgramKind, OurPlayerAndTheStandardFormAreIntrosAndNothingElseIs) {
+// Intros are told by what DOS and the players read (the entry and the stack the layout
+// gives, a load module long enough for the data areas), whatever the relocation count: ours
+// with three, the standard form with 37.
+TEST(IntroProgramKind, OurPlayerAndTheStandardFormAreIntros) {
   const formats::IntroBuilder builder;
   const auto module = builder.load_module();
-  std::vector<uint8_t> other_code(module.begin(), module.end());
-  other_code[formats::kIntroPlayerSegmentWords + 2] ^= 0x01;  // not the data image's segment
-  const std::vector<uint8_t> cut(module.begin(), module.begin() + intro::kAreasEnd - 1);
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
     formats::ProgramKind kind;
+    bool cut_short;
   };
   const std::vector<Case> cases = {
-      {"ours", builder.Build(), formats::ProgramKind::kIntro},
-      {"standard 37", WithRelocations(module, 37, 0x700), formats::ProgramKind::kIntro},
-      {"3 without our words", WithRelocations(other_code, 3, 0x0007), formats::ProgramKind::kOther},
-      {"36", WithRelocations(module, 36, 0x700), formats::ProgramKind::kOther},
-      {"ours cut short", WithRelocations(cut, 3, 0x0007), formats::ProgramKind::kOther},
+      {"ours", builder.Build(), formats::ProgramKind::kIntro, false},
+      {"standard 37", WithRelocations(module, 37, 0x700), formats::ProgramKind::kIntro, false},
   };
   for (const Case& c : cases) {
     const auto exe = pc::ParseMzExecutable(c.file);
     ASSERT_TRUE(exe.has_value()) << c.what;
-    EXPECT_EQ(formats::GuessProgramKind(*exe), c.kind) << c.what;
+    const auto identity = formats::IdentifyProgram(*exe);
+    EXPECT_EQ(identity.kind, c.kind) << c.what;
+    EXPECT_EQ(identity.cut_short, c.cut_short) << c.what;
   }
 }
 

@@ -32,11 +32,11 @@ TEST(EngineFileProgramTest, TheFilesOwnCodePrintsAndExits) {
 }
 
 TEST(EngineFileProgramTest, KitFilesRunTheCodeTheyCarry) {
-  // An intro holds the kit's stub: it says it has no player.
-  const auto intro = RunProgram("intro", {"--engine", "file", "--headless"});
-  EXPECT_EQ(intro.exit_code, 1);
-  EXPECT_NE(intro.out.find("no "), std::string::npos) << intro.out;
-  EXPECT_NE(RunProgram("intro", {"--info"}).out.find("ours, without a player"), std::string::npos);
+  // An intro holds our player: it plays to the headless Esc and exits 0.
+  const auto intro =
+      RunProgram("intro", {"--engine", "file", "--headless", "--max-frames", "4000"});
+  EXPECT_EQ(intro.exit_code, 0) << intro.err;
+  EXPECT_NE(RunProgram("intro", {"--info"}).out.find("ours: our player"), std::string::npos);
   // A picture holds our viewer: it shows itself and ends at the headless Enter.
   const auto picture = RunProgram("showpic", {"--engine", "file", "--headless"});
   EXPECT_EQ(picture.exit_code, 0) << picture.err;

@@ -104,7 +104,7 @@ TEST(IntroValidationProgram, InfoPrintsTheFieldsAndEveryProblemWithoutPlaying) {
   for (const auto& p : ProblemsOf(builder))
     EXPECT_NE(r.out.find("  " + p.message + "\n"), std::string::npos) << p.message;
   EXPECT_EQ(r.out.find("\n\r"), std::string::npos) << "the intro did not play";
-  EXPECT_NE(r.out.find("\ncode: our intro player"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ncode: ours: our player"), std::string::npos) << r.out;
 }
 
 // Which code a file carries: ours as the builder writes it (whatever savedKeyboardVector
@@ -115,7 +115,7 @@ TEST(IntroValidationProgram, InfoSaysWhoseCodeTheFileCarries) {
   saved_vector.SetWord(f::kSavedKeyboardVector, 0x1234, 1);
   other.store().bytes()[0x100] ^= 0xFF;
   const std::pair<const formats::IntroBuilder*, const char*> cases[] = {
-      {&saved_vector, "code: our intro player"}, {&other, "code: another program's"}};
+      {&saved_vector, "code: ours: our player"}, {&other, "code: another program's"}};
   for (const auto& [builder, line] : cases) {
     const auto file = dir.Write("code.exe", builder->Build());
     const auto r = RunProgram("intro", {"--info", file.string()});
