@@ -9,6 +9,7 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "host/word_list.hpp"
 #include "platform/video/mono_tint.hpp"
 
 namespace host {
@@ -148,12 +149,7 @@ void RefuseMonoTintOption(CLI::App& app, HostOptions& o) {
 }
 
 std::string MonoTintNames() {
-  std::string names;
-  for (std::size_t i = 0; i < pc::kMonoTints.size(); ++i) {
-    if (i > 0) names += i + 1 == pc::kMonoTints.size() ? " or " : ", ";
-    names += pc::kMonoTints[i].name;
-  }
-  return names;
+  return WordList(pc::kMonoTints, [](const pc::MonoTintInfo& tint) { return tint.name; });
 }
 
 }  // namespace host
