@@ -22,6 +22,17 @@ struct ConvertLine {
 };
 host::Step<int> Convert(const ConvertLine& line);
 
+// A web site for a folder of files (gallery_command.cpp, tools/gallery/).
+struct GalleryLine {
+  std::string folder, out;
+  std::string player;  // the web player's folder ("": found beside the program)
+  std::string url;     // the site's public address, for oEmbed ("": none)
+  bool offline = false;
+  bool verbose = false;  // a line of counts at the end
+  int jobs = 0;
+};
+host::Step<int> Gallery(const GalleryLine& line);
+
 // The authoring kit (kit_commands.cpp, tools/kit/).
 struct UnpackLine {
   std::string in, folder;

@@ -7,6 +7,7 @@
 //                         [--dither none|floyd-steinberg|ordered]
 //   picture-tool thumbnail [--size N] IN.EXE OUT.PNG
 //   picture-tool convert [--jobs N] [--out DIR] [--files-from LIST] FILES...
+//   picture-tool gallery [--jobs N] [--offline] [--url URL] [--player DIR] DIR --out SITE
 //
 // "-" names standard input or output; a file output appears whole or not at all. Exit codes:
 // 0 done; 64 bad usage (also an output that is the input); 65 bad data (for to-pcx also a
@@ -170,6 +171,21 @@ int main(int argc, char** argv) {
   convert->add_option("--jobs", convert_line.jobs, "Files converted at once (default: one a core)")
       ->check(CLI::Range(1, host::kMaxBatchJobs));
 
+  tools::GalleryLine gallery_line;
+  CLI::App* gallery = app.add_subcommand(
+      "gallery", "Make a web site of a folder of intros and pictures, a page for each");
+  gallery->add_option("DIR", gallery_line.folder, "The folder (sub-folders too)")->required();
+  gallery->add_option("--out", gallery_line.out, "The site's folder (made if missing)")->required();
+  gallery->add_option("--player", gallery_line.player,
+                      "The web player's folder (default: build-web/player beside the build)");
+  gallery->add_option("--url", gallery_line.url,
+                      "The site's public address, for the oEmbed documents");
+  gallery->add_flag("--offline", gallery_line.offline,
+                    "Pages that work from a file system (a USB stick), with no server");
+  gallery->add_flag("--verbose", gallery_line.verbose, "Say how many pages were written");
+  gallery->add_option("--jobs", gallery_line.jobs, "Files done at once (default: one a core)")
+      ->check(CLI::Range(1, host::kMaxBatchJobs));
+
   tools::UnpackLine unpack_line;
   CLI::App* unpack = app.add_subcommand(
       "unpack", "Take an intro or showpic file apart into a folder of ordinary files");
@@ -209,6 +225,7 @@ int main(int argc, char** argv) {
         "An archive of files:\n"
         "  convert FILES...        each file's picture as a PNG, all cores at once\n"
         "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
+        "  gallery DIR --out SITE  a web site: every file's page, player and preview\n"
         "Your own:\n"
         "  new DIR                 a folder to start a new intro (or picture) from\n"
         "  unpack FILE DIR         take an intro or picture apart into a folder\n"
@@ -219,6 +236,7 @@ int main(int argc, char** argv) {
         "  (picture-tool COMMAND --help for its options; --version)\n\n"
         "Examples:\n"
         "  picture-tool convert --out pngs/ archive/*.EXE\n"
+        "  picture-tool gallery archive/ --out site/\n"
         "  picture-tool new mine && picture-tool pack mine MINE.EXE  (edit mine/ between)\n"
         "  picture-tool unpack DEMO.EXE demo/ && picture-tool pack demo/ NEW.EXE\n\n" +
         exit_status);
@@ -231,6 +249,24 @@ int main(int argc, char** argv) {
         "  --out DIR           the folder to write into (default: the current one)\n"
         "  --jobs N            files converted at once, 1 to 1024 (default: one a core)\n"
         "  --files-from LIST   also the files named in LIST, one a line (- for stdin)\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  host::UseHelpText(*gallery, [=] {
+    return std::string(
+        "Usage: picture-tool gallery [OPTIONS] DIR --out SITE\n"
+        "Makes a static web site of the intros and pictures in DIR and its sub-folders\n"
+        "(other files are left out): an index with thumbnails and, for intros, animated\n"
+        "previews; for each file a page with the player, its fields, its text in words\n"
+        "and a download, an embed page and an oEmbed document. Links are relative: the\n"
+        "site works from any address. Run again, only files that changed are redone and\n"
+        "pages of files that are gone are removed. Failures are listed at the end.\n\n"
+        "  --out SITE          the site's folder (made if missing)\n"
+        "  --offline           pages that work from a file system, with no server\n"
+        "  --url URL           the site's public address, for absolute oEmbed addresses\n"
+        "  --player DIR        the web player (default: build-web/player beside the build)\n"
+        "  --jobs N            files done at once, 1 to 1024 (default: one a core)\n"
+        "  --verbose           say how many pages were written, kept and removed\n"
         "  --help              this text\n\n" +
         exit_status);
   });
@@ -304,6 +340,7 @@ int main(int argc, char** argv) {
   return host::RunSteps(kProgram, [&]() -> host::Step<int> {
     if (thumbnail->parsed()) return tools::Thumbnail(thumbnail_line);
     if (convert->parsed()) return tools::Convert(convert_line);
+    if (gallery->parsed()) return tools::Gallery(gallery_line);
     if (unpack->parsed()) return tools::Unpack(unpack_line);
     if (pack->parsed()) return tools::Pack(pack_line);
     if (make_new->parsed()) return tools::New(new_line);

@@ -1,0 +1,218 @@
+// picture-tool gallery: a static web site for a folder of intros and pictures. Each file is
+// read once beneath the folder; unchanged files (the same bytes as their copy in the site,
+// made by the same program with the same options) keep their pages, the others get new ones
+// on every core, and pages of files that are gone are removed. Nothing is written outside
+// the site (tools/gallery/site_folder.hpp).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+
+#include "host/exit_codes.hpp"
+#include "host/folder_input.hpp"
+#include "host/picture/batch_convert.hpp"
+#include "host/process.hpp"
+#include "host/program_file.hpp"
+#include "host/progress_line.hpp"
+#include "tools/gallery/gallery_file.hpp"
+#include "tools/gallery/gallery_state.hpp"
+#include "tools/gallery/source_files.hpp"
+#include "tools/gallery/web_text.hpp"
+#include "tools/picture_commands.hpp"
+
+namespace tools {
+
+namespace {
+
+namespace gallery = tools::gallery;
+constexpr const char* kProgram = "picture-tool";
+constexpr auto kProgressAfter = std::chrono::milliseconds(500);
+// The player's files are small; its source archive is the largest.
+constexpr std::size_t kLargestPlayerFile = std::size_t{256} << 20;
+
+// Where ./setup.sh web puts the player beside a build, or where a package installs it.
+std::filesystem::path FindPlayerFolder() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const auto programs = self.parent_path();
+  for (const auto& candidate :
+       {programs / "../../build-web/player", programs / "../share/retro-display-players/player"})
+    if (std::filesystem::is_regular_file(candidate / "player-element.js", error))
+      return candidate.lexically_normal();
+  return {};
+}
+
+// Every regular file of the player's folder into SITE/player, unless the copy there has the
+// same bytes already.
+host::Step<void> CopyPlayer(const std::filesystem::path& from, const gallery::SiteFolder& site,
+                            bool offline) {
+  auto folder = host::InputFolder::Open(from);
+  if (!folder) return tl::unexpected(folder.error());
+  const char* needed = offline ? gallery::kOfflinePlayerScript : "player-element.js";
+  if (!std::filesystem::is_regular_file(from / needed))
+    return host::StopAt(host::exit_code::kNoInput, from.string(),
+                        std::string("holds no ") + needed + " (./setup.sh web builds the player)");
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") || !entry.is_regular_file(error)) continue;
+    auto bytes = folder->Read(name, kLargestPlayerFile);
+    if (!bytes) return tl::unexpected(bytes.error());
+    if (site.Read({gallery::kPlayerFolder}, name, kLargestPlayerFile) == bytes->bytes) continue;
+    if (auto put = site.Put({gallery::kPlayerFolder}, name, std::span<const uint8_t>(bytes->bytes));
+        !put)
+      return put;
+  }
+  return {};
+}
+
+std::string StateKey(const GalleryLine& line) {
+  return std::string(PROJECT_VERSION) + (line.offline ? " offline" : " online") + " " +
+         gallery::PercentEncode(line.url);
+}
+
+// A file's outcome: in the gallery (written now or kept), not the gallery's, or failed.
+struct Outcome {
+  std::optional<gallery::GalleryEntry> entry;
+  std::optional<host::Stop> stop;
+  bool written = false;
+};
+
+Outcome DoFile(const gallery::SitePath& path, const host::InputFolder& folder,
+               const gallery::SiteFolder& site, const gallery::SiteOptions& options,
+               const gallery::GalleryEntry* before) {
+  const std::string relative = gallery::RelativeName(path);
+  auto read = folder.Read(relative, host::kLargestProgramFileBytes);
+  if (!read) return {std::nullopt, read.error()};
+  gallery::SourceFile file{path, folder.Label(relative), std::move(read->bytes)};
+  if (read->cut)
+    return {std::nullopt,
+            host::Stop{host::exit_code::kBadData,
+                       file.label + ": larger than any program that loads; left out"}};
+  if (before) {
+    gallery::SitePath download = before->site_folder();
+    download.push_back(gallery::kDownloadFolder);
+    if (site.Read(download, path.back(), host::kLargestProgramFileBytes) == file.bytes)
+      return {*before, std::nullopt};
+  }
+  auto written = gallery::WriteFileOutputs(file, site, options);
+  if (!written) return {std::nullopt, written.error()};
+  return {*written, std::nullopt, written->has_value()};
+}
+
+}  // namespace
+
+host::Step<int> Gallery(const GalleryLine& line) {
+  auto folder = host::InputFolder::Open(line.folder);
+  if (!folder) return tl::unexpected(folder.error());
+  auto site = gallery::SiteFolder::Open(line.out);
+  if (!site) return tl::unexpected(site.error());
+  const std::filesystem::path player =
+      line.player.empty() ? FindPlayerFolder() : std::filesystem::path(line.player);
+  if (player.empty())
+    return host::StopAt(host::exit_code::kNoInput, "gallery",
+                        "no web player found: build it with ./setup.sh web and give --player "
+                        "build-web/player");
+  if (auto copied = CopyPlayer(player, *site, line.offline); !copied)
+    return tl::unexpected(copied.error());
+
+  const gallery::SiteOptions options{line.offline, line.url};
+  const auto files = gallery::ListSourceFiles(line.folder, line.out);
+  const auto state_bytes = site->Read({}, gallery::kStateName, gallery::kLargestStateBytes);
+  gallery::GalleryState before =
+      state_bytes ? gallery::ReadState(std::string_view(
+                        reinterpret_cast<const char*>(state_bytes->data()), state_bytes->size()))
+                  : gallery::GalleryState{};
+  const bool same_key = before.key == StateKey(line);
+  std::unordered_map<std::string, const gallery::GalleryEntry*> earlier;
+  if (same_key)
+    for (const gallery::GalleryEntry& entry : before.entries)
+      earlier[gallery::RelativeName(entry.source)] = &entry;
+
+  const int jobs = line.jobs > 0
+                       ? line.jobs
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  host::KeepLargeBlocksInTheHeap();
+  std::vector<Outcome> outcomes(files.size());
+  std::atomic<std::size_t> next{0}, done{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      const auto found = earlier.find(gallery::RelativeName(files[i]));
+      try {
+        outcomes[i] = DoFile(files[i], *folder, *site, options,
+                             found == earlier.end() ? nullptr : found->second);
+      } catch (const std::bad_alloc&) {
+        outcomes[i].stop =
+            host::Stop{host::exit_code::kInternalError,
+                       folder->Label(gallery::RelativeName(files[i])) + ": out of memory"};
+      } catch (const std::exception& e) {
+        // One file's trouble must not end the gallery.
+        outcomes[i].stop =
+            host::Stop{host::exit_code::kInternalError,
+                       folder->Label(gallery::RelativeName(files[i])) + ": " + e.what()};
+      }
+      ++done;
+    }
+  };
+  host::ProgressLine progress(kProgram);
+  {
+    std::vector<std::jthread> workers;
+    const auto count = static_cast<std::size_t>(std::clamp(jobs, 1, host::kMaxBatchJobs));
+    for (std::size_t k = 0; k < std::min(count, files.size()); ++k) workers.emplace_back(work);
+    const std::string total = std::to_string(files.size());
+    const auto start = std::chrono::steady_clock::now();
+    while (progress.enabled() && done < files.size()) {
+      if (std::chrono::steady_clock::now() - start >= kProgressAfter)
+        progress.Show(std::to_string(done.load()) + " of " + total + " files");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  progress.Erase();
+
+  gallery::GalleryState after{StateKey(line), {}};
+  std::vector<host::Stop> failures;
+  std::size_t written = 0;
+  for (Outcome& outcome : outcomes) {
+    if (outcome.stop) failures.push_back(std::move(*outcome.stop));
+    if (outcome.entry) after.entries.push_back(std::move(*outcome.entry));
+    written += outcome.written ? 1 : 0;
+  }
+  // Pages of files that are gone, or are no longer shown.
+  std::unordered_map<std::string, bool> kept;
+  for (const gallery::GalleryEntry& entry : after.entries)
+    kept[gallery::RelativeName(entry.source)] = true;
+  std::size_t removed = 0;
+  for (const gallery::GalleryEntry& entry : before.entries)
+    if (!kept.contains(gallery::RelativeName(entry.source))) {
+      gallery::RemoveFileOutputs(entry, *site);
+      ++removed;
+    }
+  host::Step<void> put =
+      site->Put({}, gallery::kPageName, gallery::IndexPage(after.entries, options));
+  if (put) put = site->Put({}, gallery::kStateName, gallery::StateText(after));
+  if (!put) failures.push_back(put.error());
+
+  for (const host::Stop& failure : failures) host::PrintLine(kProgram, failure.line);
+  if (!failures.empty())
+    host::PrintLine(kProgram, std::to_string(failures.size()) + " of " +
+                                  std::to_string(files.size()) + " files failed; " +
+                                  std::to_string(after.entries.size()) + " in the gallery");
+  if (line.verbose)
+    host::PrintLine(kProgram, std::to_string(after.entries.size()) + " files in the gallery, " +
+                                  std::to_string(written) + " written, " +
+                                  std::to_string(after.entries.size() - written) + " unchanged, " +
+                                  std::to_string(removed) + " removed");
+  if (failures.empty()) return 0;
+  for (const host::Stop& failure : failures)
+    if (failure.exit_code == host::exit_code::kCannotWrite) return host::exit_code::kCannotWrite;
+  return host::exit_code::kBadData;
+}
+
+}  // namespace tools
