@@ -139,6 +139,30 @@ describe('a gallery of a folder', () => {
     assert.deepEqual(await seriousViolations(page), []);
   });
 
+  test('the player has a name, opens its words and plays from the keyboard alone', async () => {
+    await page.goto(`${server.url}/${INTRO_PAGE}index.html`);
+    const screen = page.getByRole('application', { name: 'intro intros/SCROLLER.EXE' });
+    await screen.waitFor();
+    const words = page.getByRole('region', { name: 'What the file shows, in words' });
+    assert.equal(await words.isVisible(), false);
+    await page.getByRole('button', { name: 'Text' }).focus();
+    await page.keyboard.press('Enter');
+    assert.match(await words.innerText(), /^Scroller: Welcome to the INTRO PLAYER!/);
+    assert.match(await words.innerText(), /End screen:\n[\s\S]*thanks for watching!/);
+    assert.equal(await page.getByRole('button', { name: 'Text' }).getAttribute('aria-expanded'), 'true');
+    // Tab reaches the screen; Esc there ends the intro.
+    await screen.focus();
+    await page.keyboard.press('Escape');
+    const state = await page.evaluate(() => {
+      const element = document.querySelector('intro-player');
+      element.debug.pause();
+      element.debug.stepTo(element.core.refresh + 1000);
+      return element.debug.state;
+    });
+    assert.equal(state.finished, true);
+    assert.deepEqual(await seriousViolations(page), []);
+  });
+
   test('a picture\'s page with a hostile name shows it and its name as text', async () => {
     await page.goto(`${server.url}/f/pictures/${encodeURIComponent('mono <&>.exe')}/index.html`);
     assert.equal(await page.locator('h1').innerText(), 'pictures/mono <&>.exe');
