@@ -17,28 +17,18 @@ namespace {
 // The index's thumbnails, at most this wide and high.
 constexpr int kThumbnailSide = 256;
 
-struct Parsed {
-  host::ProgramFile file;
-  pc::MzExecutable exe;
-  formats::ProgramKind kind;
-};
-
-// Neither kind: nullopt; a stop for a file of one kind that cannot be shown.
-host::Step<std::optional<Parsed>> Parse(const SourceFile& source) {
-  Parsed parsed{{source.label, source.label, source.bytes}, {}, formats::ProgramKind::kOther};
-  const auto exe = pc::ParseMzExecutable(parsed.file.bytes);
-  if (!exe) return std::nullopt;  // no DOS program: not the gallery's
+// The kind of a file the gallery shows; nullopt for one of neither kind (no DOS program, or
+// another), a stop for one of a kind that cannot be shown.
+host::Step<std::optional<formats::ProgramKind>> KindOf(const host::ProgramFile& file) {
+  const auto exe = pc::ParseMzExecutable(file.bytes);
+  if (!exe) return std::nullopt;
   const formats::ProgramIdentity identity = formats::IdentifyProgram(*exe);
   if (identity.kind == formats::ProgramKind::kOther) return std::nullopt;
   if (identity.cut_short)
-    return host::StopAt(host::exit_code::kBadData, source.label,
+    return host::StopAt(host::exit_code::kBadData, file.label,
                         formats::CutShortMessage(*exe, identity.kind));
-  if (auto refused = host::RefuseUnloadable(parsed.file); !refused)
-    return tl::unexpected(refused.error());
-  // The executable's spans point into the bytes of this copy, which moves: parsed again
-  // where it is kept.
-  parsed.kind = identity.kind;
-  return parsed;
+  if (auto refused = host::RefuseUnloadable(file); !refused) return tl::unexpected(refused.error());
+  return identity.kind;
 }
 
 }  // namespace
@@ -46,16 +36,16 @@ host::Step<std::optional<Parsed>> Parse(const SourceFile& source) {
 host::Step<std::optional<GalleryEntry>> WriteFileOutputs(const SourceFile& source,
                                                          const SiteFolder& site,
                                                          const SiteOptions& options) {
-  auto parsed = Parse(source);
-  if (!parsed) return tl::unexpected(parsed.error());
-  if (!*parsed) return std::nullopt;
-  const host::ProgramFile& file = (*parsed)->file;
+  const host::ProgramFile file{source.label, source.label, source.bytes};
+  const auto kind = KindOf(file);
+  if (!kind) return tl::unexpected(kind.error());
+  if (!*kind) return std::nullopt;
   const auto exe = host::ParseProgram(file);
   if (!exe) return tl::unexpected(exe.error());
   FileDetails details;
   GalleryEntry& entry = details.entry;
   entry.source = source.path;
-  entry.kind = (*parsed)->kind;
+  entry.kind = **kind;
   const SitePath folder = entry.site_folder();
   const std::string name = source.path.back();
 
