@@ -142,8 +142,9 @@ host::Step<int> Gallery(const GalleryLine& line) {
   host::KeepLargeBlocksInTheHeap();
   std::vector<Outcome> outcomes(files.size());
   std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<int> stopped_by{0};  // the exit code of a run a stop signal ended
   const auto work = [&] {
-    for (std::size_t i = next++; i < files.size(); i = next++) {
+    for (std::size_t i = next++; i < files.size() && stopped_by == 0; i = next++) {
       const auto found = earlier.find(gallery::RelativeName(files[i]));
       try {
         outcomes[i] = DoFile(files[i], *folder, *site, options,
@@ -158,6 +159,8 @@ host::Step<int> Gallery(const GalleryLine& line) {
             host::Stop{host::exit_code::kInternalError,
                        folder->Label(gallery::RelativeName(files[i])) + ": " + e.what()};
       }
+      if (outcomes[i].stop && outcomes[i].stop->exit_code >= host::exit_code::kSignalBase)
+        stopped_by = outcomes[i].stop->exit_code;
       ++done;
     }
   };
@@ -168,13 +171,18 @@ host::Step<int> Gallery(const GalleryLine& line) {
     for (std::size_t k = 0; k < std::min(count, files.size()); ++k) workers.emplace_back(work);
     const std::string total = std::to_string(files.size());
     const auto start = std::chrono::steady_clock::now();
-    while (progress.enabled() && done < files.size()) {
+    while (progress.enabled() && done < files.size() && stopped_by == 0) {
       if (std::chrono::steady_clock::now() - start >= kProgressAfter)
         progress.Show(std::to_string(done.load()) + " of " + total + " files");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
   progress.Erase();
+  if (stopped_by != 0)
+    return host::StopAt(
+        stopped_by, line.out,
+        std::string(host::DescribeStopSignal(stopped_by - host::exit_code::kSignalBase)) +
+            "; run again to finish the site");
 
   gallery::GalleryState after{StateKey(line), {}};
   std::vector<host::Stop> failures;

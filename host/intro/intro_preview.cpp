@@ -8,6 +8,7 @@
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
 #include "host/headless_defaults.hpp"
+#include "host/process.hpp"
 #include "host/program_names.hpp"
 #include "host/record/frame_consumer.hpp"
 #include "host/session.hpp"
@@ -122,7 +123,10 @@ Step<std::vector<uint8_t>> MakeIntroPreview(const ProgramFile& file,
   if (auto loaded = intro::LoadIntro(program, file.bytes); !loaded)
     return StopAt(exit_code::kBadData, file.label, loaded.error());
   if (auto failed = session.OpenOutputs()) return StopAt(*failed, file.label, "cannot run");
-  session.Run(machine, [&] { intro::RunIntro(program); });
+  // A stop signal that came during the run is the whole batch's: it ends here too.
+  if (const int code = session.Run(machine, [&] { intro::RunIntro(program); });
+      code >= exit_code::kSignalBase)
+    return StopAt(code, file.label, DescribeStopSignal(code - exit_code::kSignalBase));
   if (taker.failed() || !WebPAnimEncoderAdd(encoder.get(), nullptr, taker.end_ms(), nullptr))
     return StopAt(exit_code::kInternalError, file.label, "the preview cannot be encoded");
   WebPData data;

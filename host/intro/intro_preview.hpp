@@ -19,7 +19,8 @@ struct PreviewSettings {
   float quality = 50;  // WebP's lossy quality, 0 to 100
 };
 
-// Exit 65 for a file the intro cannot load, 70 when the encoder fails.
+// Exit 65 for a file the intro cannot load, 70 when the encoder fails, 128+N when signal N
+// stopped the run.
 Step<std::vector<uint8_t>> MakeIntroPreview(const ProgramFile& file,
                                             const PreviewSettings& settings = {});
 

@@ -92,6 +92,10 @@ TEST(GalleryPages, LinksAreRelativeAndNamesEscaped) {
   EXPECT_NE(absolute.find("https://example.org/site/f/sub/%3Cx%3E%26.EXE/embed.html"),
             std::string::npos);
   EXPECT_NE(absolute.find("\"thumbnail_width\": 256"), std::string::npos);
+  // And so is the discovery link, which a reader of oEmbed finds from the page's address.
+  EXPECT_NE(FilePage(file, {false, "https://example.org/site/"})
+                .find("href=\"https://example.org/site/f/sub/%3Cx%3E%26.EXE/oembed.json\""),
+            std::string::npos);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ std::string FolderAddress(const GalleryEntry& entry) {
   return address;
 }
 
+// The site's public address with its closing "/", or "" for none.
+std::string BaseOf(const SiteOptions& options) {
+  const std::string& url = options.base_url;
+  return url.empty() || url.ends_with('/') ? url : url + "/";
+}
+
 std::string Base64(std::span<const uint8_t> bytes) {
   std::string text(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
   base64_encode_raw(text.data(), bytes.size(), bytes.data());
@@ -167,20 +173,23 @@ std::string FilePage(const FileDetails& file, const SiteOptions& options) {
   const std::string title = entry.shown_name();
   const std::string head_extra =
       std::string(kStyle) + "<link rel=\"alternate\" type=\"application/json+oembed\" href=\"" +
-      kOembedName + "\" title=\"" + EscapeHtml(title) + "\">\n" + PlayerScript(entry, options);
-  std::string page =
-      Head(title, head_extra) + "<body>\n<nav><a href=\"" + UpToTop(entry) + kPageName +
-      "\">All files</a></nav>\n<main>\n<h1>" + EscapeHtml(title) + "</h1>\n" +
-      Player(file, options, /*poster=*/false) + "<h2>In words</h2>\n" + WordsOf(file.words) +
-      "<h2>The file</h2>\n<p><a href=\"" + kDownloadFolder + "/" + PercentEncode(name) +
-      "\" download>Download " + EscapeHtml(name) + "</a> (" + std::to_string(file.file_bytes) +
-      " bytes, " + KindWord(entry.kind) + ")</p>\n<p><a href=\"" + kEmbedName +
-      "\">The player alone</a>, for a frame in another page:</p>\n<pre><code>" +
-      EscapeHtml(std::string("<iframe src=\"") + FolderAddress(entry) + kEmbedName + "\" width=\"" +
-                 std::to_string(kEmbedWidth) + "\" height=\"" + std::to_string(kEmbedHeight) +
-                 "\" title=\"" + title + "\" allow=\"fullscreen\"></iframe>") +
-      "</code></pre>\n<details>\n<summary>Its fields</summary>\n<pre>" + EscapeHtml(file.info) +
-      "</pre>\n</details>\n</main>\n</body>\n</html>\n";
+      EscapeHtml(BaseOf(options) + (BaseOf(options).empty() ? "" : FolderAddress(entry)) +
+                 kOembedName) +
+      "\" title=\"" + EscapeHtml(title) + "\">\n" + PlayerScript(entry, options);
+  std::string page = Head(title, head_extra) + "<body>\n<nav><a href=\"" + UpToTop(entry) +
+                     kPageName + "\">All files</a></nav>\n<main>\n<h1>" + EscapeHtml(title) +
+                     "</h1>\n" + Player(file, options, /*poster=*/false) + "<h2>In words</h2>\n" +
+                     WordsOf(file.words) + "<h2>The file</h2>\n<p><a href=\"" + kDownloadFolder +
+                     "/" + PercentEncode(name) + "\" download>Download " + EscapeHtml(name) +
+                     "</a> (" + std::to_string(file.file_bytes) + " bytes, " +
+                     KindWord(entry.kind) + ")</p>\n<p><a href=\"" + kEmbedName +
+                     "\">The player alone</a>, for a frame in another page:</p>\n<pre><code>" +
+                     EscapeHtml("<iframe src=\"" + BaseOf(options) + FolderAddress(entry) +
+                                kEmbedName + "\" width=\"" + std::to_string(kEmbedWidth) +
+                                "\" height=\"" + std::to_string(kEmbedHeight) + "\" title=\"" +
+                                title + "\" allow=\"fullscreen\"></iframe>") +
+                     "</code></pre>\n<details>\n<summary>Its fields</summary>\n<pre>" +
+                     EscapeHtml(file.info) + "</pre>\n</details>\n</main>\n</body>\n</html>\n";
   return page;
 }
 
@@ -194,9 +203,7 @@ std::string EmbedPage(const FileDetails& file, const SiteOptions& options) {
 }
 
 std::string OembedDocument(const GalleryEntry& entry, const SiteOptions& options) {
-  const std::string base = options.base_url.empty() || options.base_url.ends_with('/')
-                               ? options.base_url
-                               : options.base_url + "/";
+  const std::string base = BaseOf(options);
   // Without the site's address the frame's is the embed page's beside this document.
   const std::string embed =
       base.empty() ? std::string(kEmbedName) : base + FolderAddress(entry) + kEmbedName;
