@@ -112,6 +112,11 @@ Outcome DoFile(const gallery::SitePath& path, const host::InputFolder& folder,
 host::Step<int> Gallery(const GalleryLine& line) {
   auto folder = host::InputFolder::Open(line.folder);
   if (!folder) return tl::unexpected(folder.error());
+  // Its own download copies would be shown again on every run, in the site itself.
+  std::error_code error;
+  if (std::filesystem::equivalent(line.folder, line.out, error))
+    return host::StopAt(host::exit_code::kBadOptions, line.out,
+                        "is the folder the site shows; give another --out");
   auto site = gallery::SiteFolder::Open(line.out);
   if (!site) return tl::unexpected(site.error());
   const std::filesystem::path player =

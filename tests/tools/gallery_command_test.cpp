@@ -190,6 +190,9 @@ TEST(GalleryCommand, SaysWhatIsMissing) {
   const auto no_player = Gallery(dir.path() / "archive", dir.path() / "site", empty_player);
   EXPECT_EQ(no_player.exit_code, 66);
   EXPECT_NE(no_player.err.find("holds no player-element.js"), std::string::npos) << no_player.err;
+  const auto itself = Gallery(dir.path() / "archive", dir.path() / "archive/.", empty_player);
+  EXPECT_EQ(itself.exit_code, 64) << itself.err;
+  EXPECT_NE(itself.err.find("is the folder the site shows"), std::string::npos) << itself.err;
   const auto usage = RunProgram("picture-tool", {"gallery", "x"});
   EXPECT_EQ(usage.exit_code, 64) << usage.err;
 }
