@@ -14,12 +14,14 @@
 #include <thread>
 #include <unordered_map>
 
+#include "formats/program_kind.hpp"
 #include "host/exit_codes.hpp"
 #include "host/folder_input.hpp"
 #include "host/picture/batch_convert.hpp"
 #include "host/process.hpp"
 #include "host/program_file.hpp"
 #include "host/progress_line.hpp"
+#include "platform/dos/mz_executable.hpp"
 #include "tools/gallery/gallery_file.hpp"
 #include "tools/gallery/gallery_state.hpp"
 #include "tools/gallery/source_files.hpp"
@@ -85,6 +87,21 @@ struct Outcome {
   bool written = false;
 };
 
+// A file larger than any program: its first bytes say whether it is one of the gallery's
+// (then it is left out with a line: its copy to download would not be the file), or of
+// neither kind (then it is not the gallery's, and nothing is said).
+std::optional<host::Stop> LargerThanAProgram(const host::InputFolder& folder,
+                                             const std::string& relative,
+                                             const std::string& label) {
+  const auto head = folder.ReadFirst(relative, host::kLargestProgramFileBytes);
+  if (!head) return head.error();
+  const auto exe = pc::ParseMzExecutable(head->bytes);
+  if (!exe || formats::IdentifyProgram(*exe).kind == formats::ProgramKind::kOther)
+    return std::nullopt;
+  return host::Stop{host::exit_code::kBadData,
+                    label + ": larger than any program that loads; left out"};
+}
+
 Outcome DoFile(const gallery::SitePath& path, const host::InputFolder& folder,
                const gallery::SiteFolder& site, const gallery::SiteOptions& options,
                const gallery::GalleryEntry* before) {
@@ -92,10 +109,7 @@ Outcome DoFile(const gallery::SitePath& path, const host::InputFolder& folder,
   auto read = folder.Read(relative, host::kLargestProgramFileBytes);
   if (!read) return {std::nullopt, read.error()};
   gallery::SourceFile file{path, folder.Label(relative), std::move(read->bytes)};
-  if (read->cut)
-    return {std::nullopt,
-            host::Stop{host::exit_code::kBadData,
-                       file.label + ": larger than any program that loads; left out"}};
+  if (read->cut) return {std::nullopt, LargerThanAProgram(folder, relative, file.label)};
   if (before) {
     gallery::SitePath download = before->site_folder();
     download.push_back(gallery::kDownloadFolder);

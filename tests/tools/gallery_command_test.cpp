@@ -12,6 +12,7 @@
 
 #include "formats/intro/intro_builder.hpp"
 #include "formats/showpic/demo_picture.hpp"
+#include "host/program_file.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -45,6 +46,12 @@ fs::path Archive(const fs::path& at) {
   auto cut = Intro();
   cut.resize(20000);
   WriteBytes(at / "CUT.EXE", cut);
+  // Larger than any program: an intro with more behind it is named, anything else is not.
+  auto big = Intro();
+  big.resize(host::kLargestProgramFileBytes + 1);
+  WriteBytes(at / "BIG.EXE", big);
+  WriteText(at / "video.bin", "");
+  fs::resize_file(at / "video.bin", 3 << 20);
   return at;
 }
 
@@ -80,7 +87,11 @@ TEST(GalleryCommand, MakesAPageForEachIntroAndPictureAndListsTheBrokenOne) {
   const auto result = Gallery(archive, site, Player(dir.path() / "player"));
   EXPECT_EQ(result.exit_code, 65) << result.err;
   EXPECT_NE(result.err.find("CUT.EXE: an intro cut short"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("1 of 4 files failed; 2 in the gallery"), std::string::npos)
+  EXPECT_NE(result.err.find("BIG.EXE: larger than any program that loads; left out"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("video.bin"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("2 of 6 files failed; 2 in the gallery"), std::string::npos)
       << result.err;
   for (const char* name : {"index.html", "embed.html", "oembed.json", "thumb.png", "preview.webp",
                            "download/INTRO.EXE"})
