@@ -30,7 +30,7 @@ check host/window 'platform|host/record|host/window|host/[a-z_]+\.hpp'
 check host/intro 'platform|formats|intro|host/record|host/window|host/intro|host/[a-z_]+\.hpp'
 check host/showpic 'platform|formats|showpic|host/record|host/window|host/showpic|host/[a-z_]+\.hpp'
 # The web player runs both engines, with the intro's problem summary beside them.
-check host/web 'platform|formats|intro|showpic|host/web|host/intro/intro_info\.hpp|host/[a-z_]+\.hpp'
+check host/web 'platform|formats|intro|showpic|host/web|host/[a-z_]+\.hpp'
 check host/picture 'platform|formats|host/record|host/showpic|host/picture|host/[a-z_]+\.hpp'
 check tools 'platform|formats|host|tools'
 # The Python module sits above the host and the tools, as a program does.

@@ -24,7 +24,7 @@ PictureSize ThumbnailSize(int width, int height, double pixel_height, int max_si
 
 struct Thumbnail {
   RgbImage image;
-  ExtractResult decoded;  // what was unusual in the picture's lines
+  formats::ExtractResult decoded;  // what was unusual in the picture's lines
 };
 
 // `max_side` from 1 to kLargestThumbnailSide.

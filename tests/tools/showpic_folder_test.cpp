@@ -345,7 +345,8 @@ TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {
   std::ofstream(folder / "picture.toml") << settings;
   auto refused = tools::kit::PackShowpic(folder, {});
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().line.find("texts.wrongAdapterMessage has no \"$\" in its 28 bytes"),
+  EXPECT_NE(refused.error().line.find(
+                "texts.wrongAdapterMessage: wrongAdapterMessage has no \"$\" in its 28 bytes"),
             std::string::npos)
       << refused.error().line;
   EXPECT_NE(refused.error().line.find("(and 1 more); --allow-broken"), std::string::npos);
