@@ -1,5 +1,5 @@
-// intro: plays an intro executable (or the built-in one) in a window, or headless into
-// PNG frames or a GIF.
+// intro: plays an intro executable (or the built-in one) in a window, or headless, recording
+// it as PNG frames, a GIF, a WebP or a video.
 
 #include <langinfo.h>
 #include <unistd.h>
