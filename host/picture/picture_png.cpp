@@ -1,6 +1,6 @@
 #include "host/picture/picture_png.hpp"
 
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 
 namespace host {
 

@@ -4,7 +4,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 #include "platform/video/frame.hpp"
 
 namespace host {

@@ -4,8 +4,8 @@
 // linear light, so that dithered pictures keep their brightness and thin lines do not
 // vanish. A picture whose shown size already fits is not enlarged: its thumbnail is that size.
 
+#include "host/output/png_writer.hpp"
 #include "host/picture/program_picture.hpp"
-#include "host/record/png_writer.hpp"
 
 namespace host {
 

@@ -16,7 +16,7 @@
 #include "formats/showpic/pcx_convert.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/ppm.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -7,7 +7,7 @@
 
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 
 namespace tools::kit {
 
