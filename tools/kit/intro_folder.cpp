@@ -286,25 +286,18 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
        MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
                             *script_text, *script, folder.Label(files->script)))
     packed.warnings.push_back(std::move(warning));
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<std::string> problems;
-  for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
-    problems.push_back(
-        PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
-  AddLoadProblem(module, problems);
-  if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
-    return tl::unexpected(done.error());
-
-  if (files->header.empty()) {
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header, module);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const auto problems = [&] {
+    std::vector<std::string> lines;
+    for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
+      lines.push_back(
+          PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
+    return lines;
+  };
+  auto bytes = FinishPack(
+      *loaded, {module, problems, files->header, [&] { return builder.Build(); }, files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 

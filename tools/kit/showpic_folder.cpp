@@ -228,7 +228,6 @@ std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile
     problems.push_back((section.empty() ? settings_path : settings.Where(section, problem.field)) +
                        ": " + problem.message);
   }
-  AddLoadProblem(image, problems);
   return problems;
 }
 
@@ -262,24 +261,21 @@ host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& opti
                                      packed.warnings);
       !done)
     return tl::unexpected(done.error());
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<uint8_t> image = builder.Image();
-  if (auto done = RefuseOrWarn(ProblemsOf(image, settings, loaded->path.string()),
-                               options.allow_broken, packed.warnings);
-      !done)
-    return tl::unexpected(done.error());
-  if (files->header_form == "short" || files->header_form == "long") {
-    builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
-                                                       : formats::MzHeaderForm::kShort);
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header_form, image);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const std::vector<uint8_t> image = builder.Image();
+  const bool built_header = files->header_form == "short" || files->header_form == "long";
+  auto bytes = FinishPack(
+      *loaded,
+      {image, [&] { return ProblemsOf(image, settings, loaded->path.string()); },
+       built_header ? "" : files->header_form,
+       [&] {
+         builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
+                                                            : formats::MzHeaderForm::kShort);
+         return builder.Build();
+       },
+       files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 
