@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "host/exit_codes.hpp"
+#include "host/frame_consumer.hpp"
 #include "host/front_end.hpp"
 #include "host/headless_defaults.hpp"
 #include "host/process.hpp"
 #include "host/program_names.hpp"
-#include "host/record/frame_consumer.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"

@@ -17,7 +17,7 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -345,7 +345,8 @@ TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {
   std::ofstream(folder / "picture.toml") << settings;
   auto refused = tools::kit::PackShowpic(folder, {});
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().line.find("texts.wrongAdapterMessage has no \"$\" in its 28 bytes"),
+  EXPECT_NE(refused.error().line.find(
+                "texts.wrongAdapterMessage: wrongAdapterMessage has no \"$\" in its 28 bytes"),
             std::string::npos)
       << refused.error().line;
   EXPECT_NE(refused.error().line.find("(and 1 more); --allow-broken"), std::string::npos);

@@ -1,7 +1,7 @@
 #pragma once
 // The folder a gallery is written into, reached only through descriptors: every folder in it
 // is made and opened one name at a time without following a link, and every file is written
-// under a hidden name and renamed onto its own there (host/record/output_file.hpp), so that
+// under a hidden name and renamed onto its own there (host/output/output_file.hpp), so that
 // nothing a link in the site leads to is read, written or removed. A link where a folder of
 // the site should be stops the file with a message.
 
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/record/output_file.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/output_file.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/stop.hpp"
 #include "host/unique_fd.hpp"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "formats/showpic/picture_extract.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
 #include "host/exit_codes.hpp"
-#include "host/showpic/picture_extract.hpp"
 #include "platform/pc.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/image_settings.hpp"
@@ -126,7 +126,7 @@ std::optional<std::string> SizeNoFileHolds(int width, int height, int16_t depth,
 }  // namespace
 
 pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image) {
-  auto extract = host::PictureExtract::Open(image);
+  auto extract = formats::PictureExtract::Open(image);
   if (!extract) return tl::unexpected(extract.error());
   ShowpicPicture picture;
   picture.depth = formats::ViewModule(image).SignedWord(f::kDepth);
