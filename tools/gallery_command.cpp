@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "formats/program_kind.hpp"
 #include "host/exit_codes.hpp"
 #include "host/folder_input.hpp"
+#include "host/help_text.hpp"
 #include "host/picture/batch_convert.hpp"
 #include "host/process.hpp"
 #include "host/program_file.hpp"
@@ -34,6 +36,15 @@ namespace {
 
 namespace gallery = tools::gallery;
 constexpr const char* kProgram = "picture-tool";
+
+struct GalleryLine {
+  std::string folder, out;
+  std::string player;  // the web player's folder ("": found beside the program)
+  std::string url;     // the site's public address, for oEmbed ("": none)
+  bool offline = false;
+  bool verbose = false;  // a line of counts at the end
+  int jobs = 0;
+};
 constexpr auto kProgressAfter = std::chrono::milliseconds(500);
 // The player's files are small; its source archive is the largest.
 constexpr std::size_t kLargestPlayerFile = std::size_t{256} << 20;
@@ -120,8 +131,6 @@ Outcome DoFile(const gallery::SitePath& path, const host::InputFolder& folder,
   if (!written) return {std::nullopt, written.error()};
   return {*written, std::nullopt, written->has_value()};
 }
-
-}  // namespace
 
 host::Step<int> Gallery(const GalleryLine& line) {
   auto folder = host::InputFolder::Open(line.folder);
@@ -240,6 +249,46 @@ host::Step<int> Gallery(const GalleryLine& line) {
   for (const host::Stop& failure : failures)
     if (failure.exit_code == host::exit_code::kCannotWrite) return host::exit_code::kCannotWrite;
   return host::exit_code::kBadData;
+}
+
+}  // namespace
+
+Command AddGalleryCommand(CLI::App& app, const std::string& exit_status) {
+  auto line = std::make_shared<GalleryLine>();
+  CLI::App* gallery = app.add_subcommand(
+      "gallery", "Make a web site of a folder of intros and pictures, a page for each");
+  gallery->add_option("DIR", line->folder, "The folder (sub-folders too)")->required();
+  gallery->add_option("--out", line->out, "The site's folder (made if missing)")->required();
+  gallery->add_option("--player", line->player,
+                      "The web player's folder (default: build-web/player beside the build)");
+  gallery->add_option("--url", line->url, "The site's public address, for the oEmbed documents");
+  gallery->add_flag("--offline", line->offline,
+                    "Pages that work from a file system (a USB stick), with no server");
+  gallery->add_flag("--verbose", line->verbose, "Say how many pages were written");
+  gallery->add_option("--jobs", line->jobs, "Files done at once (default: one a core)")
+      ->check(CLI::Range(1, host::kMaxBatchJobs));
+
+  host::UseHelpText(*gallery, [=] {
+    return std::string(
+        "Usage: picture-tool gallery [OPTIONS] DIR --out SITE\n"
+        "Makes a static web site of the intros and pictures in DIR and its sub-folders\n"
+        "(other files are left out): an index with thumbnails and, for intros, animated\n"
+        "previews; for each file a page with the player, its fields, its text in words\n"
+        "and a download, an embed page and an oEmbed document. Links are relative: the\n"
+        "site works from any address. Run again, only files that changed are redone and\n"
+        "pages of files that are gone are removed. Failures are listed at the end.\n\n"
+        "  --out SITE          the site's folder (made if missing)\n"
+        "  --offline           pages that work from a file system, with no server\n"
+        "  --url URL           the site's public address, for absolute oEmbed addresses\n"
+        "  --player DIR        the web player (default: build-web/player beside the build)\n"
+        "  --jobs N            files done at once, 1 to " +
+        std::to_string(host::kMaxBatchJobs) +
+        " (default: one a core)\n"
+        "  --verbose           say how many pages were written, kept and removed\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  return {gallery, [line] { return Gallery(*line); }};
 }
 
 }  // namespace tools
