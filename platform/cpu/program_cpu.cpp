@@ -38,8 +38,8 @@ constexpr uint32_t kProtectedMode = 0x0001;  // CR0 bit 0
 constexpr uint32_t kDirectionFlag = 0x0400;
 constexpr uint8_t kSti = 0xFB;
 // REP MOVS and REP STOS of at least this many elements are made at once (the library
-// would go through every element).
-constexpr uint32_t kFastStringElements = 16;
+// would go through every element, two callbacks each), and the run goes on after them.
+constexpr uint32_t kFastStringElements = 2;
 
 // First bytes of the instructions BeforeInstruction looks at further: the prefixes, AAM,
 // the group of IDIV.
@@ -110,6 +110,7 @@ class ProgramCpu::Machine {
   bool DivisionTheLibraryCannotMake();
   void RaiseDivideError();
   bool RepeatedString();
+  bool GoOnAfterString();
   static Machine& Of(x86emu_t* emu) { return *static_cast<Machine*>(emu->_private); }
 
   uint32_t Read(uint32_t linear, unsigned count);
@@ -403,7 +404,7 @@ void ProgramCpu::Machine::StopWith(std::exception_ptr reason) {
 
 // Before every instruction: divisions the library would make on the host processor, where
 // they would trap (AAM 0; IDIV of the least dividend, whose quotient never fits), raise the
-// divide error here instead, as the 8086 does; long string moves are made at once. Both
+// divide error here instead, as the 8086 does; string moves are made at once. Both
 // begin with a prefix or one of a few opcodes: every other instruction is let through on
 // its first byte.
 int ProgramCpu::Machine::BeforeInstruction(x86emu_t* emu) {
@@ -414,7 +415,20 @@ int ProgramCpu::Machine::BeforeInstruction(x86emu_t* emu) {
     m.RaiseDivideError();
     return 1;
   }
-  return m.settings_.fast_strings && m.RepeatedString() ? 1 : 0;
+  if (!m.settings_.fast_strings || !m.RepeatedString()) return 0;
+  return m.GoOnAfterString() ? 0 : 1;
+}
+
+// After a string made at once, the library may go straight on to the next instruction,
+// which it counts and makes, unless that one needs a look of its own, the run has reached
+// its last instruction, or the accesses have run away.
+bool ProgramCpu::Machine::GoOnAfterString() {
+  const auto& x = emu_->x86;
+  if (x.R_TSC >= emu_->max_instr || RunAway()) return false;
+  const uint32_t at = x.R_CS_BASE + x.R_IP;
+  if (at - kLowDataEnd >= kVideoStart - kLowDataEnd || kMayNeedLook[ram_[at]]) return false;
+  early_stop_ = false;
+  return true;
 }
 
 bool ProgramCpu::Machine::DivisionTheLibraryCannotMake() {
@@ -423,10 +437,7 @@ bool ProgramCpu::Machine::DivisionTheLibraryCannotMake() {
   auto byte = [&](unsigned i) { return memory_.Read8(at.Plus(i)); };
   uint8_t op = byte(0);
   // Most instructions start with neither a prefix nor either opcode: decided at once.
-  if (op != 0xD4 && op != 0xF7 && op != 0x66 && op != 0x26 && op != 0x2E && op != 0x36 &&
-      op != 0x3E && op != 0x64 && op != 0x65 && op != 0x67 && op != 0xF0 && op != 0xF2 &&
-      op != 0xF3)
-    return false;
+  if (!kMayNeedLook[op]) return false;
   unsigned n = 0;
   bool wide = false;  // a 66h prefix: 32-bit operands
   for (; n < 14; op = byte(++n)) {
