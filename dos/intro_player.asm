@@ -557,16 +557,20 @@ DrawScroller:
         add     bx, 4
         loop    .pair
         jmp     .rowDone
-.runs:                                  ; ax = runs, each its first offset and its length
+.runs:                                  ; ax = groups of four runs
         mov     bx, [cs:runTable]
-.run:
-        mov     di, [bx]
-        add     di, dx
-        mov     cx, [bx + 2]
+        mov     di, dx
+.group:
+%assign k 0
+%rep 4
+        add     di, [bx + k]            ; the gap from the end of the run before
+        mov     cx, [bx + k + 2]        ; the run's length
         rep     movsb
-        add     bx, 4
+%assign k k + 4
+%endrep
+        add     bx, 16
         dec     ax
-        jnz     .run
+        jnz     .group
 .rowDone:
         add     si, [glyphWidth]        ; the margin is not drawn
         dec     bp
@@ -574,12 +578,13 @@ DrawScroller:
 .done:
         ret
 
-; Columns whose offsets follow one another draw as one string move. Their table is made
-; once, in the buffer's field behind the bytes in use, only where nothing the intro does can
-; write over columnOffsets or the table: the buffer within its field and the speed within
-; it, the column table within its own, and no colour range defined by the file (the
-; script's own stay inside the palettes). Otherwise, or where the table would not fit,
-; columnRuns stays 0.
+; Columns whose offsets follow one another draw as one string move. Their table (for each
+; run the gap from the end of the one before, the first from offset 0, and its length; runs
+; of no columns fill the last group of four) is made once, in the buffer's field behind the
+; bytes in use, only where nothing the intro does can write over columnOffsets or the
+; table: the buffer within its field and the speed within it, the column table within its
+; own, and no colour range defined by the file (the script's own stay inside the palettes).
+; Otherwise, or where the table would not fit, columnRuns stays 0.
 FindColumnRuns:
         cmp     word [lastRange], -1
         jne     .done
@@ -603,13 +608,16 @@ FindColumnRuns:
         pop     es
         mov     si, columnOffsets
         xor     bp, bp                  ; runs so far
+        xor     dx, dx                  ; dx = the offset the last run reached
 .newRun:
-        cmp     di, scrollBuffer + 32000 - 4
+        cmp     di, scrollBuffer + 32000 - 16
         ja      .done                   ; no room: the table is not used
         lodsw
-        stosw                           ; the run's first offset
-        xchg    ax, dx                  ; dx = the offset the run has reached
-        mov     bx, 1                   ; bx = its length
+        push    ax
+        sub     ax, dx
+        stosw                           ; the gap
+        pop     dx
+        mov     bx, 1                   ; bx = the run's length
         inc     bp
         dec     cx
         jz      .close
@@ -623,6 +631,17 @@ FindColumnRuns:
 .close:
         xchg    ax, bx
         stosw
+.pad:
+        test    bp, 3
+        jz      .full
+        xor     ax, ax                  ; runs of no columns up to a group of four
+        stosw
+        stosw
+        inc     bp
+        jmp     .pad
+.full:
+        shr     bp, 1
+        shr     bp, 1
         mov     [cs:columnRuns], bp
 .done:
         ret
@@ -964,7 +983,7 @@ noGlyphText     db "The scroll script gave no glyph byte in 65536 reads; the int
 
 scriptReads     dw 0
 drawRowStep     dw 0                    ; DrawScroller's place in rowSteps
-columnRuns      dw 0                    ; runs in the table FindColumnRuns made, or 0
+columnRuns      dw 0                    ; groups of four runs FindColumnRuns made, or 0
 runTable        dw 0                    ; where that table lies in IntroImage
 
 playerBytes     equ $ - $$
