@@ -6,12 +6,12 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/process.hpp"
 #include "host/progress_line.hpp"
 #include "host/record/gif_recorder.hpp"
-#include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
-#include "host/record/png_writer.hpp"
 #include "host/record/video_recorder.hpp"
 #include "host/record/webp_recorder.hpp"
 #include "host/stop.hpp"

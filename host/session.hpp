@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_consumer.hpp"
 #include "host/host_options.hpp"
 #include "host/key_script.hpp"
-#include "host/record/frame_consumer.hpp"
 #include "platform/host_seam.hpp"
 #include "platform/pc.hpp"
 #include "platform/video/display_model.hpp"

@@ -9,7 +9,7 @@
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "host/same_file.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"

@@ -1,19 +1,19 @@
 // picture-tool: converts showpic pictures to PCX files and back, so that other programs
-// (netpbm, image editors) can read and make them, and gives the pictures of intro and showpic
-// files as PNG files: one small one for a file manager, or many at their own size.
+// (netpbm, image editors) can read and make them; gives the pictures of intro and showpic
+// files as PNG files (one small one for a file manager, or many at their own size); and is
+// the authoring kit, which takes files apart into a folder and puts them back together.
 //
 //   picture-tool to-pcx IN.EXE OUT.PCX
 //   picture-tool from-pcx IN.PCX OUT.EXE [--depth auto|1|2|3|4|8]
 //                         [--dither none|floyd-steinberg|ordered]
 //   picture-tool thumbnail [--size N] IN.EXE OUT.PNG
 //   picture-tool convert [--jobs N] [--out DIR] [--files-from LIST] FILES...
+//   picture-tool new [--picture] [--force] DIR
+//   picture-tool unpack [--force] FILE DIR
+//   picture-tool pack [--allow-broken] DIR FILE
 //
-// "-" names standard input or output; a file output appears whole or not at all. Exit codes:
-// 0 done; 64 bad usage (also an output that is the input); 65 bad data (for to-pcx also a
-// picture whose data end early: the PCX is written, with zeros there); 66 input missing or
-// unreadable; 70 out of memory; 73 output cannot be written; 74 standard output lost. convert
-// tries every file and then gives 73 if any output could not be written, else 65 if any file
-// failed.
+// "-" names standard input or output; a file output appears whole or not at all. The exit
+// codes are listed in the manual, which a test holds to host/exit_codes.hpp.
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -28,10 +28,10 @@
 #include "host/front_end.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
+#include "host/output/output_file.hpp"
 #include "host/picture/batch_convert.hpp"
 #include "host/picture/thumbnail.hpp"
 #include "host/process.hpp"
-#include "host/record/output_file.hpp"
 #include "host/same_file.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/pcx_import.hpp"

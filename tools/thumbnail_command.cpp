@@ -4,9 +4,9 @@
 
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/picture/program_picture.hpp"
 #include "host/picture/thumbnail.hpp"
-#include "host/record/png_writer.hpp"
 #include "host/same_file.hpp"
 #include "tools/picture_commands.hpp"
 

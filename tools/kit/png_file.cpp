@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 
 namespace tools::kit {
 
@@ -37,10 +37,16 @@ struct Decoder {
   ~Decoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// The form every picture comes out in: palette indices a byte each, or 8-bit RGBA.
+// The form every picture comes out in: palette indices a byte each, 8-bit grey levels, or 8-bit
+// RGBA.
 void SetOutputForm(Decoder& d, PngPicture& picture) {
-  picture.indexed = png_get_color_type(d.png, d.info) == PNG_COLOR_TYPE_PALETTE;
-  if (picture.indexed) {
+  const int colour_type = png_get_color_type(d.png, d.info);
+  picture.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  picture.grey = colour_type == PNG_COLOR_TYPE_GRAY && !png_get_valid(d.png, d.info, PNG_INFO_tRNS);
+  if (picture.grey) {
+    png_set_expand_gray_1_2_4_to_8(d.png);
+    png_set_strip_16(d.png);
+  } else if (picture.indexed) {
     png_colorp plte = nullptr;
     int entries = 0;
     png_get_PLTE(d.png, d.info, &plte, &entries);
