@@ -421,12 +421,15 @@ int ProgramCpu::Machine::BeforeInstruction(x86emu_t* emu) {
 
 // After a string made at once, the library may go straight on to the next instruction,
 // which it counts and makes, unless that one needs a look of its own, the run has reached
-// its last instruction, or the accesses have run away.
+// its last instruction, or the accesses have run away. The library took the address of
+// the instruction it began with for its faults and messages: it becomes the next one's.
 bool ProgramCpu::Machine::GoOnAfterString() {
-  const auto& x = emu_->x86;
+  auto& x = emu_->x86;
   if (x.R_TSC >= emu_->max_instr || RunAway()) return false;
   const uint32_t at = x.R_CS_BASE + x.R_IP;
   if (at - kLowDataEnd >= kVideoStart - kLowDataEnd || kMayNeedLook[ram_[at]]) return false;
+  x.saved_cs = x.R_CS;
+  x.saved_eip = x.R_EIP;
   early_stop_ = false;
   return true;
 }
