@@ -118,6 +118,15 @@ class Memory {
       }
       return;
     }
+    // Plain memory into video memory the current mode maps directly: one move, one stamp.
+    if (count > 0 && count <= 0x10000u - from.offset && count <= 0x10000u - to.offset &&
+        IsPlain(source, count) && direct_ && target - direct_->linear_start < direct_->size &&
+        count <= direct_->size - (target - direct_->linear_start)) {
+      const uint32_t offset = target - direct_->linear_start;
+      std::memcpy(direct_->bytes + offset, ram_.data() + source, count);
+      direct_->stamps.StampRange(offset, offset + count - 1);
+      return;
+    }
     for (uint32_t i = 0; i < count; ++i) Write8(to.Plus(i), Read8(from.Plus(i)));
   }
 
