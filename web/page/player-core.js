@@ -95,11 +95,33 @@ export class PlayerCore {
     return this.call('hold', refresh) === 1;
   }
 
+  // The frame shown, native size; 0 x 0 before the first.
+  get size() { return { width: this.call('width'), height: this.call('height') }; }
+
   // The frame shown, native size, RGBA; null before the first.
   imageData() {
-    const width = this.call('width'), height = this.call('height');
+    const { width, height } = this.size;
     if (width === 0 || height === 0) return null;
     const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('frame'), width * height * 4);
     return new ImageData(pixels, width, height);
+  }
+
+  // Rows [first, end) of the frame shown as palette indices, a byte a pixel (a view of the
+  // player's memory, valid until the next step), and its 256 colours as RGBA.
+  indices(first, end) {
+    const width = this.call('width');
+    return this.module.HEAPU8.subarray(this.call('indices') + first * width, this.call('indices') + end * width);
+  }
+  palette() {
+    const at = this.call('palette');
+    return this.module.HEAPU8.subarray(at, at + 256 * 4);
+  }
+
+  // What changed in indices() and palette() since the last call: the band of rows
+  // [firstRow, endRow), and whether the colours did.
+  takeChanges() {
+    const at = this.call('take_changes') / 4;
+    const [firstRow, endRow, palette] = this.module.HEAP32.subarray(at, at + 3);
+    return { firstRow, endRow, palette: palette === 1 };
   }
 }
