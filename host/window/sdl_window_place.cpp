@@ -52,7 +52,18 @@ WindowPlacer::WindowPlacer(SDL_Window* window, int integer_scale, const ScreenRe
       requested_height_(opening.height) {
   frame_width_ = kOpeningFrameWidth;
   frame_height_ = kOpeningFrameHeight;
-  if (!IsFullscreen(window_)) Place(frame_width_, frame_height_, true, false);
+  if (IsFullscreen(window_)) return;
+  // Opened on the display it was fitted for and not yet framed, the window is where the
+  // fit puts it: asking the display for its usable area again (a round trip) would change
+  // nothing. The frame, once known, fits it again (FitFrameOnceKnown).
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool unframed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+                        (top == 0 && left == 0 && bottom == 0 && right == 0);
+  if (opening.x != SDL_WINDOWPOS_CENTERED && SDL_GetWindowDisplayIndex(window_) == 0 && unframed) {
+    fitted_without_frame_ = true;
+    return;
+  }
+  Place(frame_width_, frame_height_, true, false);
 }
 
 bool WindowPlacer::Follow(int frame_width, int frame_height, bool centre) {
