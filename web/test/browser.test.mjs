@@ -136,7 +136,8 @@ describe('intros play frame for frame as natively', () => {
       const { runName, refreshes } = await recordNatively(name, env.INTRO, [...keyArgs(keys), ...(file ? [file] : [])]);
       assert.ok(refreshes.length > 300, `the native run recorded ${refreshes.length} frames`);
       const src = file ? ` src="/files/${file}"` : '';
-      const result = await playAndCompare(`<intro-player paused${src}></intro-player>`, runName, refreshes, keys,
+      // WebGL asked for: drawn so even where the CPU draws it (here); without WebGL, the 2D canvas.
+      const result = await playAndCompare(`<intro-player paused renderer="webgl"${src}></intro-player>`, runName, refreshes, keys,
         plain ? plainPage : page);
       assert.equal(result.renderer, plain ? '2d' : 'webgl2');
       assert.deepEqual(result.differences, []);
@@ -165,7 +166,7 @@ describe('built-in pictures show on every machine as natively', () => {
       const keys = [{ key: 'enter', at: 150 }];
       const { runName, refreshes } = await recordNatively(name, env.SHOWPIC,
         ['--machine', machine, '--depth', String(depth), '--mono-tint', tint, ...keyArgs(keys)]);
-      const markup = `<showpic-view paused machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
+      const markup = `<showpic-view paused renderer="webgl" machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
       const result = await playAndCompare(markup, runName, refreshes, keys, plain ? plainPage : page);
       assert.equal(result.renderer, plain ? '2d' : 'webgl2');
       assert.deepEqual(result.differences, []);
@@ -231,6 +232,24 @@ async function requestsFor(ending, action) {
   }
   return count;
 }
+
+test('by default the frames go through WebGL only where a GPU draws it, else through a 2D canvas', async () => {
+  // Headless Chromium draws WebGL with SwiftShader, on the CPU.
+  const rendererOf = async (on, markup) => {
+    await on.goto(`${server.url}/index.html?paused`);
+    return on.evaluate(async (markup) => {
+      const stage = document.getElementById('stage');
+      stage.innerHTML = markup;
+      const element = stage.firstElementChild;
+      await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
+      return element.debug.renderer;
+    }, markup);
+  };
+  assert.equal(await rendererOf(page, '<intro-player paused></intro-player>'), '2d');
+  assert.equal(await rendererOf(page, '<intro-player paused renderer="2d"></intro-player>'), '2d');
+  assert.equal(await rendererOf(page, '<intro-player paused renderer="webgl"></intro-player>'), 'webgl2');
+  assert.equal(await rendererOf(plainPage, '<intro-player paused renderer="webgl"></intro-player>'), '2d');
+});
 
 test('a picture by address plays in the viewer without being told so', async () => {
   const fetched = await requestsFor('/files/picture.exe', async () => {
