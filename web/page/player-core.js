@@ -99,11 +99,18 @@ export class PlayerCore {
   get size() { return { width: this.call('width'), height: this.call('height') }; }
 
   // The frame shown, native size, RGBA; null before the first.
+  // The same object while the frame keeps its size and place (the player's memory grows
+  // seldom), so that drawing each frame makes none.
   imageData() {
     const { width, height } = this.size;
     if (width === 0 || height === 0) return null;
-    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('frame'), width * height * 4);
-    return new ImageData(pixels, width, height);
+    const at = this.call('frame'), buffer = this.module.HEAPU8.buffer;
+    const kept = this.kept;
+    if (kept?.at !== at || kept.buffer !== buffer || kept.image.width !== width || kept.image.height !== height) {
+      const image = new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height);
+      this.kept = { at, buffer, image };
+    }
+    return this.kept.image;
   }
 
   // Rows [first, end) of the frame shown as palette indices, a byte a pixel (a view of the

@@ -206,7 +206,7 @@ class RetroPlayerElement extends HTMLElement {
     const { width, height } = this.canvas;
     this.view ??= createFrameView(this.canvas, this.getAttribute('renderer'));
     if (this.view.draw(core)) {
-      this.removeAttribute('failed');
+      if (this.hasAttribute('failed')) this.removeAttribute('failed');
       this.screenShown = true;
       if (this.canvas.width !== width || this.canvas.height !== height) this.fit();
     }
