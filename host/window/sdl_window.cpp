@@ -238,9 +238,18 @@ struct State {
       pitch = surface->pitch;
     }
     if (full) {
+      // The picture covers its rectangle whole, below: only the bars around it are filled.
       black = Map(pc::Rgb{});
-      for (int y = 0; y < canvas_height; ++y)
-        std::fill_n(CanvasRow(pixels, pitch, y), canvas_width, black);
+      const int right = content.x + content.width;
+      for (int y = 0; y < canvas_height; ++y) {
+        uint32_t* row = CanvasRow(pixels, pitch, y);
+        if (y < content.y || y >= content.y + content.height) {
+          std::fill_n(row, canvas_width, black);
+        } else {
+          std::fill_n(row, content.x, black);
+          std::fill_n(row + right, canvas_width - right, black);
+        }
+      }
     }
 
     bands.clear();
@@ -545,8 +554,15 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
 
 void SdlWindow::Present(const pc::Frame& frame, Clock::time_point due) {
   State& s = *state_;
-  s.WaitUntil(due, std::nullopt);
-  if (s.close_requested) return;
+  if (s.have_shown) {
+    s.WaitUntil(due, std::nullopt);
+    if (s.close_requested) return;
+  } else {
+    // Nothing the window hears of before its first picture changes what it shows (the
+    // focus and mapping events, whose handling takes a dozen round trips to the server):
+    // they are read once the picture is up.
+    std::this_thread::sleep_until(due);
+  }
   // The first frame sets the size the window is really opened at, centred.
   if (s.follow_frame_size && frame.width > 0 && frame.height > 0 &&
       s.placer->Follow(frame.width, frame.height, !s.have_shown))
