@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "host/record/output_image.hpp"
 #include "host/window/display_connection.hpp"
 #include "host/window/sdl_window_place.hpp"
+#include "host/window/stderr_line.hpp"
 #include "host/window/window.hpp"
 #include "host/window/window_keymap.hpp"
 
@@ -350,16 +350,16 @@ struct State {
     const bool is_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-      std::cerr << "cannot toggle fullscreen: " << SDL_GetError() << "\n";
+      SayOnStderr(std::string("cannot toggle fullscreen: ") + SDL_GetError());
     full_redraw_needed = true;
   }
 
   void SaveScreenshot() {
     if (!have_shown) {
-      std::cerr << "no screenshot: nothing has been shown yet\n";
+      SayOnStderr("no screenshot: nothing has been shown yet");
       return;
     }
-    if (options.save_screenshot) std::cerr << options.save_screenshot(shown) << "\n";
+    if (options.save_screenshot) SayOnStderr(options.save_screenshot(shown));
   }
 
   void Handle(const SDL_Event& event) {
@@ -545,7 +545,7 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
   if (options.vsync) {
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!state->renderer)
-      std::cerr << "no vsync (" << SDL_GetError() << "); frames are shown when due\n";
+      SayOnStderr(std::string("no vsync (") + SDL_GetError() + "); frames are shown when due");
   }
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
