@@ -163,7 +163,8 @@ class CanvasView {
   }
 }
 
-const SOFTWARE_RENDERERS = /swiftshader|llvmpipe|softpipe|software/i;
+// SwiftShader (Chromium), Mesa's CPU drivers, Windows' WARP.
+const SOFTWARE_RENDERERS = /swiftshader|llvmpipe|softpipe|software|basic render/i;
 let gpuDrawsWebgl = null;  // asked once a page
 
 // True when the browser's WebGL 2 runs on a GPU, as far as it tells.
