@@ -15,48 +15,39 @@ constexpr uint8_t kOpaque = 0xFF;
 
 WebSession::WebSession(std::string program_name, std::string file_label, const pc::TextFont* font,
                        std::function<void()> wait_for_step)
-    : program_name_(std::move(program_name)),
-      file_label_(std::move(file_label)),
-      wait_for_step_(std::move(wait_for_step)),
-      display_(font) {}
+    : core_(std::move(program_name), std::move(file_label), font),
+      wait_for_step_(std::move(wait_for_step)) {}
 
 void WebSession::AddMessage(const std::string& line) {
-  messages_ += program_name_ + ": " + file_label_ + ": " + line + "\n";
+  messages_ += core_.program_name() + ": " + core_.Line(line) + "\n";
 }
 
 void WebSession::Render(const pc::VideoAdapter& adapter, uint64_t refresh_index, int64_t time_ns) {
-  const FrameState now{adapter.change_count(),
-                       pc::DisplayModel::ShownPhase(adapter, refresh_index)};
-  frame_changed_ = now != shown_state_;
-  if (frame_changed_) {
-    const bool first = frame_.serial == 0;
-    frame_updater_.Update(adapter, refresh_index, frame_);
-    KeepIndices(first);
-  }
-  shown_state_ = now;
-  frame_.refresh_index = refresh_index;
-  frame_.time_ns = time_ns;
+  const bool first = core_.frame().serial == 0;
+  frame_changed_ = core_.RenderFrame(adapter, refresh_index, time_ns);
+  if (frame_changed_) KeepIndices(first);
   refresh_period_ns_ = adapter.refresh_period_ns();
   changes_with_time_ = pc::DisplayModel::ChangesWithTime(adapter);
 }
 
 void WebSession::KeepIndices(bool whole) {
-  const auto width = static_cast<std::size_t>(frame_.width);
-  const std::size_t size = width * static_cast<std::size_t>(frame_.height);
+  const auto width = static_cast<std::size_t>(core_.frame().width);
+  const std::size_t size = width * static_cast<std::size_t>(core_.frame().height);
   if (indices_.size() != size) {
     indices_.assign(size, 0);
     rgba_.assign(size * 4, kOpaque);
     whole = true;
   }
   if (whole) {
-    changed_rows_.Add(0, frame_.height);
-    rgba_stale_rows_.Add(0, frame_.height);
+    changed_rows_.Add(0, core_.frame().height);
+    rgba_stale_rows_.Add(0, core_.frame().height);
   }
-  const int step = frame_.ScanLinesPerRow();
-  const bool lines_known = !whole && !frame_.changed_lines.empty();
-  for (int y = 0; y < frame_.height; ++y) {
-    if (lines_known && frame_.changed_lines[static_cast<std::size_t>(y * step)] == 0) continue;
-    const auto row = frame_.NativeRow(y);
+  const int step = core_.frame().ScanLinesPerRow();
+  const bool lines_known = !whole && !core_.frame().changed_lines.empty();
+  for (int y = 0; y < core_.frame().height; ++y) {
+    if (lines_known && core_.frame().changed_lines[static_cast<std::size_t>(y * step)] == 0)
+      continue;
+    const auto row = core_.frame().NativeRow(y);
     uint8_t* kept = indices_.data() + width * static_cast<std::size_t>(y);
     if (!whole && std::equal(row.begin(), row.end(), kept)) continue;
     std::copy(row.begin(), row.end(), kept);
@@ -65,7 +56,7 @@ void WebSession::KeepIndices(bool whole) {
   }
   std::array<uint8_t, 256 * 4> palette{};
   for (std::size_t i = 0; i < 256; ++i) {
-    const pc::Rgb& colour = frame_.colours[i];
+    const pc::Rgb& colour = core_.frame().colours[i];
     palette[i * 4] = colour.red;
     palette[i * 4 + 1] = colour.green;
     palette[i * 4 + 2] = colour.blue;
@@ -75,7 +66,7 @@ void WebSession::KeepIndices(bool whole) {
       !std::equal(palette.begin(), palette.end(), palette_rgba_.begin())) {
     palette_rgba_.assign(palette.begin(), palette.end());
     palette_changed_ = true;
-    rgba_stale_rows_.Add(0, frame_.height);
+    rgba_stale_rows_.Add(0, core_.frame().height);
   }
 }
 
@@ -87,7 +78,7 @@ WebSession::Changes WebSession::TakeChanges() {
 }
 
 std::span<const uint8_t> WebSession::Rgba() {
-  const auto width = static_cast<std::size_t>(frame_.width);
+  const auto width = static_cast<std::size_t>(core_.frame().width);
   for (int y = rgba_stale_rows_.first; y < rgba_stale_rows_.end; ++y) {
     const uint8_t* index = indices_.data() + width * static_cast<std::size_t>(y);
     uint8_t* out = rgba_.data() + width * 4 * static_cast<std::size_t>(y);
@@ -114,7 +105,7 @@ void WebSession::OnWaitForKey(pc::PcAccess /*pc*/) {
 }
 
 void WebSession::OnStandardOutput(std::span<const uint8_t> bytes) {
-  standard_output_.append(bytes.begin(), bytes.end());
+  core_.AddStandardOutput(bytes);
 }
 
 void WebSession::OnWarning(std::string_view message) {
@@ -123,19 +114,12 @@ void WebSession::OnWarning(std::string_view message) {
 
 int WebSession::Run(pc::Pc& pc, const std::function<void()>& program) {
   pc_ = &pc;
-  int code = 0;
-  try {
-    program();
-  } catch (const pc::ProgramExit& exit) {
-    code = exit.code;
-  } catch (const pc::RunStopped& stop) {
-    if (!stop.message.empty()) AddMessage(stop.message);
-    code = stop.exit_code;
-  }
+  const RunEnd end = RunCore::RunToEnd(program);
+  if (!end.message.empty()) AddMessage(end.message);
   Render(pc.video(), pc.refreshes_taken(), pc.now_ns());
   frame_changed_ = true;  // the end shows, whether or not it looks different
   finished_ = true;
-  return code;
+  return end.exit_code;
 }
 
 bool WebSession::ShowHeldFrame(uint64_t refresh_index) {

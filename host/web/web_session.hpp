@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "host/run_core.hpp"
 #include "platform/bios/keys.hpp"
 #include "platform/host_seam.hpp"
 #include "platform/pc.hpp"
-#include "platform/video/display_model.hpp"
-#include "platform/video/frame_updater.hpp"
 
 namespace host {
 
@@ -51,10 +50,10 @@ class WebSession : public pc::HostSeam {
   // The frame shown, native size, 4 bytes a pixel (red, green, blue, opaque alpha); made
   // from the indices when asked, only the rows changed since the last time.
   std::span<const uint8_t> Rgba();
-  int width() const { return frame_.width; }
-  int height() const { return frame_.height; }
-  uint64_t refresh_index() const { return frame_.refresh_index; }
-  int64_t time_ns() const { return frame_.time_ns; }
+  int width() const { return core_.frame().width; }
+  int height() const { return core_.frame().height; }
+  uint64_t refresh_index() const { return core_.frame().refresh_index; }
+  int64_t time_ns() const { return core_.frame().time_ns; }
   // The shown frame differs from the one before it.
   bool frame_changed() const { return frame_changed_; }
   // The program waits for a key and nothing else can change what it shows.
@@ -69,7 +68,7 @@ class WebSession : public pc::HostSeam {
   // cursor and blinking go on). True when that frame differs from the one shown.
   bool ShowHeldFrame(uint64_t refresh_index);
 
-  const std::string& standard_output() const { return standard_output_; }
+  const std::string& standard_output() const { return core_.standard_output(); }
   // "intro: FILE: message" lines: warnings while it ran, and how a stopped run ended.
   const std::string& messages() const { return messages_; }
   void AddMessage(const std::string& line);
@@ -82,7 +81,7 @@ class WebSession : public pc::HostSeam {
 
  private:
   void Render(const pc::VideoAdapter& adapter, uint64_t refresh_index, int64_t time_ns);
-  // Brings indices_ and palette_rgba_ to frame_, noting what differs.
+  // Brings indices_ and palette_rgba_ to the shown frame, noting what differs.
   void KeepIndices(bool whole);
 
   // A band of rows that changed, growing to cover each change.
@@ -99,26 +98,17 @@ class WebSession : public pc::HostSeam {
     }
   };
 
-  std::string program_name_, file_label_;
+  RunCore core_;
   std::function<void()> wait_for_step_;
-  pc::DisplayModel display_;
-  pc::FrameUpdater frame_updater_{display_};
-  pc::Frame frame_;
   std::vector<uint8_t> indices_, palette_rgba_, rgba_;
   Band changed_rows_, rgba_stale_rows_;  // since the last TakeChanges(), the last Rgba()
   bool palette_changed_ = false;
-  struct FrameState {
-    uint64_t changes = ~uint64_t{0};
-    uint32_t phase = 0;
-    bool operator==(const FrameState&) const = default;
-  };
-  FrameState shown_state_;
   bool frame_changed_ = false;
   bool waiting_for_key_ = false;
   bool finished_ = false;
   int64_t refresh_period_ns_ = 0;
   bool changes_with_time_ = false;
-  std::string standard_output_, messages_;
+  std::string messages_;
   pc::Pc* pc_ = nullptr;
 };
 
