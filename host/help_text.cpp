@@ -68,7 +68,9 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"
          "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
          "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
-         "                      each showing the display at its time (default: the mode's)\n";
+         "                      each showing the display at its time (default: the mode's)\n"
+         "  --video-quality Q   MP4 and WebM: small, standard (default; 60 s of the intro\n"
+         "                      about 18 MB) or high (about 90 MB, the fastest encode)\n";
 }
 
 std::string KeysHelp() {

@@ -86,6 +86,10 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                                          "or 30000/1001)");
           },
           "HZ"));
+  app.add_option("--video-quality", o.video_quality,
+                 "MP4 and WebM: small, standard (the default, for sharing) or high (several "
+                 "times the size, the fastest encode)")
+      ->check(CLI::IsMember({"small", "standard", "high"}));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");

@@ -25,6 +25,7 @@ struct HostOptions {
   std::string end_screen = "auto";      // auto | ansi | none
   std::string mono_tint = "white";      // the monochrome monitor's phosphor
   std::optional<pc::RefreshRate> rate;  // --rate: a video's or WebP's frames a second at most
+  std::string video_quality;  // --video-quality: small | standard | high; empty: not given
 
   bool keys_given() const { return !keys.empty(); }
   RecordFormat record_format() const { return RecordFormatFor(record); }

@@ -76,31 +76,77 @@ std::string AvError(int code) {
   return text;
 }
 
-// What each codec is asked for: good pixel art at many times real time.
-void SetCodecOptions(VideoCodec codec, AVCodecContext& context) {
-  void* options = context.priv_data;
-  switch (codec) {
-    case VideoCodec::kH264:
-      // ultrafast: the canvas is clean pixel art (no noise, whole-factor edges), where
-      // x264's faster presets lose little but size (crf 18 here measures about 50 dB PSNR,
-      // at about 2.6 times veryfast's bytes) and veryfast runs at a fifth of the speed. It
-      // also leaves deblocking off, which would only soften the pixel edges; tune
-      // animation's weaker psychovisual settings are for the flat areas.
-      av_opt_set(options, "preset", "ultrafast", 0);
-      av_opt_set(options, "tune", "animation", 0);
-      av_opt_set(options, "crf", "18", 0);
+// What each codec is asked for at each quality, chosen by measurement on 60 s of the built-in
+// intro at 1600x1200 (bench/video-quality.sh). Its colour cycling and scroller change much of
+// the picture every refresh, so most bytes go to motion: references, B-frames and long
+// keyframe intervals (the pictures rarely cut) save the most; crf sets the rest.
+struct H264Settings {
+  const char* preset;
+  const char* crf;
+  const char* params;  // x264's own options, on top of the preset
+};
+
+constexpr H264Settings H264For(VideoQuality quality) {
+  switch (quality) {
+    case VideoQuality::kSmall:
+      return {"veryfast", "28", "keyint=700:ref=4:bframes=5:aq-mode=3"};
+    case VideoQuality::kStandard:
+      return {"veryfast", "25", "keyint=700:ref=4:bframes=5:aq-mode=3"};
+    case VideoQuality::kHigh:
       break;
-    case VideoCodec::kVp9:
-      // Realtime at the highest speed, rows and four tile columns in parallel, constant
-      // quality.
-      av_opt_set(options, "deadline", "realtime", 0);
-      av_opt_set_int(options, "cpu-used", 8, 0);
+  }
+  // ultrafast: clean pixel art loses little at crf 18 (about 50 dB PSNR) and it leaves
+  // deblocking off, which would only soften the pixel edges.
+  return {"ultrafast", "18", ""};
+}
+
+struct Vp9Settings {
+  const char* deadline;
+  int cpu_used;
+  int crf;
+  int lag_in_frames;  // look-ahead, which lets it code hidden reference frames
+};
+
+constexpr Vp9Settings Vp9For(VideoQuality quality) {
+  switch (quality) {
+    case VideoQuality::kSmall:
+      return {"good", 5, 40, 25};
+    case VideoQuality::kStandard:
+      return {"good", 5, 36, 25};
+    case VideoQuality::kHigh:
+      break;
+  }
+  return {"realtime", 8, 24, 0};
+}
+
+void SetCodecOptions(const VideoStreamSettings& settings, AVCodecContext& context) {
+  void* options = context.priv_data;
+  switch (settings.codec) {
+    case VideoCodec::kH264: {
+      // tune animation's weaker psychovisual settings are for the flat areas.
+      const H264Settings h264 = H264For(settings.quality);
+      av_opt_set(options, "preset", h264.preset, 0);
+      av_opt_set(options, "tune", "animation", 0);
+      av_opt_set(options, "crf", h264.crf, 0);
+      if (*h264.params != '\0') av_opt_set(options, "x264-params", h264.params, 0);
+      break;
+    }
+    case VideoCodec::kVp9: {
+      // Rows and four tile columns in parallel, constant quality.
+      const Vp9Settings vp9 = Vp9For(settings.quality);
+      av_opt_set(options, "deadline", vp9.deadline, 0);
+      av_opt_set_int(options, "cpu-used", vp9.cpu_used, 0);
       av_opt_set_int(options, "row-mt", 1, 0);
       av_opt_set_int(options, "tile-columns", 2, 0);
-      av_opt_set_int(options, "lag-in-frames", 0, 0);
-      av_opt_set_int(options, "crf", 24, 0);
+      av_opt_set_int(options, "lag-in-frames", vp9.lag_in_frames, 0);
+      if (vp9.lag_in_frames > 0) {
+        av_opt_set_int(options, "auto-alt-ref", 1, 0);
+        context.gop_size = 700;
+      }
+      av_opt_set_int(options, "crf", vp9.crf, 0);
       context.bit_rate = 0;
       break;
+    }
     case VideoCodec::kFfv1:
       // Version 3 codes slices in parallel, each with a checksum.
       av_opt_set_int(options, "slicecrc", 1, 0);
@@ -280,7 +326,7 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
     codec.color_trc = AVCOL_TRC_BT709;
   }
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  SetCodecOptions(settings_.codec, codec);
+  SetCodecOptions(settings_, codec);
   if (const int code = avcodec_open2(&codec, encoder, nullptr); code < 0)
     return Fail(error, std::string("cannot start ") + choice.label, code);
 

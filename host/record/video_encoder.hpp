@@ -20,8 +20,16 @@ enum class VideoCodec {
   kFfv1,  // in Matroska; lossless bgr0 (0x00RRGGBB words), the canvas bit for bit
 };
 
+// How H.264 and VP9 trade size for fidelity and speed (--video-quality); FFV1 is lossless.
+enum class VideoQuality {
+  kSmall,     // about half the standard size, softer colour edges
+  kStandard,  // sized for sites people upload to
+  kHigh,      // near lossless to the eye, several times the size, the fastest encode
+};
+
 struct VideoStreamSettings {
   VideoCodec codec = VideoCodec::kH264;
+  VideoQuality quality = VideoQuality::kStandard;
   int width = 0, height = 0;  // even for 4:2:0
   pc::RefreshRate rate{};     // pictures a second; the stream's time base is its inverse
   std::FILE* stream = nullptr;

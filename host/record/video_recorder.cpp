@@ -91,6 +91,7 @@ void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
   first_time_ns_ = first_time_ns;
   VideoStreamSettings settings;
   settings.codec = codec_;
+  settings.quality = quality_;
   settings.width = canvas_.width();
   settings.height = canvas_.height();
   settings.rate = rate;

@@ -40,6 +40,8 @@ class VideoRecorder : public FrameConsumer {
   // The stream runs at `most` frames a second where the run's first mode is faster
   // (--rate); every picture then shows the display at its own time.
   void LimitRate(pc::RefreshRate most) { rate_limit_ = most; }
+  // MP4 and WebM: how the encoder trades size for fidelity (--video-quality).
+  void SetQuality(VideoQuality quality) { quality_ = quality; }
 
   // These throw OutputError naming the path when the file cannot be written.
   void Consume(const pc::Frame& frame) override;
@@ -66,6 +68,7 @@ class VideoRecorder : public FrameConsumer {
 
   pc::RefreshRate rate_{};
   std::optional<pc::RefreshRate> rate_limit_;
+  VideoQuality quality_ = VideoQuality::kStandard;
   int64_t first_time_ns_ = 0;
   int64_t next_tick_ = 0;    // the first tick not yet sent
   int64_t canvas_tick_ = 0;  // where the frame on the canvas was placed

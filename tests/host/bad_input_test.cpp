@@ -181,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                     (dir.path() / "out.gif").string()};
                                               },
                                               64, "a GIF keeps every other refresh"},
+                                     BadInput{"IntroUnknownVideoQuality", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--video-quality", "best",
+                                                    "--record", (dir.path() / "out.mp4").string()};
+                                              },
+                                              64, "--video-quality"},
+                                     BadInput{"IntroVideoQualityOfAGif", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--video-quality", "small",
+                                                    "--record", (dir.path() / "out.gif").string()};
+                                              },
+                                              64, "--video-quality is for MP4 and WebM"},
                                      BadInput{"IntroRateOutOfRange", "intro",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{
@@ -215,16 +229,16 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                               File("big.exe", PaddedTo(SmallPicture(), 900 * 1024)),
                                               65, "DOS has only"},
                                      BadInput{"ShowpicInfoOfAnIntro", "showpic",
-                                              File("intro.exe", PlainIntro(), {"--info"}), 65,
-                                              "play it with intro"},
-                                     BadInput{
-                                         "PictureToolOntoItsInput", "picture-tool",
-                                         [](const TempDir& dir) {
-                                           const auto path =
-                                               dir.Write("p.exe", SmallPicture()).string();
-                                           return std::vector<std::string>{"to-pcx", path, path};
-                                         },
-                                         64, "is the input file"},
+                                              File("intro.exe", PlainIntro(), {"--info"}),
+                                              65, "play it with intro"},
+                                     BadInput{"PictureToolOntoItsInput", "picture-tool",
+                                              [](const TempDir& dir) {
+                                                const auto path =
+                                                    dir.Write("p.exe", SmallPicture()).string();
+                                                return std::vector<std::string>{"to-pcx", path,
+                                                                                path};
+                                              },
+                                              64, "is the input file"},
                                      BadInput{"PictureToolGivenAnIntro", "picture-tool",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{

@@ -77,9 +77,12 @@ fs::path Frame(const fs::path& folder, int index) {
 // The built-in intro's first 200 refreshes: text mode, then mode 13h.
 constexpr int kShortRun = 200;
 
-void RecordShortIntro(const fs::path& target) {
-  const auto run = RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
-                                        "--record", target.string()});
+// `quality`: a --video-quality level, or none for the default.
+void RecordShortIntro(const fs::path& target, const std::string& quality = "") {
+  std::vector<std::string> arguments{"--headless", "--max-frames", std::to_string(kShortRun),
+                                     "--record", target.string()};
+  if (!quality.empty()) arguments.insert(arguments.end(), {"--video-quality", quality});
+  const auto run = RunProgram("intro", arguments);
   ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
 }
 
@@ -128,7 +131,8 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
   TempDir dir;
   RecordShortIntro(dir.path() / "frames");
   const fs::path target = dir.path() / (std::string("run.") + c.extension);
-  RecordShortIntro(target);
+  // The level nearest the PNG frames; VideoQualityLevels checks the others.
+  RecordShortIntro(target, "high");
   const auto video = DecodeVideo(target, {0, 120, kShortRun - 1});
   ASSERT_EQ(video.error, "");
   EXPECT_EQ(video.codec, c.codec);
@@ -154,13 +158,66 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
 
   // The same run makes the same file.
   const fs::path again = dir.path() / (std::string("again.") + c.extension);
-  RecordShortIntro(again);
+  RecordShortIntro(again, "high");
   EXPECT_TRUE(testing_support::Contents(target) == testing_support::Contents(again));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
                          ::testing::Values(LossyCase{"mp4", "h264", true},
                                            LossyCase{"webm", "vp9", false}),
+                         [](const auto& test) { return std::string(test.param.extension); });
+
+// Each --video-quality level: a stream FFmpeg reads back whole, at the canvas and colour
+// the player expects, close to the PNG frames, each level smaller than the one above it.
+struct QualityCase {
+  const char* extension;
+  const char* codec;
+};
+
+class VideoQualityLevels : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(VideoQualityLevels, GiveValidStreamsThatShrinkWithTheLevel) {
+  const QualityCase c = GetParam();
+  TempDir dir;
+  RecordShortIntro(dir.path() / "frames");
+  struct Level {
+    const char* name;
+    const char* h264_profile;  // ultrafast leaves out High's tools
+    double most_difference;    // mean over channels, 0-255
+  };
+  std::uintmax_t larger = 0;
+  for (const Level level :
+       {Level{"high", "Main", 2.0}, Level{"standard", "High", 3.0}, Level{"small", "High", 4.0}}) {
+    const fs::path target = dir.path() / (std::string(level.name) + "." + c.extension);
+    const auto run =
+        RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
+                             "--video-quality", level.name, "--record", target.string()});
+    ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+    const auto video = DecodeVideo(target, {0, 120, kShortRun - 1});
+    ASSERT_EQ(video.error, "") << level.name;
+    EXPECT_EQ(video.codec, c.codec);
+    EXPECT_EQ(video.profile, c.codec == std::string("vp9") ? "Profile 0" : level.h264_profile)
+        << level.name;
+    EXPECT_EQ(video.pixel_format, "yuv420p");
+    EXPECT_EQ(video.frame_count, kShortRun) << level.name;
+    ASSERT_EQ(video.pictures.size(), 3u);
+    int slot = 0;
+    for (int i : {0, 120, kShortRun - 1}) {
+      const auto expected = OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 1600, 1200, false);
+      EXPECT_LT(MeanDifference(expected, video.pictures[static_cast<std::size_t>(slot++)]),
+                level.most_difference)
+          << level.name << " refresh " << i;
+    }
+    const std::uintmax_t size = fs::file_size(target);
+    if (larger > 0) {
+      EXPECT_LT(size, larger) << level.name;
+    }
+    larger = size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoQualityLevels,
+                         ::testing::Values(QualityCase{"mp4", "h264"}, QualityCase{"webm", "vp9"}),
                          [](const auto& test) { return std::string(test.param.extension); });
 
 // A 4-bit picture on a VGA shows in mode 12h, whose 480 lines refresh at 59.94 Hz: the
