@@ -13,7 +13,7 @@ build_packages=(
   g++ cmake make pkg-config git nasm
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc
+  libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc libx86emu-dev
 )
 # The web player's compiler.
 web_packages=(emscripten node-acorn)

@@ -1,18 +1,24 @@
 // make_fuzz_seeds DIR: writes the seed corpora DIR/<target>/ from our own builders: intros in
 // the standard layout and with broken fields, showpic files of every depth, coded and stored,
-// in both header forms, cut short or odd on purpose, and MZ headers that break each rule.
+// in both header forms, cut short or odd on purpose, MZ headers that break each rule, and the
+// settings files and PNG pictures the authoring kit writes for the built-in intro and pictures.
 // Files it does not write (regression inputs added by hand) are left alone. The output is the
 // same on every run.
+
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/intro/demo_intro.hpp"
@@ -23,7 +29,11 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "fuzz/harness.hpp"
+#include "host/program_file.hpp"
 #include "platform/machine_profiles.hpp"
+#include "platform/video/text_font.hpp"
+#include "tools/kit/intro_folder.hpp"
+#include "tools/kit/showpic_folder.hpp"
 
 namespace {
 
@@ -307,6 +317,116 @@ void WriteMzSeeds(SeedWriter& out) {
   out.Write("mz", "intro.exe", formats::IntroBuilder().Build());
 }
 
+// The files the kit writes for the built-in intro and pictures, as `new` and `unpack` write
+// them: settings files and PNG pictures.
+struct KitFolder {
+  std::string settings;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> pngs;
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+KitFolder UnpackedFolder(const host::ProgramFile& file, bool intro) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("make_fuzz_seeds." + std::to_string(getpid()));
+  fs::remove_all(folder);
+  const auto unpacked = intro ? tools::kit::UnpackIntro(file, folder, {})
+                              : tools::kit::UnpackShowpic(file, folder, {});
+  if (!unpacked) throw std::runtime_error(unpacked.error().line);
+  KitFolder kit;
+  const auto settings = ReadAll(folder / (intro ? "intro.toml" : "picture.toml"));
+  kit.settings.assign(settings.begin(), settings.end());
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".png")
+      kit.pngs.emplace_back(entry.path().stem().string(), ReadAll(entry.path()));
+  fs::remove_all(folder);
+  std::ranges::sort(kit.pngs);
+  return kit;
+}
+
+std::span<const uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Every form of TOML a person might write into a settings file.
+struct TomlForm {
+  std::string_view name, text;
+};
+constexpr TomlForm kTomlForms[] = {
+    {"strings", R"([texts]
+basic = "a\tb\u00E9\""
+literal = 'c:\x'
+multi = """
+one\
+  two""""
+raw = '''
+x''''
+)"},
+    {"dotted", "picture.depth = 4\n\"quoted key\".x = 1\n[a.b.'c d']\ne.f = true\n"},
+    {"values",
+     "[v]\nf = 1.5e3\nh = 0x1F\nd = 1979-05-27T07:32:00Z\nl = [1, [2, [3]], {a = 1}]\n"
+     "n = -inf\nt = { x = 1, y.z = \"w\" }\n"},
+    {"tables", "\xEF\xBB\xBF# a comment \xC2\xA7\n[[t]]\na = 1\n[[t]]\na = 2\n[t.sub]\nb = 'x'\n"},
+};
+
+// An interlaced PNG, which the kit's own writer never makes, in true colour.
+std::vector<uint8_t> InterlacedPng(int width, int height) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep bytes, png_size_t count) {
+        auto* to = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        to->insert(to->end(), bytes, bytes + count);
+      },
+      nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<std::size_t>(width) * 3);
+  const int passes = png_set_interlace_handling(png);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          row[static_cast<std::size_t>(3 * x + c)] = static_cast<uint8_t>(x * (c + 1) + y * 7);
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+void WriteKitSeeds(SeedWriter& out) {
+  const pc::TextFont* font = &pc::TextFont::BuiltIn();
+  const KitFolder intro =
+      UnpackedFolder({"", "built-in intro", formats::BuildDemoIntro(font)}, true);
+  out.Write("settings", "intro.toml", Bytes(intro.settings));
+  // fuzz_png: a rule byte, then the PNG (fuzz_png.cpp).
+  const auto png_seed = [&](const std::string& name, int rule, std::span<const uint8_t> png) {
+    std::vector<uint8_t> input{static_cast<uint8_t>(rule)};
+    input.insert(input.end(), png.begin(), png.end());
+    out.Write("png", name, input);
+  };
+  for (const auto& [name, png] : intro.pngs)
+    png_seed("intro-" + name + ".bin", name == "font" ? 1 : 0, png);
+  for (const int16_t depth : {8, 4, 1}) {
+    const std::string form = "picture-d" + std::to_string(depth);
+    const KitFolder picture = UnpackedFolder(
+        {"", "built-in picture", formats::DemoPictureBuilder(font, depth).Build()}, false);
+    out.Write("settings", form + ".toml", Bytes(picture.settings));
+    for (const auto& [name, png] : picture.pngs) png_seed(form + ".bin", 2 | (depth - 1) << 2, png);
+  }
+  png_seed("interlaced-rgb.bin", 2 | 7 << 2, InterlacedPng(37, 11));
+  for (const TomlForm& form : kTomlForms)
+    out.Write("settings", std::string(form.name) + ".toml", Bytes(form.text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,6 +448,7 @@ int main(int argc, char** argv) {
     WriteIntroSeeds(out);
     WriteShowpicSeeds(out);
     WriteExtractSeeds(out);
+    WriteKitSeeds(out);
     std::cout << "make_fuzz_seeds: " << out.count() << " seeds, " << out.total() << " bytes in "
               << argv[1] << "\n";
   } catch (const std::exception& e) {

@@ -2,38 +2,56 @@
 # Fuzzing with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
 #
 #   fuzz/run.sh TARGET SECONDS [libFuzzer options...]
-#       builds build-fuzz/ (FUZZ=ON) and fuzzes fuzz_TARGET (mz, intro, showpic, extract) for
-#       SECONDS, seeded with the kept corpus fuzz/corpus/TARGET/. New interesting inputs go to
+#       builds build-fuzz/ (FUZZ=ON) and fuzzes fuzz_TARGET (one of fuzz/fuzz_*.cpp) for SECONDS,
+#       seeded with the kept corpus fuzz/corpus/TARGET/. New interesting inputs go to
 #       build-fuzz/out/TARGET/corpus/, crashes, timeouts and leaks to
 #       build-fuzz/out/TARGET/artifacts/; the kept corpus is never written.
 #       Extra options pass through, e.g. -fork=4 -ignore_timeouts=1 -ignore_crashes=1 to go on
 #       after a finding.
 #   fuzz/run.sh minimize TARGET FILE [SECONDS]
 #       minimises a crash or timeout input to FILE.min (default 60 s of trying).
+#   fuzz/run.sh configure
+#       configures build-fuzz/ only, and lists the targets it builds (the test command checks
+#       that a fresh one builds every target).
+# FUZZ_BUILD names another folder than build-fuzz/.
 #
 # A finding, minimised, is copied into fuzz/findings/TARGET/ while it is open and into
 # fuzz/corpus/TARGET/ by hand once it is fixed, where the replay test keeps it fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 # An UndefinedBehaviorSanitizer report with its stack.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 usage() {
   echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]" >&2
   echo "       fuzz/run.sh minimize TARGET FILE [SECONDS]" >&2
+  echo "       fuzz/run.sh configure" >&2
   exit 64
 }
+# The targets are the fuzz_*.cpp files beside this script, the same list CMakeLists.txt builds.
+targets() {
+  local file names=()
+  for file in fuzz/fuzz_*.cpp; do
+    file=${file#fuzz/fuzz_}
+    names+=("${file%.cpp}")
+  done
+  local IFS=,
+  echo "${names[*]}" | sed 's/,/, /g'
+}
 check_target() {
-  case "$1" in
-    mz | intro | showpic | extract) ;;
-    *) echo "fuzz/run.sh: no target \"$1\" (mz, intro, showpic, extract)" >&2; exit 64 ;;
-  esac
+  if [ ! -f "fuzz/fuzz_$1.cpp" ]; then
+    echo "fuzz/run.sh: no target \"$1\" ($(targets))" >&2
+    exit 64
+  fi
+}
+configure() {
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFUZZ=ON >/dev/null
+  fi
 }
 build_target() {
-  if [ ! -f "$build/CMakeCache.txt" ]; then
-    CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON >/dev/null
-  fi
+  configure
   cmake --build "$build" -j"$(nproc)" --target "fuzz_$1" >/dev/null
 }
 # Inputs of the picture targets may pass 64 KiB of picture data; the others keep libFuzzer's
@@ -46,6 +64,11 @@ max_len() {
 }
 
 [ $# -ge 1 ] || usage
+if [ "$1" = configure ]; then
+  configure
+  targets
+  exit 0
+fi
 if [ "$1" = minimize ]; then
   [ $# -ge 3 ] || usage
   check_target "$2"

@@ -34,9 +34,7 @@ Step<ProgramFile> ReadProgramFile(const std::string& path, std::string_view buil
                                   const std::function<std::vector<uint8_t>()>& build_built_in) {
   if (path.empty()) return ProgramFile{{}, std::string(built_in_label), build_built_in()};
   const std::string label = InputLabel(path);
-  // No program that loads is longer than its largest header and module: the rest of a
-  // longer input is never read.
-  auto input = ReadInput(path, pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule);
+  auto input = ReadInput(path, kLargestProgramFileBytes);
   if (!input) return StopAt(exit_code::kNoInput, label, input.error());
   return ProgramFile{path, label, std::move(input->bytes)};
 }

@@ -95,6 +95,13 @@ std::string DisplayHelp(bool with_end_screen) {
   return text;
 }
 
+std::string EngineHelp() {
+  return "Engine:\n"
+         "  --engine ENGINE     built-in: our engine plays the file (default); file: the\n"
+         "                      file's own code runs on the emulated PC's 8086 (a program\n"
+         "                      that runs away ends with one line, exit 65)\n";
+}
+
 std::string ExitStatusHelp(std::string_view programs_own) {
   using namespace exit_code;
   const auto code = [](int value, std::string_view meaning) {

@@ -17,6 +17,8 @@ std::string KeysHelp();
 // --speed, --vsync; --no-hold and --end-screen where the program leaves an
 // end screen.
 std::string DisplayHelp(bool with_end_screen);
+// --engine.
+std::string EngineHelp();
 // The exit codes of the host, after the program's own.
 std::string ExitStatusHelp(std::string_view programs_own);
 

@@ -91,6 +91,10 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                  "times the size, the fastest encode)")
       ->check(CLI::IsMember({"small", "standard", "high"}));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
+  app.add_option("--engine", o.engine,
+                 "What plays the file: built-in (our engine) or file (its own code on an "
+                 "emulated 8086)")
+      ->check(CLI::IsMember({"built-in", "file"}));
   if (with_end_screen) {
     app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
     app.add_option("--end-screen", o.end_screen,

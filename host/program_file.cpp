@@ -4,6 +4,7 @@
 
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
+#include "platform/pc.hpp"
 
 namespace host {
 
@@ -26,6 +27,14 @@ Step<pc::MzExecutable> ParseProgram(const ProgramFile& file) {
   auto exe = pc::ParseMzExecutable(file.bytes);
   if (!exe) return StopAt(exit_code::kBadData, file.label, exe.error());
   return *exe;
+}
+
+Step<void> RefuseUnloadable(const ProgramFile& file) {
+  const auto exe = pc::ParseMzExecutable(file.bytes);
+  if (!exe) return {};
+  if (auto fits = pc::CheckLoadModuleFits(*exe, pc::Pc::kLargestLoadModule); !fits)
+    return StopAt(exit_code::kBadData, file.label, "is too large to load: " + fits.error().message);
+  return {};
 }
 
 Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected) {

@@ -11,8 +11,14 @@
 #include "formats/program_kind.hpp"
 #include "host/stop.hpp"
 #include "platform/dos/mz_executable.hpp"
+#include "platform/pc.hpp"
 
 namespace host {
+
+// No program that loads is longer than its largest header and module: every host reads an
+// input no further (the rest of a longer one is never read, whatever its size).
+inline constexpr std::size_t kLargestProgramFileBytes =
+    pc::kLargestMzHeaderBytes + pc::Pc::kLargestLoadModule;
 
 struct ProgramFile {
   std::string path;   // empty for the built-in
@@ -24,6 +30,11 @@ struct ProgramFile {
 
 // The file's MZ executable, or a stop with what keeps it from being one.
 Step<pc::MzExecutable> ParseProgram(const ProgramFile& file);
+
+// Refuses a file whose load module, as its header gives it, is larger than any DOS has room
+// for, so that a reader says so rather than take the rest, which it does not read, for
+// missing. A file that is no executable passes, as above.
+Step<void> RefuseUnloadable(const ProgramFile& file);
 
 // Refuses a file made for the other program, saying which program shows it. A file that is
 // no executable at all passes: the loader says what is wrong with it.

@@ -18,6 +18,9 @@ struct OperationCosts {
   // One DAC entry loaded or read by the BIOS block calls (INT 10h AX=1012h, 1017h), on top
   // of their call.
   int64_t bios_block_entry_ns = 20'000;
+  // One instruction of a program's own code on the emulated 8086 (platform/cpu/), whatever
+  // it is; a repeated string instruction counts as one.
+  int64_t instruction_ns = 10;
 };
 
 inline constexpr OperationCosts kStandardCosts{};
@@ -29,7 +32,7 @@ inline OperationCosts ScaledCosts(double speed) {
     return std::max<int64_t>(1, std::llround(static_cast<double>(ns) / speed));
   };
   return {scale(kStandardCosts.bios_call_ns), scale(kStandardCosts.port_access_ns),
-          scale(kStandardCosts.bios_block_entry_ns)};
+          scale(kStandardCosts.bios_block_entry_ns), scale(kStandardCosts.instruction_ns)};
 }
 
 }  // namespace pc

@@ -128,6 +128,9 @@ class Memory {
     if (count > 0x10000u - p.offset || !IsPlain(linear, count)) return {};
     return {ram_.data() + linear, count};
   }
+  // The plain RAM below the video window, for a processor that reads and writes it at
+  // its own pace (platform/cpu/); nothing there needs the adapter.
+  std::span<uint8_t> ConventionalMemory() { return {ram_.data(), kVideoWindowStart}; }
   // A writer for the 64 KiB of video memory behind segment:0000 when the current mode maps
   // that whole segment directly (mode 13h at A000h); unavailable otherwise.
   DirectVideoWriter DirectVideoSegment(uint16_t segment) const {

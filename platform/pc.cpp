@@ -166,6 +166,7 @@ void Pc::RaiseInterrupt(uint8_t vector) {
 }
 
 void Pc::DeliverPendingKeys() {
+  if (processor_takes_interrupts_) return;
   while (interrupts_enabled_ && !keyboard_irq_in_service_ && !pending_scan_codes_.empty()) {
     keyboard_data_ = pending_scan_codes_.front();
     pending_scan_codes_.pop_front();
@@ -178,6 +179,26 @@ void Pc::DeliverPendingKeys() {
       keyboard_irq_in_service_ = false;
     }
   }
+}
+
+int64_t Pc::NextRetraceSignalChangeNs() const {
+  return InVerticalRetrace() ? last_retrace_ns_ + kVerticalRetraceNs : next_retrace_ns_;
+}
+
+bool Pc::KeyboardInterruptDue() {
+  if (pending_scan_codes_.empty()) return false;
+  if (keyboard_irq_in_service_ && refreshes_taken_ > keyboard_irq_since_refresh_ + 1) {
+    Warn("no-eoi", "the keyboard interrupt handler did not signal the end of the interrupt");
+    keyboard_irq_in_service_ = false;
+  }
+  return !keyboard_irq_in_service_;
+}
+
+void Pc::AcceptKeyboardInterrupt() {
+  keyboard_data_ = pending_scan_codes_.front();
+  pending_scan_codes_.pop_front();
+  keyboard_irq_in_service_ = true;
+  keyboard_irq_since_refresh_ = refreshes_taken_;
 }
 
 void Pc::Warn(std::string_view kind, const std::string& message) {

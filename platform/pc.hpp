@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -120,6 +121,33 @@ class Pc {
   // Builds the program segment prefix with its command tail (at most 126 characters).
   void CreateProgramSegmentPrefix(std::string_view command_tail);
 
+  // --- For a processor that runs the program's own code (platform/cpu/) ---
+  const OperationCosts& costs() const { return costs_; }
+  // Time passes without an operation (the processor's instructions); retraces fall due.
+  void Elapse(int64_t ns) { AdvanceTo(now_ns_ + ns); }
+  // A BIOS or DOS service that none of the operations above stands for.
+  void SpendServiceCall() { Spend(costs_.bios_call_ns); }
+  int64_t next_retrace_ns() const { return next_retrace_ns_; }
+  // When the retrace bits of the status ports next change by themselves: at the end of the
+  // retrace in progress, else at the next retrace start.
+  int64_t NextRetraceSignalChangeNs() const;
+  // From now on the PC no longer runs the vector 9 handler itself when a key arrives: the
+  // processor asks KeyboardInterruptDue() between its instructions and, when it takes the
+  // interrupt, calls AcceptKeyboardInterrupt(), which latches the scan code at port 60h.
+  void RouteKeyboardInterruptToProcessor() { processor_takes_interrupts_ = true; }
+  // A scan code waits and the previous interrupt has ended. A handler that has not signalled
+  // its end for two refreshes while a key waits is taken to be done (with a warning).
+  bool KeyboardInterruptDue();
+  void AcceptKeyboardInterrupt();
+  // INT 16h AH=00h for such a processor: the key word when one is queued. Otherwise the host
+  // hears of the wait (once per wait) or the clock moves to the next retrace start, and
+  // nothing is returned: the processor lets due interrupts in and asks again.
+  std::optional<uint16_t> ReadKeyOrWait();
+  // INT 16h AH=01h: the next key word, left in the queue.
+  std::optional<uint16_t> PeekKey();
+  // DOS character output (INT 21h AH=02h).
+  void WriteCharacter(uint8_t character);
+
   // --- Host side ---
   // A scan code from the keyboard; it arrives at the next operation that lets interrupts in.
   void PressScanCode(uint8_t code) { pending_scan_codes_.push_back(code); }
@@ -162,7 +190,9 @@ class Pc {
   uint8_t keyboard_data_ = 0;  // port 60h
   uint8_t port_b_ = 0;         // port 61h
   bool keyboard_irq_in_service_ = false;
-  bool waiting_for_key_ = false;
+  bool waiting_for_key_ = false;  // a processor's key wait has told the host
+  bool processor_takes_interrupts_ = false;
+  uint64_t keyboard_irq_since_refresh_ = 0;
 
   std::map<uint32_t, std::function<void()>> native_code_;
   std::function<void(uint16_t, uint8_t)> port_write_observer_;

@@ -10,6 +10,7 @@
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
 #include "host/record/output_file.hpp"
+#include "host/same_file.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tools/kit/folder_files.hpp"
@@ -45,6 +46,20 @@ host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder
   return 0;
 }
 
+// Packing into a file of the folder would replace a file it reads (or a neighbour of them).
+host::Step<void> RefuseOutputInFolder(const PackLine& line) {
+  std::error_code error;
+  if (!fs::is_regular_file(line.out, error)) return {};  // nothing there to replace
+  for (auto entry = fs::recursive_directory_iterator(
+           line.folder, fs::directory_options::skip_permission_denied, error);
+       !error && entry != fs::recursive_directory_iterator(); entry.increment(error))
+    if (auto same =
+            host::RefuseOutputOverInput(entry->path(), line.out, "one of the folder's files");
+        !same)
+      return same;
+  return {};
+}
+
 }  // namespace
 
 host::Step<int> Unpack(const UnpackLine& line) {
@@ -61,6 +76,7 @@ host::Step<int> Unpack(const UnpackLine& line) {
 }
 
 host::Step<int> Pack(const PackLine& line) {
+  if (auto same = RefuseOutputInFolder(line); !same) return tl::unexpected(same.error());
   // The settings file says which kind the folder holds.
   std::error_code error;
   const bool intro = fs::exists(fs::path(line.folder) / kit::kIntroSettingsName, error);

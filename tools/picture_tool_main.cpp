@@ -15,8 +15,6 @@
 // tries every file and then gives 73 if any output could not be written, else 65 if any file
 // failed.
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <span>
@@ -34,6 +32,7 @@
 #include "host/picture/thumbnail.hpp"
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
+#include "host/same_file.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/pcx_import.hpp"
 #include "tools/kit/quantise.hpp"
@@ -48,17 +47,6 @@ constexpr std::size_t kLargestPcx = std::size_t{64} << 20;
 struct CommandLine {
   std::string in, out, depth = "auto", dither = "none";
 };
-
-// The output must not be the input: it would be replaced before it was read whole.
-host::Step<void> RefuseSameFile(const std::string& in, const std::string& out) {
-  struct stat a {
-  }, b{};
-  if (::stat(in.c_str(), &a) == 0 && ::stat(out.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-      a.st_ino == b.st_ino && S_ISREG(a.st_mode))
-    return host::StopAt(host::exit_code::kBadOptions, out,
-                        "is the input file; give another output");
-  return {};
-}
 
 host::Step<std::vector<uint8_t>> Read(const std::string& path, std::size_t max_bytes) {
   auto input = host::ReadInput(path, max_bytes);
@@ -76,11 +64,14 @@ host::Step<void> Write(const std::string& path, std::span<const uint8_t> bytes) 
 }
 
 host::Step<int> ToPcx(const CommandLine& line) {
-  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
+  if (auto same = host::RefuseOutputOverInput(line.in, line.out); !same)
+    return tl::unexpected(same.error());
   // Read as the programs read theirs: no further than the largest program that loads.
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
+    return tl::unexpected(refused.error());
+  if (auto refused = host::RefuseUnloadable(*input); !refused)
     return tl::unexpected(refused.error());
   bool ended_early = false;
   const auto pcx = formats::ShowpicToPcx(input->bytes, &ended_early);
@@ -94,7 +85,8 @@ host::Step<int> ToPcx(const CommandLine& line) {
 }
 
 host::Step<int> FromPcx(const CommandLine& line) {
-  if (auto same = RefuseSameFile(line.in, line.out); !same) return tl::unexpected(same.error());
+  if (auto same = host::RefuseOutputOverInput(line.in, line.out); !same)
+    return tl::unexpected(same.error());
   const int16_t depth =
       line.depth == "auto" ? formats::kDepthFromPcx : static_cast<int16_t>(std::stoi(line.depth));
   const auto input = Read(line.in, kLargestPcx);
@@ -198,9 +190,13 @@ int main(int argc, char** argv) {
   make_new->add_flag("--force", new_line.force, "Write into a folder that is not empty");
   make_new->add_flag("--picture", new_line.picture, "A showpic picture's folder, not an intro's");
 
+  using namespace host::exit_code;
   const std::string exit_status =
-      "Exit status: 0 done; 64 bad options, 65 bad data, 66 no input file,\n"
-      "  73 cannot write. Manual: man picture-tool\n";
+      "Exit status: 0 done; " + std::to_string(kBadOptions) + " bad options, " +
+      std::to_string(kBadData) + " bad data, " + std::to_string(kNoInput) + " no input file,\n  " +
+      std::to_string(kInternalError) + " out of memory, " + std::to_string(kCannotWrite) +
+      " cannot write, " + std::to_string(kIoError) + " standard output lost,\n  " +
+      std::to_string(kSignalBase) + "+N stopped by signal N. Manual: man picture-tool\n";
   host::UseHelpText(app, [=] {
     return std::string(
         "Usage: picture-tool COMMAND [OPTIONS] ...\n"

@@ -7,13 +7,18 @@
 #include "host/picture/program_picture.hpp"
 #include "host/picture/thumbnail.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/same_file.hpp"
 #include "tools/picture_commands.hpp"
 
 namespace tools {
 
 host::Step<int> Thumbnail(const ThumbnailLine& line) {
+  if (auto same = host::RefuseOutputOverInput(line.in, line.out); !same)
+    return tl::unexpected(same.error());
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
+  if (auto refused = host::RefuseUnloadable(*input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(*input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::ProgramPicture::Open(*exe);

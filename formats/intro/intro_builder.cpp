@@ -43,10 +43,6 @@ constexpr std::array<std::pair<uint8_t, uint16_t>, 7> kStandardPunctuation = {{
 constexpr std::string_view kBanner = "INTRO BUILDER VERSION ONE BY US ";
 static_assert(kBanner.size() == 32);
 
-constexpr std::string_view kStubMessage =
-    "This intro holds its data but no player of its own: play it with intro\r\n"
-    "(retro-display-players).\r\n$";
-
 // The standard end screen: a single-line frame at rows 0-3, columns 20-53, around two lines
 // of credits; every other cell a blank in bright white.
 void WriteStandardEndScreen(std::span<uint8_t> screen) {
@@ -98,7 +94,7 @@ IntroBuilder::IntroBuilder() : FieldView(ModuleBuffer(intro::kLoadModuleBytes)) 
   module[1] = 0x05;
   module[2] = 0x90;
   const auto stub = DosMessageStub(
-      0x0007, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
+      kStubOffset, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
   std::copy(stub.begin(), stub.end(), module.begin() + 7);
   // The segment words of the glyph sheet, the data image and the picture, in turn.
   constexpr std::array<uint16_t, 3> kAreaSegments = {

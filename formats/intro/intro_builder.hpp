@@ -21,8 +21,13 @@ class IntroBuilder : public FieldView<ModuleBuffer> {
  public:
   static constexpr uint16_t kHeaderParagraphs = 14;
   static constexpr int kRelocationCount = 37;
-  // The code area holds a DOS stub of ours; the relocated segment words sit here.
+  // The code area holds a DOS stub of ours at kStubOffset (after a jump over
+  // savedKeyboardVector); the relocated segment words sit at kSegmentTableOffset.
+  static constexpr uint16_t kStubOffset = 0x0007;
   static constexpr uint16_t kSegmentTableOffset = 0x0700;
+  static constexpr std::string_view kStubMessage =
+      "This intro holds its data but no player of its own: play it with intro\r\n"
+      "(retro-display-players).\r\n$";
 
   IntroBuilder();
 

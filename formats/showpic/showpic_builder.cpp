@@ -50,6 +50,20 @@ LineShape LineShapeOf(int16_t depth, uint16_t width, int16_t bytes_per_line) {
   return {static_cast<std::size_t>(std::max<int16_t>(bytes_per_line, 0)), 1};
 }
 
+int16_t IndexedBytesPerLine(int16_t depth, uint16_t width) {
+  return static_cast<int16_t>(depth >= 1 && depth <= 4 ? PlaneLineBytes(width) : width);
+}
+
+std::size_t LeastPictureDataBytes(int16_t depth, uint16_t width, uint16_t height,
+                                  uint16_t compression) {
+  const LineShape shape = LineShapeOf(depth, width, IndexedBytesPerLine(depth, width));
+  const std::size_t piece_bytes =
+      compression == showpic::kCompressionRle
+          ? 2 * ((shape.piece_bytes + kMaxRunLength - 1) / kMaxRunLength)
+          : shape.piece_bytes;
+  return piece_bytes * shape.pieces * height;
+}
+
 ShowpicBuilder::ShowpicBuilder() : FieldView(ModuleBuffer(showpic::kPictureDataOffset)) {
   SetBytes(f::kEntryJump, showpic::kEntryJumpBytes);
   SetWord(f::kSignature, showpic::kStandardSignature);
@@ -95,15 +109,13 @@ void ShowpicBuilder::SetIndexedPicture(const IndexedImage& image, int16_t depth,
     throw std::invalid_argument("indexed image: pixel count is not width x height");
   PictureFormat format{image.width, image.height, 0, depth, compression};
   std::vector<uint8_t> lines;
+  format.bytes_per_line = IndexedBytesPerLine(depth, image.width);
   if (depth == 1) {
     lines = OneBitLines(image);
-    format.bytes_per_line = static_cast<int16_t>(PlaneLineBytes(image.width));
   } else if (depth >= 2 && depth <= 4) {
     lines = PlanarLines(image, depth);
-    format.bytes_per_line = static_cast<int16_t>(PlaneLineBytes(image.width));
   } else {
     lines = BytePerPixelLines(image);
-    format.bytes_per_line = static_cast<int16_t>(image.width);
   }
   SetPicture(format, lines);
 }

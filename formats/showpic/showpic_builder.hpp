@@ -56,6 +56,13 @@ struct LineShape {
   std::size_t line_bytes() const { return piece_bytes * pieces; }
 };
 LineShape LineShapeOf(int16_t depth, uint16_t width, int16_t bytes_per_line);
+// The bytesPerLine SetIndexedPicture gives a picture `width` wide at `depth`.
+int16_t IndexedBytesPerLine(int16_t depth, uint16_t width);
+// The fewest bytes the lines of a `width` x `height` indexed picture can take at `depth`: a
+// stored line takes its bytes; a coded one, at least a run (two bytes) for each
+// kMaxRunLength bytes of every line or plane line.
+std::size_t LeastPictureDataBytes(int16_t depth, uint16_t width, uint16_t height,
+                                  uint16_t compression);
 
 enum class MzHeaderForm : uint8_t {
   kShort,  // 40h bytes, relocation table offset 40h

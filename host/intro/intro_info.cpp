@@ -4,6 +4,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "formats/program_code.hpp"
 #include "host/terminal_text.hpp"
 
 namespace host {
@@ -43,6 +44,10 @@ std::string DescribeIntroImage(std::span<const uint8_t> module,
   for (const auto& area : intro::kAreas)
     out += Printf("  %-15s %04Xh:%04Xh  %u bytes\n", std::string(area.name).c_str(), area.segment,
                   area.first_offset, area.size_bytes);
+  out += "code: " +
+         std::string(
+             formats::DescribeCode(formats::IdentifyCode(formats::ProgramKind::kIntro, module))) +
+         "\n";
   out += "fields:\n";
   for (const intro::Field* f : intro::kDataFields) {
     if (f->is_reserved()) continue;

@@ -21,9 +21,11 @@
 #include "host/process.hpp"
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
 #include "intro/intro_loader.hpp"
+#include "platform/cpu/program_cpu.hpp"
 #include "platform/pc.hpp"
 
 namespace {
@@ -75,7 +77,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  intro --headless --record frames/ DEMO.EXE      one PNG a refresh\n"
         "  intro --info DEMO.EXE                           the file's fields and problems\n\n" +
         host::RecordingHelp("Esc at refresh 2103 (30 s) unless --keys") + "\n" + host::KeysHelp() +
-        "\n" + host::DisplayHelp(/*with_end_screen=*/true) +
+        "\n" + host::EngineHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/true) +
         "\n"
         "The file:\n"
         "  --info              print the data image's fields and problems, then exit\n"
@@ -142,6 +144,8 @@ host::Step<int> Play(const CommandLine& line) {
     return host::StopAt(host::exit_code::kBadData, input->label,
                         host::SummariseProblems(problems) + " (--strict)");
 
+  if (auto same = host::RefuseOutputOverInput(line.file, line.options.record); !same)
+    return tl::unexpected(same.error());
   host::SessionSetup setup;
   setup.program_name = kProgram;
   setup.file_label = input->label;
@@ -150,9 +154,17 @@ host::Step<int> Play(const CommandLine& line) {
   setup.hold_end_screen = true;
   host::Session session(setup, glyphs);
   pc::Pc machine(host::MachineConfig(line.options, host::TypedCommand(*input, kProgram)), session);
+  // Both engines find the data image at the same place: the file's own code is loaded
+  // where our engine expects the program.
   intro::Intro program(machine);
-  if (auto loaded = intro::LoadIntro(program, input->bytes); !loaded)
+  std::optional<pc::ProgramCpu> cpu;
+  if (line.options.runs_file_code()) {
+    cpu.emplace(machine);
+    if (auto loaded = cpu->Load(input->bytes, ""); !loaded)
+      return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+  } else if (auto loaded = intro::LoadIntro(program, input->bytes); !loaded) {
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+  }
   if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
   // Effect overrides change the selectors in memory, for this run only.
   if (line.pre_effect) program.SetByte(intro::field::kPreEffect, *line.pre_effect);
@@ -160,7 +172,10 @@ host::Step<int> Play(const CommandLine& line) {
   if (line.exit_effect) program.SetByte(intro::field::kExitEffect, *line.exit_effect);
 
   if (auto failed = session.OpenOutputs()) return *failed;
-  const int code = session.Run(machine, [&] { intro::RunIntro(program); });
+  const int code = session.Run(machine, [&] {
+    if (cpu) cpu->Run();
+    intro::RunIntro(program);
+  });
   // A recording on standard output keeps it to itself.
   if (session.program_exited() && !host::NamesStandardOutput(line.options.record))
     ShowWhatTheProgramLeft(machine, session, line.options.end_screen);

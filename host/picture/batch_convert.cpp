@@ -14,6 +14,7 @@
 #include "host/front_end.hpp"
 #include "host/picture/picture_png.hpp"
 #include "host/picture/program_picture.hpp"
+#include "host/same_file.hpp"
 
 namespace host {
 
@@ -55,11 +56,12 @@ int BatchReport::exit_code() const {
 
 Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output) {
   // Replacing the input would lose it when its picture is not what was hoped.
-  if (std::error_code error; std::filesystem::equivalent(input, output, error))
+  if (SameFile(input, output))
     return StopAt(exit_code::kCannotWrite, output.string(),
                   "is the input file; give another --out");
   const auto file = ReadProgramFile(input, {}, {});
   if (!file) return tl::unexpected(file.error());
+  if (auto refused = RefuseUnloadable(*file); !refused) return tl::unexpected(refused.error());
   const auto exe = ParseProgram(*file);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = ProgramPicture::Open(*exe);

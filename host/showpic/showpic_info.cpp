@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "formats/field_view.hpp"
+#include "formats/program_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "host/terminal_text.hpp"
 #include "platform/dos/mz_executable.hpp"
+#include "platform/pc.hpp"
 
 namespace host {
 
@@ -29,8 +31,15 @@ pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file) {
   const auto view = formats::ViewModule(image);
   auto word = [&](const showpic::Field& f) { return view.Word(f); };
   namespace f = showpic::field;
+  // A module too large to load was read only as far as one that loads can reach.
+  const auto fits = pc::CheckLoadModuleFits(exe, pc::Pc::kLargestLoadModule);
+  const std::size_t module_bytes =
+      fits ? image.size() : exe.header.image_bytes() - exe.header.header_bytes();
+  const char* note = !fits                  ? " (too large to load)"
+                     : exe.module_truncated ? " (the file ends early)"
+                                            : "";
   std::string out = Line("MZ header: %u bytes, load module %zu bytes%s", exe.header.header_bytes(),
-                         image.size(), exe.module_truncated ? " (the file ends early)" : "");
+                         module_bytes, note);
   out += Line("signature    %04Xh", word(f::kSignature));
   out += Line("version      %u.%u", view.Word(f::kVersion, 0), view.Word(f::kVersion, 1));
   out += Line("dataOffset   %04Xh (as stored; the viewer uses %04Xh)", word(f::kDataOffset),
@@ -50,7 +59,11 @@ pc::Expected<std::string> DescribeShowpicHeader(std::span<const uint8_t> file) {
          "\n";
   out += Line("picture data at image offset %04Xh, file offset %u: %zu bytes",
               showpic::kPictureDataOffset, exe.header.header_bytes() + showpic::kPictureDataOffset,
-              image.size() - showpic::kPictureDataOffset);
+              module_bytes - showpic::kPictureDataOffset);
+  out += "code         " +
+         std::string(
+             formats::DescribeCode(formats::IdentifyCode(formats::ProgramKind::kShowpic, image))) +
+         "\n";
   return out;
 }
 

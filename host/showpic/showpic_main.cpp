@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 #include "formats/showpic/demo_picture.hpp"
 #include "host/exit_codes.hpp"
@@ -14,9 +16,11 @@
 #include "host/program_names.hpp"
 #include "host/record/output_file.hpp"
 #include "host/record/png_writer.hpp"
+#include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
+#include "platform/cpu/program_cpu.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/pc.hpp"
 #include "showpic/viewer.hpp"
@@ -86,7 +90,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
-        host::KeysHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
+        host::KeysHelp() + "\n" + host::EngineHelp() + "\n" +
+        host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
         host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n");
   });
 }
@@ -119,6 +124,8 @@ std::string CommandTail(const CommandLine& line, const host::ProgramFile& input)
 // --extract: the picture at its own size, decoded without running the viewer, a line at a
 // time straight into the PNG.
 host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& target) {
+  if (auto refused = host::RefuseUnloadable(input); !refused)
+    return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
   const auto picture = host::PictureExtract::Open(exe->load_module);
@@ -161,6 +168,9 @@ host::Step<int> Show(const CommandLine& line) {
   if (!input) return tl::unexpected(input.error());
   if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
     return tl::unexpected(refused.error());
+  for (const std::string& output : {line.extract, line.screenshot, line.options.record})
+    if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
+      return tl::unexpected(same.error());
   const std::string tail = CommandTail(line, *input);
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
@@ -187,11 +197,22 @@ host::Step<int> Show(const CommandLine& line) {
       host::MachineConfig(line.options, host::TypedCommand(*input, kProgram, tail));
   config.machine = machine;
   pc::Pc pc(config, session);
-  showpic::Viewer viewer(pc);
-  if (auto loaded = showpic::LoadViewer(viewer, input->bytes, tail); !loaded)
-    return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+  std::function<void()> program;
+  std::optional<showpic::Viewer> viewer;
+  std::optional<pc::ProgramCpu> cpu;
+  if (line.options.runs_file_code()) {
+    cpu.emplace(pc);
+    if (auto loaded = cpu->Load(input->bytes, tail); !loaded)
+      return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+    program = [&] { cpu->Run(); };
+  } else {
+    viewer.emplace(pc);
+    if (auto loaded = showpic::LoadViewer(*viewer, input->bytes, tail); !loaded)
+      return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
+    program = [&] { showpic::ViewerMain(*viewer); };
+  }
   if (auto failed = session.OpenOutputs()) return *failed;
-  const int code = session.Run(pc, [&] { showpic::ViewerMain(viewer); });
+  const int code = session.Run(pc, program);
   // A recording or screenshot on standard output keeps it to itself.
   if (!host::NamesStandardOutput(line.options.record) &&
       !host::NamesStandardOutput(line.screenshot))

@@ -1,6 +1,7 @@
 // The web player's interface to the page: C functions over one run at a time, exported to
 // JavaScript (web/player-core.js is their one caller).
 //
+//   wp_input(size) room for a file's bytes: the page writes them there, the one copy kept
 //   wp_open(...)   prepare a run; 0, or the exit code with the message in wp_messages()
 //   wp_start()     starts the engine; it returns at the first refresh (the run waits there)
 //   Module.stepRefresh()  (JavaScript) goes on to the next refresh, or to the end
@@ -11,11 +12,16 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "formats/program_kind.hpp"
+#include "host/exit_codes.hpp"
+#include "host/program_file.hpp"
 #include "host/program_names.hpp"
 #include "host/web/web_run.hpp"
 #include "platform/bios/keys.hpp"
@@ -33,6 +39,10 @@ EM_JS(void, WaitForStep, (),
 std::unique_ptr<host::WebRun> run;
 int exit_code = -1;
 std::string messages;
+// The file the page gave (wp_input) until wp_open hands it to the run; input_failed: there
+// was no memory for it.
+std::vector<uint8_t> input;
+bool input_failed = false;
 
 template <typename List>
 std::string NamesOf(const List& list) {
@@ -45,25 +55,53 @@ std::string NamesOf(const List& list) {
 
 extern "C" {
 
-// program: 0 intro, 1 showpic. size < 0: the built-in file (name ignored).
-EMSCRIPTEN_KEEPALIVE int wp_open(int program, const uint8_t* bytes, int size, const char* name,
-                                 const char* machine, const char* mono_tint, int depth) {
+// The most of a file the programs read; the page gives no more.
+EMSCRIPTEN_KEEPALIVE uint32_t wp_largest_input() {
+  return host::kLargestProgramFileBytes;
+}
+
+// Where the page writes a file's `size` bytes; null when there is no memory for them (or
+// they are more than wp_largest_input()); wp_open then says so.
+EMSCRIPTEN_KEEPALIVE uint8_t* wp_input(uint32_t size) {
+  input_failed = false;
+  try {
+    input.clear();
+    input.shrink_to_fit();
+    if (size > host::kLargestProgramFileBytes) throw std::bad_alloc();
+    input.reserve(std::max<uint32_t>(size, 1));  // a place for an empty file too
+    input.resize(size);
+  } catch (const std::bad_alloc&) {
+    input_failed = true;
+    return nullptr;
+  }
+  return input.data();
+}
+
+// program: 0 intro, 1 showpic. with_file: the bytes of wp_input() under `name`, else the
+// built-in file (name ignored).
+EMSCRIPTEN_KEEPALIVE int wp_open(int program, int with_file, const char* name, const char* machine,
+                                 const char* mono_tint, int depth) {
   run.reset();
   exit_code = -1;
   messages.clear();
+  const char* program_name = program == 0 ? host::kIntroProgram : host::kShowpicProgram;
+  if (with_file && input_failed) {
+    messages = std::string(program_name) + ": out of memory";
+    return exit_code = host::exit_code::kInternalError;
+  }
   host::WebRequest request;
   request.program = program == 0 ? host::WebProgram::kIntro : host::WebProgram::kShowpic;
-  if (size >= 0) {
-    request.name = name;
-    request.bytes.assign(bytes, bytes + size);
+  if (with_file) {
+    request.name = *name != '\0' ? name : "file";
+    request.bytes = std::move(input);
+    input.clear();
   }
   request.machine = machine;
   request.mono_tint = mono_tint;
   request.built_in_depth = depth;
-  auto prepared = host::WebRun::Prepare(request, [] { WaitForStep(); });
+  auto prepared = host::WebRun::Prepare(std::move(request), [] { WaitForStep(); });
   if (!prepared) {
-    messages = std::string(program == 0 ? host::kIntroProgram : host::kShowpicProgram) + ": " +
-               prepared.error().line;
+    messages = std::string(program_name) + ": " + prepared.error().line;
     exit_code = prepared.error().exit_code;
     return exit_code;
   }
@@ -142,9 +180,10 @@ EMSCRIPTEN_KEEPALIVE const char* wp_output_text() {
   return text.c_str();
 }
 
-// 0 for an intro's file, 1 for a picture's, -1 for neither (as the programs tell them).
-EMSCRIPTEN_KEEPALIVE int wp_program_of(const uint8_t* bytes, int size) {
-  const auto exe = pc::ParseMzExecutable({bytes, static_cast<std::size_t>(size)});
+// For the bytes of wp_input(): 0 for an intro's file, 1 for a picture's, -1 for neither (as
+// the programs tell them).
+EMSCRIPTEN_KEEPALIVE int wp_program_of() {
+  const auto exe = pc::ParseMzExecutable(input);
   if (!exe) return -1;
   switch (formats::GuessProgramKind(*exe)) {
     case formats::ProgramKind::kIntro:

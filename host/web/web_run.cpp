@@ -20,8 +20,8 @@ const pc::TextFont* Font() {
   return &pc::TextFont::BuiltIn();
 }
 
-ProgramFile FileOf(const WebRequest& request) {
-  if (!request.name.empty()) return {request.name, request.name, request.bytes};
+ProgramFile FileOf(WebRequest& request) {
+  if (!request.name.empty()) return {request.name, request.name, std::move(request.bytes)};
   if (request.program == WebProgram::kIntro)
     return {{}, kBuiltInIntroLabel, formats::BuildDemoIntro(Font())};
   return {
@@ -43,7 +43,7 @@ const char* WebRun::program_name() const {
   return program_ == WebProgram::kIntro ? kIntroProgram : kShowpicProgram;
 }
 
-Step<std::unique_ptr<WebRun>> WebRun::Prepare(const WebRequest& request,
+Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
                                               std::function<void()> wait_for_step) {
   const bool is_intro = request.program == WebProgram::kIntro;
   const pc::MachineProfile* machine = pc::FindMachineProfile(request.machine);

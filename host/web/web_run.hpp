@@ -24,7 +24,7 @@ enum class WebProgram { kIntro, kShowpic };
 struct WebRequest {
   WebProgram program = WebProgram::kIntro;
   std::string name;            // the file's name, as the page got it; empty: the built-in
-  std::vector<uint8_t> bytes;  // the file's bytes
+  std::vector<uint8_t> bytes;  // the file's bytes, at most kLargestProgramFileBytes
   std::string machine = "vga";
   std::string mono_tint = "white";
   int built_in_depth = 8;  // the built-in picture's depth: 8, 4 or 1
@@ -34,7 +34,7 @@ class WebRun {
  public:
   // The run, ready to start, or the stop the programs would give for this file (its line
   // without the program's name, and the exit code).
-  static Step<std::unique_ptr<WebRun>> Prepare(const WebRequest& request,
+  static Step<std::unique_ptr<WebRun>> Prepare(WebRequest request,
                                                std::function<void()> wait_for_step);
 
   const char* program_name() const;

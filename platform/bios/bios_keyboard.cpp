@@ -117,4 +117,31 @@ uint16_t Pc::ReadKey() {
   return word;
 }
 
+std::optional<uint16_t> Pc::ReadKeyOrWait() {
+  if (!waiting_for_key_) Spend(costs_.bios_call_ns);  // a wait is one call, however long
+  const FarPtr head_ptr = bda::At(bda::kKeyBufferHead);
+  const uint16_t head = memory_.Read16(head_ptr);
+  if (head != memory_.Read16(bda::At(bda::kKeyBufferTail))) {
+    waiting_for_key_ = false;
+    uint16_t next = static_cast<uint16_t>(head + 2);
+    if (next == bda::kKeyBufferEnd) next = bda::kKeyBufferFirst;
+    memory_.Write16(head_ptr, next);
+    return memory_.Read16(bda::At(head));
+  }
+  if (!waiting_for_key_) {
+    waiting_for_key_ = true;
+    host_.OnWaitForKey(PcAccess(*this));
+  } else {
+    WaitRetraceStart();
+  }
+  return std::nullopt;
+}
+
+std::optional<uint16_t> Pc::PeekKey() {
+  Spend(costs_.bios_call_ns);
+  const uint16_t head = memory_.Read16(bda::At(bda::kKeyBufferHead));
+  if (head == memory_.Read16(bda::At(bda::kKeyBufferTail))) return std::nullopt;
+  return memory_.Read16(bda::At(head));
+}
+
 }  // namespace pc

@@ -29,6 +29,12 @@ void Pc::PrintText(FarPtr text, uint32_t max_bytes) {
   host_.OnStandardOutput(bytes);
 }
 
+void Pc::WriteCharacter(uint8_t character) {
+  Spend(costs_.bios_call_ns);
+  TeletypeOutput(character);
+  host_.OnStandardOutput(std::span<const uint8_t>(&character, 1));
+}
+
 uint16_t Pc::CommandTail() {
   Spend(costs_.bios_call_ns);
   return kProgramSegmentPrefix;

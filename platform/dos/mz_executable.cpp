@@ -52,7 +52,10 @@ Expected<MzExecutable> ParseMzExecutable(std::span<const uint8_t> file) {
 }
 
 Expected<void> CheckLoadModuleFits(const MzExecutable& exe, uint32_t free_bytes) {
-  const uint32_t module_bytes = exe.header.image_bytes() - exe.header.header_bytes();
+  return CheckLoadModuleFits(exe.header.image_bytes() - exe.header.header_bytes(), free_bytes);
+}
+
+Expected<void> CheckLoadModuleFits(std::size_t module_bytes, uint32_t free_bytes) {
   if (module_bytes <= free_bytes) return {};
   return Fail("the load module is " + std::to_string(module_bytes) + " bytes; DOS has only " +
               std::to_string(free_bytes) + " bytes free below the display memory for a program");

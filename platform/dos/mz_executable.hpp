@@ -2,6 +2,7 @@
 // DOS executables in the MZ format: the header fields a loader needs, and the load module
 // the header's page counts name.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -45,5 +46,7 @@ Expected<MzExecutable> ParseMzExecutable(std::span<const uint8_t> file);
 // DOS refuses a program whose load module, as its header gives it, does not fit in the
 // memory it has free: `free_bytes` from the load segment on.
 Expected<void> CheckLoadModuleFits(const MzExecutable& exe, uint32_t free_bytes);
+// The same for a load module of `module_bytes`, one that is still to be written.
+Expected<void> CheckLoadModuleFits(std::size_t module_bytes, uint32_t free_bytes);
 
 }  // namespace pc

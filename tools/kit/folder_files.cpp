@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "host/exit_codes.hpp"
+#include "tools/kit/settings_bounds.hpp"
 
 namespace tools::kit {
 
@@ -61,9 +62,15 @@ host::Step<LoadedSettings> LoadSettings(const fs::path& folder, std::string_view
   auto opened = host::InputFolder::Open(folder);
   if (!opened) return tl::unexpected(opened.error());
   const fs::path path = folder / name;
-  auto text = ReadText(*opened, std::string(name));
-  if (!text) return tl::unexpected(text.error());
-  auto settings = SettingsFile::Parse(*text, path.string());
+  auto input = opened->Read(std::string(name), kLargestSettingsBytes);
+  if (!input) return tl::unexpected(input.error());
+  if (input->cut)
+    return host::StopAt(kBadData, opened->Label(std::string(name)),
+                        "is larger than " + std::to_string(kLargestSettingsBytes >> 20) +
+                            " MiB, more than a settings file may hold");
+  auto settings = SettingsFile::Parse(
+      std::string_view(reinterpret_cast<const char*>(input->bytes.data()), input->bytes.size()),
+      path.string());
   if (!settings) return BadData(settings.error().message);
   return LoadedSettings{std::move(*opened), path, std::move(*settings)};
 }

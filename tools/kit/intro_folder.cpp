@@ -280,6 +280,7 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
   for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
     problems.push_back(
         PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
+  AddLoadProblem(module, problems);
   if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
     return tl::unexpected(done.error());
 

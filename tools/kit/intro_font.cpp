@@ -153,13 +153,13 @@ host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& fil
   if (!file) return tl::unexpected(file.error());
   if (IsOutlineFont(files.font))
     return ReadOutlineFont(label, std::move(*file), settings, builder, warnings);
-  auto png = ReadPng(*file);
+  auto png = ReadPng(*file, [](int width, int height) -> std::optional<std::string> {
+    if (width == kSheetWidth && height <= kSheetRows) return std::nullopt;
+    return "the sheet is " + std::to_string(width) + "x" + std::to_string(height) +
+           "; a glyph sheet is " + std::to_string(kSheetWidth) + " wide and at most " +
+           std::to_string(kSheetRows) + " rows high";
+  });
   if (!png) return BadData(label + ": " + png.error().message);
-  if (png->width != kSheetWidth || png->height > kSheetRows)
-    return BadData(label + ": the sheet is " + std::to_string(png->width) + "x" +
-                   std::to_string(png->height) + "; a glyph sheet is " +
-                   std::to_string(kSheetWidth) + " wide and at most " + std::to_string(kSheetRows) +
-                   " rows high");
   std::vector<uint8_t> indices = png->pixels;
   if (!png->indexed) {
     // Each colour to the nearest of the picture's, as the screen shows them.

@@ -51,12 +51,13 @@ host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& 
 
   auto file = ReadPart(folder, files.picture, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
-  auto png = ReadPng(*file);
+  auto png = ReadPng(*file, [](int width, int height) -> std::optional<std::string> {
+    if (width == kWidth && height == kHeight) return std::nullopt;
+    return "the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+           "; an intro's is 320x200";
+  });
   const std::string label = folder.Label(files.picture);
   if (!png) return BadData(label + ": " + png.error().message);
-  if (png->width != kWidth || png->height != kHeight)
-    return BadData(label + ": the picture is " + std::to_string(png->width) + "x" +
-                   std::to_string(png->height) + "; an intro's is 320x200");
   // The palette kept in the settings is the file's own; a quantised picture takes entries
   // 0 to colours - 1 over it.
   std::array<uint8_t, 768> levels{};

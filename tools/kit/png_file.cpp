@@ -37,17 +37,9 @@ struct Decoder {
   ~Decoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// Reads everything into `picture`; false when libpng gave up (OnError kept its reason). No object
-// with a destructor lives in this frame past setjmp.
-bool Decode(Decoder& d, MemoryReader& reader, PngPicture& picture, std::vector<png_bytep>& rows) {
-  if (setjmp(png_jmpbuf(d.png))) return false;
-  png_set_read_fn(d.png, &reader, ReadFromMemory);
-  png_set_user_limits(d.png, kLargestPngSide, kLargestPngSide);
-  png_read_info(d.png, d.info);
-  const int colour_type = png_get_color_type(d.png, d.info);
-  picture.width = static_cast<int>(png_get_image_width(d.png, d.info));
-  picture.height = static_cast<int>(png_get_image_height(d.png, d.info));
-  picture.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+// The form every picture comes out in: palette indices a byte each, or 8-bit RGBA.
+void SetOutputForm(Decoder& d, PngPicture& picture) {
+  picture.indexed = png_get_color_type(d.png, d.info) == PNG_COLOR_TYPE_PALETTE;
   if (picture.indexed) {
     png_colorp plte = nullptr;
     int entries = 0;
@@ -61,22 +53,89 @@ bool Decode(Decoder& d, MemoryReader& reader, PngPicture& picture, std::vector<p
     png_set_gray_to_rgb(d.png);
     png_set_add_alpha(d.png, 0xFF, PNG_FILLER_AFTER);
   }
-  png_set_interlace_handling(d.png);
+}
+
+// What the decoding writes into besides the picture: it lives outside the frames that
+// libpng's longjmp leaves.
+struct Scratch {
+  std::vector<uint8_t> row;
+  std::array<std::vector<uint8_t>, PNG_INTERLACE_ADAM7_PASSES> passes;
+};
+
+// Rows top first, each appended once libpng has decoded it.
+void ReadRows(Decoder& d, PngPicture& picture, std::size_t row_bytes, Scratch& scratch) {
+  std::vector<uint8_t>& row = scratch.row;
+  row.resize(row_bytes);
+  for (int y = 0; y < picture.height; ++y) {
+    png_read_row(d.png, row.data(), nullptr);
+    picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
+  }
+}
+
+// An interlaced picture's seven passes, each kept as the small picture it is, then spread
+// into place: the whole picture is allocated only once every pass was read.
+void ReadPasses(Decoder& d, PngPicture& picture, std::size_t pixel_bytes, Scratch& scratch) {
+  const auto width = static_cast<png_uint_32>(picture.width);
+  const auto height = static_cast<png_uint_32>(picture.height);
+  auto& passes = scratch.passes;
+  std::vector<uint8_t>& row = scratch.row;
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const std::size_t columns = PNG_PASS_COLS(width, pass), rows = PNG_PASS_ROWS(height, pass);
+    if (columns == 0 || rows == 0) continue;  // libpng skips an empty pass
+    // libpng writes a whole row's width; the pass fills its first columns.
+    row.resize(static_cast<std::size_t>(width) * pixel_bytes);
+    for (std::size_t r = 0; r < rows; ++r) {
+      png_read_row(d.png, row.data(), nullptr);
+      passes[pass].insert(passes[pass].end(), row.begin(),
+                          row.begin() + static_cast<std::ptrdiff_t>(columns * pixel_bytes));
+    }
+  }
+  picture.pixels.assign(pixel_bytes * width * height, 0);
+  for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+    const std::size_t columns = PNG_PASS_COLS(width, pass);
+    const uint8_t* from = passes[pass].data();
+    for (std::size_t r = 0; r < PNG_PASS_ROWS(height, pass) && columns != 0; ++r) {
+      const std::size_t y = PNG_ROW_FROM_PASS_ROW(r, pass);
+      for (std::size_t c = 0; c < columns; ++c, from += pixel_bytes)
+        std::memcpy(&picture.pixels[(y * width + PNG_COL_FROM_PASS_COL(c, pass)) * pixel_bytes],
+                    from, pixel_bytes);
+    }
+    passes[pass].clear();
+    passes[pass].shrink_to_fit();
+  }
+}
+
+// Reads the header, asks `check_size`, then the pixels into `picture`; false when libpng gave
+// up (OnError kept its reason) or the size was refused (`refused` says why). No object with a
+// destructor lives in this frame past setjmp.
+bool Decode(Decoder& d, MemoryReader& reader, PngPicture& picture, const PngSizeCheck& check_size,
+            std::optional<std::string>& refused, Scratch& scratch) {
+  if (setjmp(png_jmpbuf(d.png))) return false;
+  png_set_read_fn(d.png, &reader, ReadFromMemory);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  png_set_crc_action(d.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
+  png_set_user_limits(d.png, kLargestPngSide, kLargestPngSide);
+  png_read_info(d.png, d.info);
+  picture.width = static_cast<int>(png_get_image_width(d.png, d.info));
+  picture.height = static_cast<int>(png_get_image_height(d.png, d.info));
+  if (check_size) refused = check_size(picture.width, picture.height);
+  if (refused) return false;
+  SetOutputForm(d, picture);
+  const bool interlaced = png_get_interlace_type(d.png, d.info) != PNG_INTERLACE_NONE;
   png_read_update_info(d.png, d.info);
   const std::size_t row_bytes = png_get_rowbytes(d.png, d.info);
-  picture.pixels.assign(row_bytes * static_cast<std::size_t>(picture.height), 0);
-  rows.resize(static_cast<std::size_t>(picture.height));
-  for (int y = 0; y < picture.height; ++y)
-    rows[static_cast<std::size_t>(y)] =
-        picture.pixels.data() + row_bytes * static_cast<std::size_t>(y);
-  png_read_image(d.png, rows.data());
+  if (interlaced)
+    ReadPasses(d, picture, row_bytes / static_cast<std::size_t>(picture.width), scratch);
+  else
+    ReadRows(d, picture, row_bytes, scratch);
   png_read_end(d.png, nullptr);
   return true;
 }
 
 }  // namespace
 
-pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file) {
+pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file, const PngSizeCheck& check_size) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
     return pc::Fail("is no PNG picture");
@@ -102,8 +161,12 @@ pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file) {
   if (d.info == nullptr) return pc::Fail("out of memory reading the PNG");
   MemoryReader reader{file};
   PngPicture picture;
-  std::vector<png_bytep> rows;
-  if (!Decode(d, reader, picture, rows)) return pc::Fail("is a damaged PNG picture: " + why);
+  std::optional<std::string> refused;
+  Scratch scratch;
+  if (!Decode(d, reader, picture, check_size, refused, scratch)) {
+    if (refused) return pc::Fail(std::move(*refused));
+    return pc::Fail("is a damaged PNG picture: " + why);
+  }
   if (picture.indexed && picture.palette.empty())
     return pc::Fail("is an indexed PNG without a palette");
   return picture;

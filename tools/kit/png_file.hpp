@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/record/output_file.hpp"
@@ -25,8 +28,15 @@ struct PngPicture {
 // The largest side the kit reads; larger pictures fit no screen of these machines.
 inline constexpr int kLargestPngSide = 16384;
 
-// Fails naming the problem (no PNG, damaged, too large), without the path.
-pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file);
+// Whether a caller takes a picture of `width` x `height`: nothing when it does, else why not
+// (in words for "FILE: ..."). It is asked from the header, before any pixel is decoded.
+using PngSizeCheck = std::function<std::optional<std::string>(int width, int height)>;
+
+// Fails naming the problem (no PNG, damaged, too large, a size `check_size` refuses),
+// without the path. The pixels are decoded a row at a time, so that what the reader holds
+// grows with what the file really holds, not with what its header claims.
+pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file,
+                                 const PngSizeCheck& check_size = {});
 
 // An indexed PNG of `width` x `height` indices with `palette` (1-256 entries; the bit depth is
 // the fewest that hold its last index), in place when complete; the error starts with the path.

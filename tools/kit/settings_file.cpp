@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/video/cp437.hpp"
+#include "tools/kit/settings_bounds.hpp"
 
 namespace tools::kit {
 
@@ -138,10 +139,18 @@ SettingsFile& SettingsFile::operator=(SettingsFile&&) noexcept = default;
 SettingsFile::~SettingsFile() = default;
 
 pc::Expected<SettingsFile> SettingsFile::Parse(std::string_view text, std::string name) {
+  if (text.size() > kLargestSettingsBytes)
+    return pc::Fail(name + ": holds " + std::to_string(text.size()) +
+                    " bytes; a settings file holds at most " +
+                    std::to_string(kLargestSettingsBytes >> 20) + " MiB");
+  const auto ascii = PrepareSettingsText(text);
+  if (!ascii)
+    return pc::Fail(name + " line " + std::to_string(ascii.error().line) + ": " +
+                    ascii.error().message);
   auto parsed = std::make_unique<Parsed>();
   parsed->name = std::move(name);
   try {
-    parsed->table = toml::parse(text, parsed->name);
+    parsed->table = toml::parse(*ascii, parsed->name);
   } catch (const toml::parse_error& error) {
     return pc::Fail(parsed->name + " line " + std::to_string(error.source().begin.line) + ": " +
                     std::string(error.description()));

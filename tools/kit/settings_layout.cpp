@@ -1,6 +1,7 @@
 #include "tools/kit/settings_layout.hpp"
 
 #include "platform/dos/mz_executable.hpp"
+#include "platform/pc.hpp"
 
 namespace tools::kit {
 
@@ -14,6 +15,12 @@ host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool all
   }
   for (const std::string& problem : problems) warnings.push_back("warning: " + problem);
   return {};
+}
+
+void AddLoadProblem(std::span<const uint8_t> module, std::vector<std::string>& problems) {
+  if (auto fits = pc::CheckLoadModuleFits(module.size(), pc::Pc::kLargestLoadModule); !fits)
+    problems.insert(problems.begin(),
+                    "no player can load the packed file: " + fits.error().message);
 }
 
 host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,

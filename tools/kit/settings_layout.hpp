@@ -62,6 +62,9 @@ std::string_view SectionOf(std::span<const FieldSetting<F>> fields, std::string_
 // pack, naming how many more there are, unless the caller allows it; then each is a warning.
 host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
                               std::vector<std::string>& warnings);
+// Adds the problem of a load module that no DOS has the memory for (a picture too large for
+// its coding, a long stack file): no player loads such a file.
+void AddLoadProblem(std::span<const uint8_t> module, std::vector<std::string>& problems);
 
 // A kept MZ header (its bytes as the file had them, the relocation table included) and the
 // load module after it.

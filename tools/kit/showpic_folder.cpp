@@ -234,6 +234,7 @@ std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile
     problems.push_back(picture.error().message);
   else if (picture->data_ended_early)
     problems.push_back("the picture's lines end before its height does; the rest shows as zero");
+  AddLoadProblem(image, problems);
   return problems;
 }
 

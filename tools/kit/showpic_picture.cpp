@@ -6,6 +6,7 @@
 #include "formats/showpic/viewer_screens.hpp"
 #include "host/exit_codes.hpp"
 #include "host/showpic/picture_extract.hpp"
+#include "platform/pc.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/image_settings.hpp"
 #include "tools/kit/png_file.hpp"
@@ -100,6 +101,21 @@ void WarnOfScreens(const formats::IndexedImage& image, int16_t depth, const std:
                        " of it");
 }
 
+// Why no file that loads can hold a picture of this size, however its pixels code: its lines
+// alone pass the room a load module has. Asked before the picture is decoded.
+std::optional<std::string> SizeNoFileHolds(int width, int height, int16_t depth,
+                                           uint16_t compression) {
+  constexpr std::size_t kRoom = pc::Pc::kLargestLoadModule - showpic::kPictureDataOffset;
+  const std::size_t least = formats::LeastPictureDataBytes(
+      depth, static_cast<uint16_t>(width), static_cast<uint16_t>(height), compression);
+  if (least <= kRoom) return std::nullopt;
+  return "the picture is " + std::to_string(width) + "x" + std::to_string(height) + "; at depth " +
+         std::to_string(depth) +
+         (compression == showpic::kCompressionRle ? ", coded," : ", stored,") +
+         " its lines take at least " + std::to_string(least) +
+         " bytes, and a file that loads has room for " + std::to_string(kRoom);
+}
+
 }  // namespace
 
 pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image) {
@@ -178,7 +194,9 @@ host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
   const std::string label = folder.Label(picture_name);
   auto file = ReadPart(folder, picture_name, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());
-  auto png = ReadPng(*file);
+  auto png = ReadPng(*file, [&](int width, int height) {
+    return SizeNoFileHolds(width, height, depth, builder.Word(f::kCompression));
+  });
   if (!png) return BadData(label + ": " + png.error().message);
   auto dither = DitherSetting(settings, "picture");
   if (!dither) return tl::unexpected(dither.error());

@@ -4,6 +4,7 @@
 
 import './player-element.js';
 import { PlayerCore } from './player-core.js';
+import { blobBytes, fetchBytes } from './file-bytes.js';
 
 const $ = (id) => document.getElementById(id);
 const params = new URLSearchParams(location.search);
@@ -46,8 +47,9 @@ function openBytes(bytes, name) {
   show({ file: lastFile });
 }
 
+// A file chosen or dropped: only as much as a program can load is read, whatever its size.
 async function openFile(file) {
-  openBytes(new Uint8Array(await file.arrayBuffer()), file.name);
+  openBytes(await blobBytes(file, core.largestInput), file.name);
 }
 
 // A file by address plays in the program its bytes are made for, unless &program= says;
@@ -55,9 +57,7 @@ async function openFile(file) {
 async function openAddress(src) {
   if (params.has('program')) return show({ src });
   try {
-    const response = await fetch(src);
-    if (!response.ok) return show({ src });
-    openBytes(new Uint8Array(await response.arrayBuffer()), params.get('file'));
+    openBytes((await fetchBytes(src, core.largestInput)).bytes, params.get('file'));
   } catch {
     show({ src });
   }

@@ -33,29 +33,31 @@ export class PlayerCore {
     }
   }
 
+  // The most bytes of a file the player takes: the programs read no further.
+  get largestInput() { return this.call('largest_input'); }
+
+  // Copies a file's first largestInput bytes into the player, where open and programOf read
+  // them (the one copy it keeps); false when there is no memory for them.
+  setInput(bytes) {
+    const taken = bytes.subarray(0, this.largestInput);
+    const at = this.call('input', taken.length);
+    if (at === 0) return false;
+    this.module.HEAPU8.set(taken, at);
+    return true;
+  }
+
   // bytes: a Uint8Array, or null for the built-in file. Returns 0, or the exit code the
   // programs give for this file (the message is in `messages`).
   open(program, bytes, name, { machine = 'vga', monoTint = 'white', depth = 8 } = {}) {
-    const m = this.module;
-    const size = bytes ? bytes.length : -1;
-    const at = m._malloc(Math.max(size, 1));
-    if (bytes) m.HEAPU8.set(bytes, at);
-    try {
-      return this.withString(name || '', (n) =>
-        this.withString(machine, (mc) =>
-          this.withString(monoTint, (t) => this.call('open', PROGRAMS[program], at, size, n, mc, t, depth))));
-    } finally {
-      m._free(at);
-    }
+    if (bytes) this.setInput(bytes);  // on failure open says "out of memory"
+    return this.withString(name || '', (n) =>
+      this.withString(machine, (mc) =>
+        this.withString(monoTint, (t) => this.call('open', PROGRAMS[program], bytes ? 1 : 0, n, mc, t, depth))));
   }
 
   // 'intro' or 'showpic' for a file made for that program, else null.
   programOf(bytes) {
-    const m = this.module;
-    const at = m._malloc(Math.max(bytes.length, 1));
-    m.HEAPU8.set(bytes, at);
-    const kind = this.call('program_of', at, bytes.length);
-    m._free(at);
+    const kind = this.setInput(bytes) ? this.call('program_of') : -1;
     return Object.keys(PROGRAMS).find((name) => PROGRAMS[name] === kind) ?? null;
   }
 

@@ -2,9 +2,11 @@
 // as one tag an archive page uses without script. Without src the built-in file plays.
 // Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
 // (start stopped; for tests, which step the run through `debug`). The property `file`
-// ({ bytes, name }), set before the element is connected, plays those bytes instead of src.
+// ({ bytes, name }), set before the element is connected, plays those bytes instead of src;
+// a src is read no further than a program loads, and only from the origin it names.
 
 import { PlayerCore } from './player-core.js';
+import { fetchBytes } from './file-bytes.js';
 import { Pacer } from './pacer.js';
 import { keyNameOf } from './keyboard.js';
 
@@ -108,21 +110,17 @@ class RetroPlayerElement extends HTMLElement {
     this.showMessage('');
     this.outputBox.hidden = true;
     let bytes = null, name = '';
+    const core = await PlayerCore.create();
     try {
       if (file) {
         ({ bytes, name } = file);
       } else if (this.getAttribute('src')) {
-        const url = new URL(this.getAttribute('src'), document.baseURI);
-        name = decodeURIComponent(url.pathname.split('/').pop() || 'file');
-        const response = await fetch(url);
-        if (!response.ok) throw new Error(`${name}: cannot fetch (${response.status} ${response.statusText})`);
-        bytes = new Uint8Array(await response.arrayBuffer());
+        ({ bytes, name } = await fetchBytes(this.getAttribute('src'), core.largestInput));
       }
     } catch (error) {
       if (request === this.loading) this.showMessage(`${this.program}: ${error.message}`);
       return;
     }
-    const core = await PlayerCore.create();
     if (request !== this.loading) return;  // a newer load took over
     this.core = core;
     const code = core.open(this.program, bytes, name, {

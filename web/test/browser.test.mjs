@@ -10,15 +10,35 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
-import { serve } from './static-server.mjs';
+import { sendGenerated, serve } from './static-server.mjs';
 
 const env = process.env;
 const run = promisify(execFile);
 
-let server, browser, page;
+let server, otherSite, browser, page;
+const sentBytes = new Map();  // name of a generated body -> bytes the server wrote
+
+// /big/SIZE/HEAD/sized|unsized/NAME: SIZE bytes, the file HEAD of FILES_DIR (- for none) and
+// then zeros. /redirect/NAME?to=URL: sent on to URL.
+const handlers = {
+  '/big/': (request, response, rest) => {
+    const [size, head, sized, name] = rest.split('/');
+    sendGenerated(response, {
+      size: Number(size), sized: sized === 'sized',
+      head: head === '-' ? undefined : fs.readFileSync(path.join(env.FILES_DIR, head)),
+      sent: (bytes) => sentBytes.set(name, bytes),
+    });
+  },
+  '/redirect/': (request, response) => {
+    response.writeHead(302, { location: new URL(request.url, 'http://x').searchParams.get('to') }).end();
+  },
+};
 
 before(async () => {
-  server = await serve({ '/': env.PLAYER_DIR, '/files/': env.FILES_DIR, '/runs/': path.join(env.WORK_DIR, 'runs') });
+  server = await serve({ '/': env.PLAYER_DIR, '/files/': env.FILES_DIR, '/runs/': path.join(env.WORK_DIR, 'runs') },
+    { handlers });
+  // Another origin on this machine, which lets every site read its files.
+  otherSite = await serve({ '/files/': env.FILES_DIR }, { cors: true });
   browser = await chromium.launch({ executablePath: env.CHROMIUM, args: ['--no-sandbox'] });
   page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
@@ -27,6 +47,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.close();
+  await otherSite?.close();
 });
 
 // The native run's frames: one PNG a refresh, the last the display the program left.
@@ -187,4 +208,122 @@ test('an archive page embeds a player with the tag alone, and it plays at its cl
     return { timeMs: core.timeMs - core.periodMs, wallMs: performance.now() - firstFrame + 50 };
   });
   assert.ok(timeMs <= wallMs, `${timeMs} ms of emulated time after ${wallMs} ms`);
+});
+
+// A file of `size` bytes on disk that takes none: HEAD (a file of FILES_DIR, or nothing), then
+// a hole of zeros. The native programs read it as the page gets the generated body.
+function sparseFile(name, size, head) {
+  const folder = path.join(env.WORK_DIR, 'sparse');
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, head ? fs.readFileSync(path.join(env.FILES_DIR, head)) : new Uint8Array(0));
+  fs.truncateSync(file, size);
+  return file;
+}
+
+async function runNatively(program, file) {
+  const keys = program === 'intro' ? ['--keys', 'esc@2'] : [];
+  const native = await run(program === 'intro' ? env.INTRO : env.SHOWPIC, ['--headless', ...keys, path.basename(file)],
+    { cwd: path.dirname(file) }).then(() => ({ code: 0, stderr: '' }), (e) => e);
+  if (typeof native.code !== 'number') throw native;  // not run at all
+  return { code: native.code, line: native.stderr.trim() };
+}
+
+// Once the player has played its first refresh or given its message: the message ('' for
+// none), whether it plays, and its exit code (-1 while it plays, null when it got no file).
+async function outcome(tag) {
+  const element = page.locator(tag);
+  await page.waitForFunction((tag) => {
+    const e = document.querySelector(tag);
+    return e && (e.core?.refresh >= 1 || !e.shadowRoot.querySelector('.message').hidden);
+  }, tag);
+  const message = element.locator('.message');
+  return {
+    line: (await message.isVisible()) ? await message.textContent() : '',
+    plays: await element.evaluate((e) => e.core?.refresh >= 1 && e.core.exitCode === -1),
+    exitCode: await element.evaluate((e) => e.core?.exitCode ?? null),
+  };
+}
+
+// What the page shows for a file the native program played (exit 0) or refused.
+const asNatively = ({ code, line }) => (code === 0 ? { line: '', plays: true, exitCode: -1 }
+  : { line, plays: false, exitCode: code });
+
+const GiB = 2 ** 30;
+
+describe('a file too large or empty gets what the native program gives it, read no further than it reads', () => {
+  const cases = [
+    // By address without &program=: the page fetches it and tells its kind.
+    { name: 'huge-picture.exe', program: 'showpic', size: 3 * GiB, head: 'picture.exe', sized: true, told: false },
+    { name: 'unsized-picture.exe', program: 'showpic', size: 3 * GiB, head: 'picture.exe', sized: false, told: false },
+    // With &program=: the element fetches it.
+    { name: 'huge-intro.exe', program: 'intro', size: 700 * 2 ** 20, head: 'built-intro.exe', sized: true, told: true },
+    { name: 'zeros.exe', program: 'intro', size: 2 * GiB + 1, sized: true, told: true },
+    { name: 'empty.exe', program: 'showpic', size: 0, sized: true, told: true },
+  ];
+  for (const { name, program, size, head, sized, told } of cases) {
+    test(name, async () => {
+      const native = await runNatively(program, sparseFile(name, size, head));
+      sentBytes.delete(name);
+      const where = `big/${size}/${head ?? '-'}/${sized ? 'sized' : 'unsized'}/${name}`;
+      await page.goto(`${server.url}/index.html?${told ? `program=${program}&` : ''}file=${where}`);
+      const shown = await outcome(program === 'intro' ? 'intro-player' : 'showpic-view');
+      assert.deepEqual(shown, asNatively(native));
+      // Fetched no further than the programs read, give or take what was in flight.
+      await page.goto('about:blank');
+      while (!sentBytes.has(name)) await new Promise((done) => setTimeout(done, 20));
+      assert.ok(sentBytes.get(name) < 64 * 2 ** 20, `${sentBytes.get(name)} bytes sent`);
+    });
+  }
+});
+
+describe('a large file opened or dropped is read no further than a program loads', () => {
+  const cases = [
+    { how: 'opened', name: 'opened-picture.exe', size: 3 * GiB, head: 'picture.exe' },
+    { how: 'dropped', name: 'dropped-picture.exe', size: 3 * GiB, head: 'picture.exe' },
+    { how: 'dropped', name: 'dropped-zeros.exe', size: 2 * GiB + 1 },
+  ];
+  for (const { how, name, size, head } of cases) {
+    test(`${how} ${name}`, async () => {
+      const file = sparseFile(name, size, head);
+      const native = await runNatively('showpic', file);
+      await page.goto(`${server.url}/index.html?program=showpic`);
+      await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+      if (how === 'opened') {
+        await page.setInputFiles('#file', file);
+      } else {
+        // A file input of its own gives the File that a drop would carry.
+        const input = await page.evaluateHandle(() => document.body.appendChild(Object.assign(
+          document.createElement('input'), { type: 'file', hidden: true })));
+        await input.setInputFiles(file);
+        await input.evaluate((input) => {
+          const dropped = new DataTransfer();
+          dropped.items.add(input.files[0]);
+          document.dispatchEvent(new DragEvent('drop', { dataTransfer: dropped, cancelable: true }));
+        });
+      }
+      await page.waitForFunction((name) => document.querySelector('#stage > *')?.file?.name === name, name);
+      const shown = await outcome('showpic-view');
+      assert.deepEqual(shown, asNatively(native));
+    });
+  }
+});
+
+describe('only files from this site are opened by address, wherever a redirect leads', () => {
+  const cases = [
+    // Not told the program, the page shows its message in the intro player it starts with.
+    { name: 'to another site', to: () => `${otherSite.url}/files/picture.exe`, told: false,
+      tag: 'intro-player', line: 'intro: picture.exe: only files from this site can be opened by address' },
+    { name: 'to another site, program given', to: () => `${otherSite.url}/files/picture.exe`, told: true,
+      tag: 'showpic-view', line: 'showpic: picture.exe: only files from this site can be opened by address' },
+    { name: 'within the site', to: () => '/files/picture.exe', told: false, tag: 'showpic-view', line: '' },
+  ];
+  for (const { name, to, told, tag, line } of cases) {
+    test(name, async () => {
+      const where = `redirect/picture.exe?to=${encodeURIComponent(to())}`;
+      await page.goto(`${server.url}/index.html?${told ? 'program=showpic&' : ''}file=${encodeURIComponent(where)}`);
+      // Refused before the player gets a file: no exit code.
+      assert.deepEqual(await outcome(tag), { line, plays: line === '', exitCode: line === '' ? -1 : null });
+    });
+  }
 });
