@@ -27,8 +27,8 @@ declare -A h264=(
   [high]="-preset ultrafast -tune animation -crf 18"
 )
 declare -A vp9=(
-  [small]="-deadline good -cpu-used 5 -lag-in-frames 25 -auto-alt-ref 1 -g 700 -crf 40"
-  [standard]="-deadline good -cpu-used 5 -lag-in-frames 25 -auto-alt-ref 1 -g 700 -crf 36"
+  [small]="-deadline realtime -cpu-used 7 -lag-in-frames 0 -crf 40"
+  [standard]="-deadline realtime -cpu-used 7 -lag-in-frames 0 -crf 36"
   [high]="-deadline realtime -cpu-used 8 -lag-in-frames 0 -crf 24"
 )
 canvas="scale=1600:1200:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p"

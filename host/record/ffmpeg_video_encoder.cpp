@@ -110,9 +110,9 @@ struct Vp9Settings {
 constexpr Vp9Settings Vp9For(VideoQuality quality) {
   switch (quality) {
     case VideoQuality::kSmall:
-      return {"good", 5, 40, 25};
+      return {"realtime", 7, 40, 0};
     case VideoQuality::kStandard:
-      return {"good", 5, 36, 25};
+      return {"realtime", 7, 36, 0};
     case VideoQuality::kHigh:
       break;
   }
