@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian 12 machine:
-#   ./setup.sh demo   install what is needed, build, play the built-in intro
+#   ./setup.sh demo   install what is needed, build the programs, play the built-in intro
 #   ./setup.sh test   install what is needed, build, run every test (plain and sanitized)
 #   ./setup.sh web    install what is needed, build the web player into build-web/player
 #   ./setup.sh deps   only install the Debian packages and the browser tests' npm packages
@@ -14,6 +14,7 @@ build_packages=(
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc libx86emu-dev
+  python3-dev python3-pybind11
 )
 # The web player's compiler.
 web_packages=(emscripten node-acorn)
@@ -22,8 +23,11 @@ test_packages=(
   clang clang-format ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   console-data netpbm ansilove xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
+  dosbox python3-numpy python3-pil
   fonts-dejavu-core fonts-urw-base35 chromium
   dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh
+  python3-pil python3-pytest python3-numpy python3-pip
+  xdg-utils libfile-mimeinfo-perl
 )
 
 install_packages() { # install_packages PACKAGE...
@@ -75,7 +79,7 @@ case "${1:-demo}" in
     ;;
   demo)
     install_packages "${build_packages[@]}"
-    build build -- intro pcwindow  # only what the demo needs
+    build build -- programs  # the programs, their modules and manuals; not the tests
     scripts/play-demo.sh build
     ;;
   test)

@@ -2,7 +2,7 @@
 // What both programs do before their engine runs, as steps a main puts in order:
 //
 //   command line -> ScriptedKeys -> ReadProgramFile (FILE or built-in)
-//     -> RefuseOtherProgram -> the program's own checks -> Session and Pc -> run
+//     -> CheckProgramKind -> the program's own checks -> Session and Pc -> run
 //
 // A step that fails gives a Stop (stop.hpp), which the main prints once.
 

@@ -9,6 +9,7 @@
 #include "host/process.hpp"
 #include "host/record/output_file.hpp"
 #include "host/stop.hpp"
+#include "host/word_list.hpp"
 #include "platform/video/mono_tint.hpp"
 
 namespace host {
@@ -140,13 +141,19 @@ void AddMonoTintOption(CLI::App& app, HostOptions& o) {
       ->check(CLI::IsMember(names));
 }
 
+void RefuseMonoTintOption(CLI::App& app, HostOptions& o) {
+  app.add_option("--mono-tint", o.mono_tint)
+      ->check(CLI::Validator(
+          [](const std::string&) {
+            return std::string(
+                "an intro plays on a colour VGA; the tint is showpic's, for its monochrome "
+                "machines");
+          },
+          "TINT"));
+}
+
 std::string MonoTintNames() {
-  std::string names;
-  for (std::size_t i = 0; i < pc::kMonoTints.size(); ++i) {
-    if (i > 0) names += i + 1 == pc::kMonoTints.size() ? " or " : ", ";
-    names += pc::kMonoTints[i].name;
-  }
-  return names;
+  return WordList(pc::kMonoTints, [](const pc::MonoTintInfo& tint) { return tint.name; });
 }
 
 }  // namespace host

@@ -38,6 +38,9 @@ struct HostOptions {
 void AddHostOptions(CLI::App& app, HostOptions& options, bool with_end_screen);
 // --mono-tint, for a program that runs on machines with a monochrome monitor.
 void AddMonoTintOption(CLI::App& app, HostOptions& options);
+// --mono-tint refused, for a program that plays only on a colour VGA: a tint asked for there
+// would change nothing (the help leaves it out).
+void RefuseMonoTintOption(CLI::App& app, HostOptions& options);
 // "white, amber, green or paperwhite".
 std::string MonoTintNames();
 

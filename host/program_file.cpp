@@ -37,14 +37,22 @@ Step<void> RefuseUnloadable(const ProgramFile& file) {
   return {};
 }
 
-Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected) {
+Step<std::optional<std::string>> CheckProgramKind(const ProgramFile& file,
+                                                  formats::ProgramKind expected, bool strict) {
   const auto exe = pc::ParseMzExecutable(file.bytes);
-  if (!exe) return {};
-  const formats::ProgramKind kind = formats::GuessProgramKind(*exe);
+  if (!exe) return std::nullopt;
+  const formats::ProgramIdentity identity = formats::IdentifyProgram(*exe);
   for (const OtherProgram& other : kOtherPrograms)
-    if (kind == other.kind && kind != expected)
+    if (identity.kind == other.kind && identity.kind != expected)
       return StopAt(exit_code::kBadData, file.label, other.message);
-  return {};
+  if (identity.kind == expected && identity.cut_short)
+    return StopAt(exit_code::kBadData, file.label, formats::CutShortMessage(*exe, expected));
+  if (identity.kind != formats::ProgramKind::kOther) return std::nullopt;
+  if (strict)
+    return StopAt(exit_code::kBadData, file.label,
+                  std::string(formats::kNeitherKindMessage) + " (--strict)");
+  return "warning: " + std::string(formats::kNeitherKindMessage) + "; played as " +
+         (expected == formats::ProgramKind::kIntro ? "an intro" : "a picture") + " would read it";
 }
 
 std::string TypedCommand(const ProgramFile& file, std::string_view program, std::string_view tail) {

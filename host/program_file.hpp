@@ -4,6 +4,7 @@
 // web player makes the same checks with the same words as the programs.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,13 @@ Step<pc::MzExecutable> ParseProgram(const ProgramFile& file);
 // missing. A file that is no executable passes, as above.
 Step<void> RefuseUnloadable(const ProgramFile& file);
 
-// Refuses a file made for the other program, saying which program shows it. A file that is
-// no executable at all passes: the loader says what is wrong with it.
-Step<void> RefuseOtherProgram(const ProgramFile& file, formats::ProgramKind expected);
+// What the file is, checked before its player runs (formats/program_kind.hpp): a file made
+// for the other program is refused, saying which program shows it; one of the expected kind
+// cut short is refused as that; a DOS program of neither kind gives the warning line to
+// print before it plays, or with `strict` is refused. A file that is no executable at all
+// passes: the loader says what is wrong with it.
+Step<std::optional<std::string>> CheckProgramKind(const ProgramFile& file,
+                                                  formats::ProgramKind expected, bool strict);
 
 // The command DOS would have seen typed: the file's name without extension, or the program's
 // own name for the built-in, then the command tail.

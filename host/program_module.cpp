@@ -10,7 +10,15 @@
 namespace host {
 namespace {
 
+// The folder of the program or shared object this code was linked into.
 std::filesystem::path ProgramFolder() {
+  Dl_info info{};
+  if (::dladdr(reinterpret_cast<void*>(&LoadProgramModule), &info) != 0 &&
+      info.dli_fname != nullptr && std::strchr(info.dli_fname, '/') != nullptr) {
+    std::error_code ignored;
+    const auto path = std::filesystem::canonical(info.dli_fname, ignored);
+    if (!path.empty()) return path.parent_path();
+  }
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};

@@ -1,9 +1,10 @@
 #pragma once
 // The programs' optional parts (the window, the video encoders) live in modules of their own,
 // loaded only when a run needs them, so that a run without them never loads the libraries
-// they bring. A module is looked for beside the program (a build) and in the program's
-// library folder once installed; only there, so nothing in the environment can choose the
-// code that is loaded.
+// they bring. A module is looked for beside the file this code is linked into (the program,
+// or the Python module that embeds the host) and in the programs' library folder relative to
+// it once installed; only there, so nothing in the environment can choose the code that is
+// loaded.
 
 #include <string>
 

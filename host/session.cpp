@@ -39,9 +39,14 @@ Session::Session(SessionSetup setup, const pc::TextFont* font)
 
 Session::~Session() = default;
 
-void Session::Report(const std::string& message) const {
+void Session::Say(const std::string& line) const {
+  if (setup_.print_line) return setup_.print_line(line);
   if (progress_) progress_->Erase();
-  PrintLine(setup_.program_name, setup_.file_label + ": " + message);
+  PrintLine(setup_.program_name, line);
+}
+
+void Session::Report(const std::string& message) const {
+  Say(setup_.file_label + ": " + message);
 }
 
 std::optional<int> Session::OpenOutputs() {
@@ -50,12 +55,11 @@ std::optional<int> Session::OpenOutputs() {
   const RecordFormat format = o.record_format();
   const CanvasShape shape = ShapeFor(format, o.aspect, o.native);
   if (o.rate && (format == RecordFormat::kGif || format == RecordFormat::kPngFrames)) {
-    PrintLine(setup_.program_name,
-              format == RecordFormat::kGif
-                  ? "--rate: a GIF keeps every other refresh, the most its players show "
-                    "truly; --rate is for MP4, WebM, MKV and WebP"
-                  : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
-                    "and WebP");
+    Say(format == RecordFormat::kGif
+            ? "--rate: a GIF keeps every other refresh, the most its players show "
+              "truly; --rate is for MP4, WebM, MKV and WebP"
+            : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
+              "and WebP");
     return exit_code::kBadOptions;
   }
   const bool lossy_video = format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
@@ -94,10 +98,10 @@ std::optional<int> Session::OpenOutputs() {
       }
     }
   } catch (const OutputError& e) {
-    PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    Say(e.what());
+    return WriteFailureCode(setup_.options.record);
   }
-  progress_ = std::make_unique<ProgressLine>(setup_.program_name);
+  if (!setup_.print_line) progress_ = std::make_unique<ProgressLine>(setup_.program_name);
   return std::nullopt;
 }
 
@@ -155,12 +159,13 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
     OpenWindow();
     wall_origin_ = std::chrono::steady_clock::now() - std::chrono::nanoseconds(pc.now_ns());
   }
-  if (window_ || recorder_) {
+  if (window_ || recorder_ || setup_.observer) {
     const bool changed = RenderFrame(pc, refresh_index);
     if (recorder_) {
       recorder_->Consume(frame_);
-      ShowProgress(pc, refresh_index);
+      if (progress_) ShowProgress(pc, refresh_index);
     }
+    if (setup_.observer) setup_.observer->Consume(frame_);
     if (window_) {
       if (!changed && IdleInKeyWait()) {
         // Nothing can change until a key: sleep until one comes (or a while has passed),
@@ -231,8 +236,8 @@ std::optional<int> Session::WriteScreenshot() {
   if (auto written =
           WritePng(setup_.screenshot, ScaleFrame(frame, {1, false}), frame.NativePixelAspect());
       !written) {
-    PrintLine(setup_.program_name, written.error().message);
-    return exit_code::kCannotWrite;
+    Say(written.error().message);
+    return WriteFailureCode(setup_.screenshot);
   }
   return std::nullopt;
 }
@@ -261,8 +266,8 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     stopped = true;
   } catch (const OutputError& e) {
     if (progress_) progress_->Erase();
-    PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    Say(e.what());
+    return WriteFailureCode(setup_.options.record);
   }
   if (progress_) progress_->Erase();
 
@@ -282,8 +287,8 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
       }
     }
   } catch (const OutputError& e) {
-    PrintLine(setup_.program_name, e.what());
-    return exit_code::kCannotWrite;
+    Say(e.what());
+    return WriteFailureCode(setup_.options.record);
   }
   // A run that could not show its display leaves no screenshot of it either.
   if (code != exit_code::kNoDisplay)

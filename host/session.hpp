@@ -41,6 +41,12 @@ struct SessionSetup {
   // PNG of the display when the program first waits for a key, written when the run ends
   // (not when no window could be opened).
   std::string screenshot;
+  // Where the run's lines go ("FILE: warning: ..."): standard error, after the program's name,
+  // unless a host embedded in another program (the Python module) keeps them for its caller.
+  std::function<void(const std::string& line)> print_line;
+  // Sees every frame the session takes, beside the recorder, for a caller that looks at the
+  // frames itself; it may throw pc::RunStopped to end the run there.
+  FrameConsumer* observer = nullptr;
   // A timed recording (GIF, WebP, video: not PNG frames, which end on the display the
   // program left) holds the display as the program last waited for a key (the picture a
   // viewer showed) as its final frame, not the screen it leaves behind, unless it printed
@@ -64,7 +70,7 @@ class Session : public pc::HostSeam {
   const std::string& standard_output() const { return standard_output_; }
   bool program_exited() const { return program_exited_; }
 
-  // Prints "<program>: <file>: <message>" on stderr.
+  // Prints "<program>: <file>: <message>" on stderr (or gives it to print_line).
   void Report(const std::string& message) const;
 
   // pc::HostSeam
@@ -74,6 +80,7 @@ class Session : public pc::HostSeam {
   void OnWarning(std::string_view message) override;
 
  private:
+  void Say(const std::string& line) const;
   void OpenWindow();
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
   void PresentInWindow(const pc::Frame& frame, bool changed);

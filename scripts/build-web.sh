@@ -13,6 +13,14 @@ cmake --build "$native" --target make_built_in_font -j"$jobs" >/dev/null
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DMAKE_BUILT_IN_FONT="$native/platform/make_built_in_font" >/dev/null
 cmake --build "$web" -j"$jobs"
+# The source the GPL asks to be offered with the player: every file of the checkout that git
+# tracks or would track, as it stands (a tree outside git: one line says the archive is missing).
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    tar --null --ignore-failed-read --files-from=- --transform 's|^|retro-display-players/|' -czf "$web/player/source.tar.gz")
+else
+  echo "build-web: not a git checkout: put the source as source.tar.gz beside the player" >&2
+fi
 total=0
 for file in "$web"/player/*; do total=$(( total + $(gzip -9c "$file" | wc -c) )); done
 echo "build-web: $web/player: $(du -cb "$web"/player/* | tail -1 | cut -f1) bytes, $total gzip-compressed"

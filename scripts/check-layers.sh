@@ -10,7 +10,7 @@ check() {
   local folder=$1 allowed=$2; shift 2
   local bad
   bad=$(find "$folder" "$@" \( -name '*.cpp' -o -name '*.hpp' \) -print0 |
-        xargs -0 grep -nE '#include *"(platform|formats|intro|showpic|host|tools|tests)/' |
+        xargs -0 grep -nE '#include *"(platform|formats|intro|showpic|host|tools|python|tests)/' |
         grep -vE "#include *\"($allowed)(/|\")" || true)
   if [ -n "$bad" ]; then
     echo "check-layers: $folder reaches above its layer:" >&2
@@ -33,6 +33,8 @@ check host/showpic 'platform|formats|showpic|host/record|host/window|host/showpi
 check host/web 'platform|formats|intro|showpic|host/web|host/intro/intro_info\.hpp|host/[a-z_]+\.hpp'
 check host/picture 'platform|formats|host/record|host/showpic|host/picture|host/[a-z_]+\.hpp'
 check tools 'platform|formats|host|tools'
+# The Python module sits above the host and the tools, as a program does.
+check python 'platform|formats|intro|showpic|host|tools|python'
 
 io='#include *[<"](SDL|iostream|cstdio|stdio\.h|fstream|print)|std::(cout|cerr|printf)|\bprintf\('
 if grep -rnE "$io" intro showpic --include='*.cpp' --include='*.hpp'; then

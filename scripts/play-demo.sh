@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Plays the built-in intro in a window; where no window can be opened, records it to a GIF.
+# With nobody at the keyboard (standard input not a terminal, as under xvfb-run or CI) the
+# window gets Esc after 30 seconds and closes, instead of playing until someone presses it.
 set -uo pipefail
 build=${1:-build}
-"$build/bin/intro"
+unattended=()
+[ -t 0 ] || unattended=(--keys esc@2103 --no-hold)
+"$build/bin/intro" "${unattended[@]}"
 status=$?
 if [ "$status" -eq 69 ]; then
   mkdir -p out

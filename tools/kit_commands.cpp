@@ -32,13 +32,17 @@ void PrintWarnings(const std::vector<std::string>& warnings) {
 
 host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder, bool force) {
   const auto exe = pc::ParseMzExecutable(file.bytes);
-  const formats::ProgramKind kind =
-      exe ? formats::GuessProgramKind(*exe) : formats::ProgramKind::kOther;
+  if (!exe) return host::StopAt(host::exit_code::kBadData, file.label, exe.error());
+  const formats::ProgramIdentity identity = formats::IdentifyProgram(*exe);
+  const formats::ProgramKind kind = identity.kind;
   kit::UnpackOptions options;
   options.replace_files = force;
+  if (identity.cut_short)
+    return host::StopAt(host::exit_code::kBadData, file.label,
+                        formats::CutShortMessage(*exe, kind));
   if (kind == formats::ProgramKind::kOther)
     return host::StopAt(host::exit_code::kBadData, file.label,
-                        "is neither an intro nor a showpic picture; unpack takes those");
+                        std::string(formats::kNeitherKindMessage) + "; unpack takes those");
   auto warnings = kind == formats::ProgramKind::kIntro ? kit::UnpackIntro(file, folder, options)
                                                        : kit::UnpackShowpic(file, folder, options);
   if (!warnings) return tl::unexpected(warnings.error());

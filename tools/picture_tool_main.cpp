@@ -69,8 +69,12 @@ host::Step<int> ToPcx(const CommandLine& line) {
   // Read as the programs read theirs: no further than the largest program that loads.
   const auto input = host::ReadProgramFile(line.in, {}, {});
   if (!input) return tl::unexpected(input.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, /*strict=*/false);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
+  if (*kind_warning)
+    return host::StopAt(host::exit_code::kBadData, input->label,
+                        std::string(formats::kNeitherKindMessage) + "; to-pcx takes a picture");
   if (auto refused = host::RefuseUnloadable(*input); !refused)
     return tl::unexpected(refused.error());
   bool ended_early = false;
@@ -200,19 +204,22 @@ int main(int argc, char** argv) {
   host::UseHelpText(app, [=] {
     return std::string(
         "Usage: picture-tool COMMAND [OPTIONS] ...\n"
-        "The pictures of intro and showpic files, and showpic files from PCX pictures.\n\n"
-        "Commands:\n"
-        "  unpack FILE DIR         take an intro or picture apart into a folder\n"
-        "  pack DIR FILE           put a folder back together (byte for byte)\n"
-        "  new DIR                 a folder to start a new intro (or picture) from\n"
+        "The pictures of intro and showpic files without playing them, and intros and\n"
+        "pictures of your own. (To play a file: intro FILE, or showpic FILE.)\n\n"
+        "An archive of files:\n"
         "  convert FILES...        each file's picture as a PNG, all cores at once\n"
         "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
+        "Your own:\n"
+        "  new DIR                 a folder to start a new intro (or picture) from\n"
+        "  unpack FILE DIR         take an intro or picture apart into a folder\n"
+        "  pack DIR FILE           put a folder back together (byte for byte)\n"
+        "PCX pictures:\n"
         "  to-pcx IN OUT.pcx       a showpic file's picture as a PCX file\n"
         "  from-pcx IN.pcx OUT     a showpic file that shows a PCX picture\n"
         "  (picture-tool COMMAND --help for its options; --version)\n\n"
         "Examples:\n"
         "  picture-tool convert --out pngs/ archive/*.EXE\n"
-        "  picture-tool thumbnail --size 128 DEMO.EXE demo.png\n"
+        "  picture-tool new mine && picture-tool pack mine MINE.EXE  (edit mine/ between)\n"
         "  picture-tool unpack DEMO.EXE demo/ && picture-tool pack demo/ NEW.EXE\n\n" +
         exit_status);
   });

@@ -1,6 +1,7 @@
 #include "formats/intro/image_validator.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
@@ -115,15 +116,22 @@ class Checker {
             Problem(f::kScrollScript,
                     "the scroll script has no glyph byte before its first Restart (byte " + N(pos) +
                         ")");
+          // Each says what makes every pass end as it began.
           if (speed != start_speed)
-            Problem(f::kScrollSpeed, "one pass of the scroll script changes scrollSpeed from " +
-                                         N(start_speed) + " to " + N(speed) +
-                                         "; later passes leave 0.." + N(buffer_bytes_));
+            Problem(f::kScrollSpeed,
+                    "one pass of the scroll script changes scrollSpeed from " + N(start_speed) +
+                        " to " + N(speed) + "; later passes leave 0.." + N(buffer_bytes_) +
+                        ": add " + N(std::labs(speed - start_speed)) +
+                        (speed > start_speed ? " SpeedDown" : " SpeedUp") + " before the Restart");
           if (ranges != start_ranges)
-            Problem(f::kLastRange,
-                    "one pass of the scroll script changes the number of colour ranges from " +
-                        N(start_ranges) + " to " + N(ranges) + "; later passes leave 0.." +
-                        N(kMaxRanges));
+            Problem(
+                f::kLastRange,
+                "one pass of the scroll script changes the number of colour ranges from " +
+                    N(start_ranges) + " to " + N(ranges) + "; later passes leave 0.." +
+                    N(kMaxRanges) +
+                    (ranges > start_ranges ? ": add " + N(ranges - start_ranges) + " RemoveRange"
+                                           : ": add " + N(start_ranges - ranges) + " DefineRange") +
+                    " before the Restart");
           return;
         case kSpeedUp:
         case kSpeedDown: {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "formats/intro/intro_player_code.hpp"
 #include "formats/intro/script_commands.hpp"
 #include "formats/mz_writer.hpp"
 
@@ -88,23 +89,9 @@ void WriteStandardEndScreen(std::span<uint8_t> screen) {
 
 IntroBuilder::IntroBuilder() : FieldView(ModuleBuffer(intro::kLoadModuleBytes)) {
   std::vector<uint8_t>& module = store().bytes();
-  // Code area: a jump over savedKeyboardVector (bytes 3-6, zero), our DOS stub, and the
-  // segment words that the relocation entries point at.
-  module[0] = 0xEB;  // jmp short 0007h
-  module[1] = 0x05;
-  module[2] = 0x90;
-  const auto stub = DosMessageStub(
-      kStubOffset, {reinterpret_cast<const uint8_t*>(kStubMessage.data()), kStubMessage.size()});
-  std::copy(stub.begin(), stub.end(), module.begin() + 7);
-  // The segment words of the glyph sheet, the data image and the picture, in turn.
-  constexpr std::array<uint16_t, 3> kAreaSegments = {
-      intro::AreaOf(intro::Area::kGlyphSheet).segment, intro::AreaOf(intro::Area::kImage).segment,
-      intro::AreaOf(intro::Area::kPicture).segment};
-  for (int i = 0; i < kRelocationCount; ++i) {
-    const uint16_t segment = kAreaSegments[static_cast<std::size_t>(i) % kAreaSegments.size()];
-    module[kSegmentTableOffset + 2 * i] = static_cast<uint8_t>(segment);
-    module[kSegmentTableOffset + 2 * i + 1] = static_cast<uint8_t>(segment >> 8);
-  }
+  // Code area: our player, which reads the three segments from its relocated words.
+  const auto player = IntroPlayerCode();
+  std::copy(player.begin(), player.end(), module.begin());
 
   SetBytes(f::kBanner, {reinterpret_cast<const uint8_t*>(kBanner.data()), kBanner.size()});
   SetWord(f::kScriptPos, 0xFFFF);
@@ -164,8 +151,8 @@ pc::Expected<void> IntroBuilder::Set(std::string_view name, uint32_t index, uint
 std::vector<uint8_t> IntroBuilder::Build() const {
   MzLayout layout;
   layout.header_paragraphs = kHeaderParagraphs;
-  for (int i = 0; i < kRelocationCount; ++i)
-    layout.relocations.push_back({static_cast<uint16_t>(kSegmentTableOffset + 2 * i), 0});
+  for (std::size_t i = 0; i < kIntroPlayerRelocations; ++i)
+    layout.relocations.push_back({static_cast<uint16_t>(kIntroPlayerSegmentWords + 2 * i), 0});
   layout.min_extra_paragraphs = 1;
   layout.max_extra_paragraphs = 0xFFFF;
   layout.initial_ss = intro::kStackSegment;

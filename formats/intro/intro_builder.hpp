@@ -1,6 +1,7 @@
 #pragma once
 // Writes intro executables in the exact layout the player reads: a 224-byte MZ header
-// with 37 relocation entries, then the 191,134-byte load module. Every field can be set by
+// with the relocation entries of our player (formats/intro/intro_player_code.hpp), then the
+// 191,134-byte load module, its code area our player. Every field can be set by
 // its entry in the layout table or by name; a new builder holds the values of a standard
 // intro image (see the .cpp for the list).
 
@@ -20,14 +21,9 @@ namespace formats {
 class IntroBuilder : public FieldView<ModuleBuffer> {
  public:
   static constexpr uint16_t kHeaderParagraphs = 14;
-  static constexpr int kRelocationCount = 37;
-  // The code area holds a DOS stub of ours at kStubOffset (after a jump over
-  // savedKeyboardVector); the relocated segment words sit at kSegmentTableOffset.
-  static constexpr uint16_t kStubOffset = 0x0007;
-  static constexpr uint16_t kSegmentTableOffset = 0x0700;
-  static constexpr std::string_view kStubMessage =
-      "This intro holds its data but no player of its own: play it with intro\r\n"
-      "(retro-display-players).\r\n$";
+  // The files of the standard layout carry 37 relocation entries, one for each place in
+  // their code that loads a segment; ours has three.
+  static constexpr int kStandardRelocationCount = 37;
 
   IntroBuilder();
 

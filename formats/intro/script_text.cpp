@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 
+#include "formats/intro/look_alike.hpp"
 #include "formats/intro/script_commands.hpp"
 #include "platform/hex.hpp"
 #include "platform/video/cp437.hpp"
@@ -126,7 +127,11 @@ class TextReader {
         if (*character < 0x20 || *character == 0x7F)
           return Fail(place, "a control character stands here; write a glyph byte as {" +
                                  pc::Hex(static_cast<uint32_t>(*character), 2).substr(0, 2) + "}");
-        return Fail(place, "\"" + shown + "\" has no code page 437 byte");
+        const auto look_alike = LookAlikeOf(*character);
+        return Fail(place, "\"" + shown + "\" has no code page 437 byte; write " +
+                               (look_alike ? "\"" + std::string(*look_alike) + "\" instead"
+                                           : std::string("a look-alike")) +
+                               ", or the byte of a glyph of your sheet in braces ({80} to {FE})");
       }
       if (const auto* command = intro::FindScriptCommand(*byte))
         return Fail(place, "\"" + shown + "\" is byte " + pc::Hex(*byte, 2) + ", the command " +

@@ -6,6 +6,7 @@
 
 #include "formats/mz_writer.hpp"
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/viewer_code.hpp"
 
 namespace formats {
 
@@ -79,7 +80,7 @@ ShowpicBuilder::ShowpicBuilder() : FieldView(ModuleBuffer(showpic::kPictureDataO
   SetBytes(f::kHerculesGraphicsCrtc, showpic::kHerculesGraphicsCrtc);
   SetBytes(f::kOptionTable, AsBytes(showpic::kOptionTable));
   SetPostalAddress(showpic::kStandardPostalAddress);
-  SetBytes(f::kCode, DosMessageStub(showpic::kEntryOffset, AsBytes(kStubMessage)));
+  SetBytes(f::kCode, showpic::ViewerCode());
 }
 
 void ShowpicBuilder::SetPicture(const PictureFormat& format, std::span<const uint8_t> lines) {

@@ -5,8 +5,9 @@
 //
 // A new builder holds a standard image with an empty picture: signature A7CEh, version 1.1,
 // dataOffset 12B0h, the creator text, every text and table, activeAdapter FFFFh, the standard
-// postal address in VersionText, and the short header. Its code area carries a DOS stub of
-// ours at the entry (952h) that says the file needs its viewer; the rest of the area is zero.
+// postal address in VersionText, and the short header. Its code area carries our viewer
+// (viewer_code.hpp) from the entry at 952h, so the file shows its picture under DOS; the rest
+// of the area is zero.
 //
 // Pictures go in either as lines in their stored form (SetPicture), as an indexed image that
 // the builder turns into the form its depth asks for (SetIndexedPicture), or as raw bytes
@@ -81,9 +82,6 @@ struct PictureFormat {
 // (formats/field_view.hpp); PictureData is kept apart.
 class ShowpicBuilder : public FieldView<ModuleBuffer> {
  public:
-  static constexpr std::string_view kStubMessage =
-      "This picture holds no viewer of its own: show it with showpic\r\n"
-      "(retro-display-players).\r\n$";
   // What this builder leaves at 1Ch of the long header ("SPB1.0").
   static constexpr std::array<uint8_t, 6> kToolBytes = {'S', 'P', 'B', '1', '.', '0'};
 

@@ -14,6 +14,7 @@
 #include "formats/intro/image_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/intro/intro_info.hpp"
@@ -31,8 +32,7 @@
 namespace {
 
 constexpr const char* kProgram = host::kIntroProgram;
-// Without --keys, a headless run gets Esc after 30 seconds of refreshes.
-constexpr uint64_t kHeadlessEscRefresh = 2103;
+using host::kHeadlessEscRefresh;
 
 struct CommandLine {
   host::HostOptions options;
@@ -43,18 +43,9 @@ struct CommandLine {
 
 void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddHostOptions(app, line.options, /*with_end_screen=*/true);
-  // An intro plays on a colour VGA; a tint asked for here would change nothing, so it is
-  // refused rather than ignored (the help leaves it out).
-  app.add_option("--mono-tint", line.options.mono_tint)
-      ->check(CLI::Validator(
-          [](const std::string&) {
-            return std::string(
-                "an intro plays on a colour VGA; the tint is showpic's, for its monochrome "
-                "machines");
-          },
-          "TINT"));
+  host::RefuseMonoTintOption(app, line.options);
   app.add_flag("--strict", line.strict,
-               "Refuse a file whose data break the format's limits (exit 65)");
+               "Refuse a file whose data break the format's limits, or that is no intro (exit 65)");
   app.add_flag("--info", line.info,
                "Print the data image's fields and every problem found, then exit");
   app.add_option("--pre-effect", line.pre_effect,
@@ -70,7 +61,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "Usage: intro [OPTIONS] [FILE]\n"
         "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
         "its picture, scroller and effects, then its end screen. A window unless\n"
-        "--headless; Esc, keypad minus or keypad plus ends the intro.\n\n"
+        "--headless; Esc, keypad minus or keypad plus ends the intro.\n"
+        "Manual: man 1vga intro (a plain \"man intro\" is the system's own page).\n\n"
         "Examples:\n"
         "  intro DEMO.EXE\n"
         "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
@@ -81,12 +73,13 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "\n"
         "The file:\n"
         "  --info              print the data image's fields and problems, then exit\n"
-        "  --strict            refuse data out of the format's limits (exit 65)\n"
+        "  --strict            refuse data out of the format's limits, or a DOS program\n"
+        "                      that is no intro (exit 65)\n"
         "  --pre-effect N      1 none, 2 fade the text screen\n"
         "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
         "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
         "  (default: the file's own effects)\n\n" +
-        host::ExitStatusHelp("0 done") + "Manual: man 1vga intro\n");
+        host::ExitStatusHelp("0 done"));
   });
 }
 
@@ -130,8 +123,9 @@ host::Step<int> Play(const CommandLine& line) {
   // The data image as the file holds it, checked before anything runs.
   const auto exe = host::ParseProgram(*input);
   if (!exe) return tl::unexpected(exe.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kIntro); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kIntro, line.strict);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
   const auto module = exe->load_module;
   const bool holds_areas = module.size() >= intro::kAreasEnd;
   const auto problems =
@@ -165,6 +159,8 @@ host::Step<int> Play(const CommandLine& line) {
   } else if (auto loaded = intro::LoadIntro(program, input->bytes); !loaded) {
     return host::StopAt(host::exit_code::kBadData, input->label, loaded.error());
   }
+  // With --engine file the file's own code runs: nothing is read as an intro would be.
+  if (*kind_warning && !line.options.runs_file_code()) session.Report(**kind_warning);
   if (!problems.empty()) session.Report("warning: " + host::SummariseProblems(problems));
   // Effect overrides change the selectors in memory, for this run only.
   if (line.pre_effect) program.SetByte(intro::field::kPreEffect, *line.pre_effect);

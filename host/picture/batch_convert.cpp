@@ -54,7 +54,8 @@ int BatchReport::exit_code() const {
   return exit_code::kBadData;
 }
 
-Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output) {
+Step<std::string> WriteProgramPicture(const std::string& input,
+                                      const std::filesystem::path& output) {
   // Replacing the input would lose it when its picture is not what was hoped.
   if (SameFile(input, output))
     return StopAt(exit_code::kCannotWrite, output.string(),
@@ -68,9 +69,15 @@ Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path
   if (!picture) return StopAt(exit_code::kBadData, file->label, picture.error());
   const auto written = WritePicturePng(*picture, output);
   if (!written) return tl::unexpected(Stop{exit_code::kCannotWrite, written.error().message});
-  if (!written->note.empty())
-    return StopAt(exit_code::kBadData, file->label,
-                  written->note + "; " + output.string() + " shows what was there");
+  return written->note;
+}
+
+Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output) {
+  const auto note = WriteProgramPicture(input, output);
+  if (!note) return tl::unexpected(note.error());
+  if (!note->empty())
+    return StopAt(exit_code::kBadData, InputLabel(input),
+                  *note + "; " + output.string() + " shows what was there");
   return {};
 }
 

@@ -49,5 +49,9 @@ BatchReport ConvertToPng(std::span<const std::string> inputs,
 // One file: its picture to `output`. The stop of a failure; a picture whose lines were odd is
 // written and still gives a stop (65) with what was odd.
 Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output);
+// The same, with what was odd in the picture's lines as the result, in words for a warning
+// ("" when nothing was): the PNG is written and shows what the viewer would.
+Step<std::string> WriteProgramPicture(const std::string& input,
+                                      const std::filesystem::path& output);
 
 }  // namespace host

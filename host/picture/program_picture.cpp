@@ -44,11 +44,16 @@ double ShowpicPixelHeight(const PictureForm& form) {
 
 pc::Expected<ProgramPicture> ProgramPicture::Open(const pc::MzExecutable& exe) {
   ProgramPicture picture;
-  picture.kind_ = formats::GuessProgramKind(exe);
+  const formats::ProgramIdentity identity = formats::IdentifyProgram(exe);
+  if (identity.cut_short) return pc::Fail(formats::CutShortMessage(exe, identity.kind));
+  picture.kind_ = identity.kind;
   switch (picture.kind_) {
     case formats::ProgramKind::kIntro: {
-      // The kind check makes sure the module reaches the end of the picture segment.
       const std::span<const uint8_t> module = exe.load_module;
+      if (module.size() < intro::kAreasEnd)
+        return pc::Fail("the load module is " + std::to_string(module.size()) +
+                        " bytes, too few to hold the intro's data areas (" +
+                        std::to_string(intro::kAreasEnd) + " bytes)");
       const auto palette = module.subspan(formats::ModuleOffset(intro_field::kPicturePalette),
                                           intro_field::kPicturePalette.count);
       for (std::size_t i = 0; i < 256; ++i)
@@ -74,7 +79,7 @@ pc::Expected<ProgramPicture> ProgramPicture::Open(const pc::MzExecutable& exe) {
     case formats::ProgramKind::kOther:
       break;
   }
-  return pc::Fail("neither an intro nor a self-displaying picture (a DOS program of another kind)");
+  return pc::Fail(std::string(formats::kNeitherKindMessage));
 }
 
 ExtractResult ProgramPicture::Decode(const RowSink& on_row) const {

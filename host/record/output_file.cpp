@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "host/exit_codes.hpp"
+
 namespace host {
 namespace {
 
@@ -91,6 +93,10 @@ std::string WhyWriteFailed(int error_number) {
 
 bool NamesStandardOutput(const std::filesystem::path& target) {
   return NamedDescriptor(target) == 1;
+}
+
+int WriteFailureCode(const std::filesystem::path& target) {
+  return NamesStandardOutput(target) ? exit_code::kIoError : exit_code::kCannotWrite;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept

@@ -80,4 +80,8 @@ std::string WhyWriteFailed(int error_number);
 // True when `target` names the process's standard output ("-", /dev/stdout, /dev/fd/1).
 bool NamesStandardOutput(const std::filesystem::path& target);
 
+// The exit code of an output that could not be written: standard output lost (a reader that
+// went away, a full disk) is 74, as for everything else a program writes there; a file 73.
+int WriteFailureCode(const std::filesystem::path& target);
+
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/record/output_file.hpp"
+#include "host/word_list.hpp"
 
 namespace host {
 
@@ -40,12 +41,8 @@ RecordFormat RecordFormatFor(const std::string& target) {
 }
 
 std::string RecordFileNames() {
-  std::string names;
-  for (std::size_t i = 0; i < kRecordFileKinds.size(); ++i) {
-    if (i > 0) names += i + 1 == kRecordFileKinds.size() ? " or " : ", ";
-    names += "FILE" + std::string(kRecordFileKinds[i].extension);
-  }
-  return names;
+  return WordList(kRecordFileKinds,
+                  [](const RecordFileKind& kind) { return "FILE" + std::string(kind.extension); });
 }
 
 std::string CheckFramesFolderName(const std::string& target, std::string_view one_picture) {

@@ -10,6 +10,7 @@
 #include "formats/showpic/demo_picture.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
+#include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
 #include "host/process.hpp"
@@ -29,14 +30,13 @@
 namespace {
 
 constexpr const char* kProgram = host::kShowpicProgram;
-constexpr std::size_t kMaxTail = 126;
-// Headless without --keys: how long the picture shows before the viewer gets its Enter.
-constexpr std::chrono::seconds kHeadlessPictureHold{3};
+constexpr std::size_t kMaxTail = host::kMaxCommandTail;
+using host::kHeadlessPictureHold;
 
 struct CommandLine {
   host::HostOptions options;
   std::string machine_name = "vga", tail_option, screenshot, extract;
-  bool info = false;
+  bool info = false, strict = false;
   int built_in_depth = 8;
   std::string file;
   std::vector<std::string> words;  // after FILE: the picture's own command line
@@ -55,6 +55,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   host::AddMonoTintOption(app, line.options);
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
   app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
+  app.add_flag("--strict", line.strict,
+               "Refuse a DOS program that is not a self-displaying picture (exit 65)");
   app.add_option("--screenshot", line.screenshot,
                  "Save the display as a PNG when the viewer waits for its key");
   app.add_option("--extract", line.extract,
@@ -87,6 +89,7 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
         "  --info              print the picture header's fields, then exit\n"
+        "  --strict            refuse a DOS program that is no picture (exit 65)\n"
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
@@ -146,7 +149,7 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   }
   if (written) written = png.Commit();
   if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+    return tl::unexpected(host::Stop{host::WriteFailureCode(target), written.error().message});
   // Data that end early or lines cut in their codes: the PNG shows what the viewer would.
   if (!result.note.empty())
     return host::StopAt(host::exit_code::kBadData, input.label,
@@ -166,8 +169,12 @@ host::Step<int> Show(const CommandLine& line) {
     return formats::DemoPictureBuilder(glyphs, static_cast<int16_t>(line.built_in_depth)).Build();
   });
   if (!input) return tl::unexpected(input.error());
-  if (auto refused = host::RefuseOtherProgram(*input, formats::ProgramKind::kShowpic); !refused)
-    return tl::unexpected(refused.error());
+  const auto kind_warning =
+      host::CheckProgramKind(*input, formats::ProgramKind::kShowpic, line.strict);
+  if (!kind_warning) return tl::unexpected(kind_warning.error());
+  // With --engine file the file's own code runs: nothing is read as a picture would be.
+  if (*kind_warning && !line.options.runs_file_code())
+    host::PrintLine(kProgram, input->label + ": " + **kind_warning);
   for (const std::string& output : {line.extract, line.screenshot, line.options.record})
     if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
       return tl::unexpected(same.error());

@@ -185,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE const char* wp_output_text() {
 EMSCRIPTEN_KEEPALIVE int wp_program_of() {
   const auto exe = pc::ParseMzExecutable(input);
   if (!exe) return -1;
-  switch (formats::GuessProgramKind(*exe)) {
+  switch (formats::IdentifyProgram(*exe).kind) {
     case formats::ProgramKind::kIntro:
       return 0;
     case formats::ProgramKind::kShowpic:

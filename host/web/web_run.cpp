@@ -54,15 +54,19 @@ Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
   // In the programs' order: an intro's file must be an executable before anything else.
   const ProgramFile file = FileOf(request);
   std::vector<intro::ImageProblem> problems;
+  std::optional<std::string> kind_warning;
   if (is_intro) {
     const auto exe = ParseProgram(file);
     if (!exe) return tl::unexpected(exe.error());
-    if (auto refused = RefuseOtherProgram(file, formats::ProgramKind::kIntro); !refused)
-      return tl::unexpected(refused.error());
+    auto checked = CheckProgramKind(file, formats::ProgramKind::kIntro, /*strict=*/false);
+    if (!checked) return tl::unexpected(checked.error());
+    kind_warning = std::move(*checked);
     if (exe->load_module.size() >= intro::kAreasEnd)
       problems = intro::ValidateIntroImage(exe->load_module);
-  } else if (auto refused = RefuseOtherProgram(file, formats::ProgramKind::kShowpic); !refused) {
-    return tl::unexpected(refused.error());
+  } else {
+    auto checked = CheckProgramKind(file, formats::ProgramKind::kShowpic, /*strict=*/false);
+    if (!checked) return tl::unexpected(checked.error());
+    kind_warning = std::move(*checked);
   }
 
   pc::Pc::Config config;
@@ -75,11 +79,13 @@ Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
     run->intro_.emplace(run->pc_);
     if (auto loaded = intro::LoadIntro(*run->intro_, file.bytes); !loaded)
       return StopAt(exit_code::kBadData, file.label, loaded.error());
+    if (kind_warning) run->session_.AddMessage(*kind_warning);
     if (!problems.empty()) run->session_.AddMessage("warning: " + SummariseProblems(problems));
   } else {
     run->viewer_.emplace(run->pc_);
     if (auto loaded = showpic::LoadViewer(*run->viewer_, file.bytes, {}); !loaded)
       return StopAt(exit_code::kBadData, file.label, loaded.error());
+    if (kind_warning) run->session_.AddMessage(*kind_warning);
   }
   return run;
 }

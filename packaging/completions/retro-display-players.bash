@@ -37,7 +37,7 @@ _retro_display_players_player() {
   if [[ $program == intro ]]; then
     options+=" --no-hold --end-screen --strict --info --pre-effect --entry-effect --exit-effect"
   else
-    options+=" --machine --mono-tint --tail --info --screenshot --extract --depth"
+    options+=" --machine --mono-tint --tail --info --strict --screenshot --extract --depth"
   fi
   # showpic: the words after FILE are the picture's command line; only its options are offered.
   if [[ $program == showpic ]]; then

@@ -59,7 +59,8 @@ TEST(ScriptText, MistakesNameTheirPlace) {
       {"{}", "holds no command and no byte"},
       {"a\tb", "line 1, column 2: a control character stands here; write a glyph byte as {09}"},
       {"x≥y", "line 1, column 2: \"≥\" is byte F2h, the command SpeedUp"},
-      {"x€", "\"€\" has no code page 437 byte"},
+      {"x€", "\"€\" has no code page 437 byte; write \"EUR\" instead"},
+      {"x\u263A", "\"\u263A\" has no code page 437 byte; write a look-alike, or the byte of"},
       {"\xC3", "the text is not UTF-8 at byte 0"},
   };
   for (const auto& c : kCases) {

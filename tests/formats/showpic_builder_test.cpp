@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/viewer_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tests/support/picture_fixtures.hpp"
@@ -200,18 +201,18 @@ TEST(ShowpicStandardImage, PostalAddressChangesOnlyItsPartOfLineTwo) {
   EXPECT_THROW(builder.SetPostalAddress("too short"), std::invalid_argument);
 }
 
-TEST(ShowpicStandardImage, CodeAreaHoldsOnlyAStubThatPrintsItsMessage) {
+TEST(ShowpicStandardImage, CodeAreaHoldsOurViewerFromItsEntryAndZeroAfterIt) {
   const Bytes image = formats::ShowpicBuilder().Image();
-  const std::string message(formats::ShowpicBuilder::kStubMessage);
-  const std::string code(image.begin() + 0x952, image.begin() + 0x10B0);
-  const std::size_t at = code.find(message);
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_EQ(code.find_first_not_of('\0', at + message.size()), std::string::npos)
-      << "nothing after the stub";
-  // push cs, pop ds, mov dx, message: the offset the stub prints from is the message's.
-  EXPECT_EQ(Slice(image, 0x952, 3), (Bytes{0x0E, 0x1F, 0xBA}));
-  EXPECT_EQ(WordAt(image, 0x955), 0x952 + at);
-  EXPECT_EQ(code.back(), '\0');
+  const auto viewer = showpic::ViewerCode();
+  ASSERT_FALSE(viewer.empty());
+  ASSERT_LE(viewer.size(), showpic::field::kCode.size_bytes()) << "the viewer fits its area";
+  EXPECT_EQ(Slice(image, showpic::kEntryOffset, viewer.size()),
+            Bytes(viewer.begin(), viewer.end()));
+  const Bytes rest = Slice(image, showpic::kEntryOffset + viewer.size(),
+                           showpic::field::kCode.size_bytes() - viewer.size());
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), static_cast<long>(rest.size()));
+  // push cs, pop ds: the viewer's first step makes its variables reachable.
+  EXPECT_EQ(Slice(image, showpic::kEntryOffset, 2), (Bytes{0x0E, 0x1F}));
 }
 
 // ---- Header fields by name ----------------------------------------------------------------

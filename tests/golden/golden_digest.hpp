@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -222,6 +223,45 @@ inline std::string DescribeDifference(const Digest& expected, const Digest& actu
     context("+", actual.runs);
   }
   return out.str();
+}
+
+// A folder of recorded frames, read back as runs of equal frames.
+struct Recording {
+  std::vector<FrameRun> runs;
+  std::vector<std::string> problems;  // unreadable frames, gaps, files that are no frame
+};
+
+// Frames are 000000.png, 000001.png, ... with no gap.
+inline Recording ReadRecording(const std::filesystem::path& folder) {
+  Recording recording;
+  if (!std::filesystem::exists(folder)) return recording;
+  static const std::regex frame_name(R"(^(\d{6})\.png$)");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, frame_name)) {
+      names.insert(name);
+    } else {
+      recording.problems.push_back("not a frame: " + name);
+    }
+  }
+  uint64_t expected_index = 0;
+  for (const auto& name : names) {
+    const uint64_t index = std::stoull(name.substr(0, 6));
+    if (index != expected_index) {
+      recording.problems.push_back("no frame " + std::to_string(expected_index) + " before " +
+                                   name);
+      break;
+    }
+    ++expected_index;
+    const DecodedImage image = DecodePng(folder / name);
+    if (*image.error != '\0') {
+      recording.problems.push_back(name + ": " + image.error);
+      break;
+    }
+    AddFrame(recording.runs, index, image.width, image.height, ImageHash(image));
+  }
+  return recording;
 }
 
 }  // namespace golden

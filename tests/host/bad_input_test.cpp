@@ -8,6 +8,7 @@
 
 #include "formats/intro/intro_builder.hpp"
 #include "formats/showpic/showpic_builder.hpp"
+#include "tests/support/program_kind_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -216,8 +217,32 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                 return std::vector<std::string>{"/dev/zero"};
                                               },
                                               65, "no MZ signature"},
-                                     BadInput{"ShowpicEmpty", "showpic", File("e.exe", {}), 65,
-                                              "empty"},
+                                     // One rule of what a file is, for both players: a DOS program
+                                     // of neither kind plays after a warning, --strict refuses it,
+                                     // and a file cut before its player's part is called cut short.
+                                     BadInput{"IntroStrictGivenNeitherKind", "intro",
+                                              File("big.exe",
+                                                   testing_support::PlainDosProgram(200 * 1024),
+                                                   {"--strict"}),
+                                              65, "(a DOS program of another kind) (--strict)"},
+                                     BadInput{
+                                         "IntroCutShort", "intro",
+                                         File("cut.exe",
+                                              testing_support::CutAfter(PlainIntro(), 100224)),
+                                         65, "an intro cut short: the file ends 100000 bytes into"},
+                                     BadInput{"ShowpicStrictGivenNeitherKind", "showpic",
+                                              File("big.exe",
+                                                   testing_support::PlainDosProgram(200 * 1024),
+                                                   {"--strict"}),
+                                              65, "(a DOS program of another kind) (--strict)"},
+                                     BadInput{
+                                         "ShowpicCutShort", "showpic",
+                                         File("cut.exe", testing_support::CutAfter(SmallPicture(),
+                                                                                   2048)),
+                                         65,
+                                         "a self-displaying picture cut short"},
+                                     BadInput{"ShowpicEmpty",
+                                              "showpic", File("e.exe", {}), 65, "empty"},
                                      BadInput{"ShowpicRecordingNamedPng", "showpic",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{
@@ -289,5 +314,23 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                               },
                                               65, "height"}),
                          [](const auto& test) { return test.param.name; });
+
+// A DOS program of neither kind plays in both players as they would read it, after a warning
+// that comes first and says so; the data image's own problems may follow it.
+TEST(NeitherKind, BothPlayersWarnFirstAndPlay) {
+  TempDir dir;
+  const auto file = dir.Write("big.exe", testing_support::PlainDosProgram(200 * 1024)).string();
+  for (const auto& [program, key] :
+       {std::pair{"intro", "esc@2"}, std::pair{"showpic", "enter@2"}}) {
+    const auto r = RunProgram(program, {"--headless", "--keys", key, file});
+    EXPECT_EQ(r.exit_code, 0) << program << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              std::string(program) + ": " + file +
+                  ": warning: neither an intro nor a self-displaying picture (a DOS program of "
+                  "another kind); played as " +
+                  (std::string(program) == "intro" ? "an intro" : "a picture") + " would read it")
+        << r.err;
+  }
+}
 
 }  // namespace

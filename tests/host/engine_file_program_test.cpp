@@ -31,15 +31,17 @@ TEST(EngineFileProgramTest, TheFilesOwnCodePrintsAndExits) {
   EXPECT_EQ(RunProgram("showpic", {"--headless", file}).exit_code, 65);
 }
 
-TEST(EngineFileProgramTest, KitFilesSayTheyHoldNoPlayer) {
-  for (const char* program : {"showpic", "intro"}) {
-    SCOPED_TRACE(program);
-    const auto run = RunProgram(program, {"--engine", "file", "--headless"});
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.out.find("no "), std::string::npos) << run.out;
-    const auto info = RunProgram(program, {"--info"});
-    EXPECT_NE(info.out.find("ours, without a player"), std::string::npos) << info.out;
-  }
+TEST(EngineFileProgramTest, KitFilesRunTheCodeTheyCarry) {
+  // An intro holds our player: it plays to the headless Esc and exits 0.
+  const auto intro =
+      RunProgram("intro", {"--engine", "file", "--headless", "--max-frames", "4000"});
+  EXPECT_EQ(intro.exit_code, 0) << intro.err;
+  EXPECT_NE(RunProgram("intro", {"--info"}).out.find("ours: our player"), std::string::npos);
+  // A picture holds our viewer: it shows itself and ends at the headless Enter.
+  const auto picture = RunProgram("showpic", {"--engine", "file", "--headless"});
+  EXPECT_EQ(picture.exit_code, 0) << picture.err;
+  EXPECT_EQ(picture.out, "");
+  EXPECT_NE(RunProgram("showpic", {"--info"}).out.find("ours: our player"), std::string::npos);
 }
 
 TEST(EngineFileProgramTest, TheScreenshotAndTheHeadlessEnterComeAtTheKeyWait) {

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadRun{"empty.exe", {}, true, {}, 65, "empty"},
         BadRun{"text.exe", {'h', 'e', 'l', 'l', 'o'}, true, {}, 65, "no MZ signature"},
-        BadRun{"short.exe", TruncatedIntro(), true, {}, 65, "too few to hold"},
+        BadRun{"short.exe", TruncatedIntro(), true, {}, 65, "an intro cut short"},
         BadRun{"missing", {}, false, {"/no/such/intro.exe"}, 66, "No such file"},
         BadRun{"dir", {}, false, {"/"}, 66, "is a directory"},
         BadRun{"option", {}, false, {"--no-such-option"}, 64, "--no-such-option"},

@@ -104,6 +104,23 @@ TEST(IntroValidationProgram, InfoPrintsTheFieldsAndEveryProblemWithoutPlaying) {
   for (const auto& p : ProblemsOf(builder))
     EXPECT_NE(r.out.find("  " + p.message + "\n"), std::string::npos) << p.message;
   EXPECT_EQ(r.out.find("\n\r"), std::string::npos) << "the intro did not play";
+  EXPECT_NE(r.out.find("\ncode: ours: our player"), std::string::npos) << r.out;
+}
+
+// Which code a file carries: ours as the builder writes it (whatever savedKeyboardVector
+// holds), or another program's when any other byte of the code area differs.
+TEST(IntroValidationProgram, InfoSaysWhoseCodeTheFileCarries) {
+  TempDir dir;
+  formats::IntroBuilder saved_vector, other;
+  saved_vector.SetWord(f::kSavedKeyboardVector, 0x1234, 1);
+  other.store().bytes()[0x100] ^= 0xFF;
+  const std::pair<const formats::IntroBuilder*, const char*> cases[] = {
+      {&saved_vector, "code: ours: our player"}, {&other, "code: another program's"}};
+  for (const auto& [builder, line] : cases) {
+    const auto file = dir.Write("code.exe", builder->Build());
+    const auto r = RunProgram("intro", {"--info", file.string()});
+    EXPECT_NE(r.out.find(std::string("\n") + line), std::string::npos) << line;
+  }
 }
 
 }  // namespace

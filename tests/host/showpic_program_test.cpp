@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRun{"machine", {"--machine", "amiga"}, {}, 64, "amiga"},
                       BadRun{"missing", {"/no/such/picture.exe"}, {}, 66, "No such file"},
                       BadRun{"not_mz", {}, {'G', 'I', 'F', '8'}, 65, "no MZ signature"},
-                      BadRun{"short", {}, ShortViewer(), 65, "too few to hold the viewer's image"}),
+                      BadRun{
+                          "short", {}, ShortViewer(), 65, "a self-displaying picture cut short"}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -94,16 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
                 66,
                 "picture-tool: @/F/s\\x1B[2J\\xC2\\x9B.txt: cannot open: No such file or "
                 "directory\n"},
-        Hostile{"FailingConvertInput", "picture-tool",
-                [](const TempDir& dir) {
-                  return std::vector<std::string>{
-                      "convert", "--out", (dir.path() / "out").string(),
-                      dir.Write("cut\x1b[31m.exe", CutPicture()).string()};
-                },
-                65,
-                "picture-tool: @/cut\\x1B[31m.exe: neither an intro nor a self-displaying picture "
-                "(a DOS program of another kind)\n"
-                "picture-tool: 1 of 1 files failed; 0 converted\n"},
+        Hostile{
+            "FailingConvertInput", "picture-tool",
+            [](const TempDir& dir) {
+              return std::vector<std::string>{"convert", "--out", (dir.path() / "out").string(),
+                                              dir.Write("cut\x1b[31m.exe", CutPicture()).string()};
+            },
+            65,
+            "picture-tool: @/cut\\x1B[31m.exe: a self-displaying picture cut short: the file ends "
+            "36 bytes into its load module, before its picture data (4784 bytes)\n"
+            "picture-tool: 1 of 1 files failed; 0 converted\n"},
         Hostile{"ShowpicOfAFileNamedInEscapes", "showpic",
                 [](const TempDir& dir) {
                   return std::vector<std::string>{"--headless",

@@ -78,6 +78,19 @@ TEST(StandardStreams, LostStandardOutputIsExit74) {
   }
   const auto info = RunProgram("showpic", {"--info"}, "", Redirections{"</dev/null", ">/dev/full"});
   EXPECT_EQ(info.exit_code, 74) << info.err;
+  // A recording, a screenshot or an extract on standard output whose reader went away (head
+  // -c 10) or whose disk is full.
+  const std::string bin = std::string(TEST_BINARY_DIR) + "/bin/";
+  for (const char* run :
+       {"intro --headless --record - | head -c 10 >/dev/null; exit ${PIPESTATUS[0]}",
+        "intro --headless --record - >/dev/full", "showpic --headless --screenshot - >/dev/full",
+        "showpic --extract - >/dev/full"}) {
+    const std::string command = "bash -c " + testing_support::ShellQuote(bin + std::string(run)) +
+                                " </dev/null 2>/dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << run;
+    EXPECT_EQ(WEXITSTATUS(status), 74) << run;
+  }
 }
 
 // The end screen follows the terminal: no colour for TERM=dumb, ASCII for a locale without

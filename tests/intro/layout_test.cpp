@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "platform/dos/mz_executable.hpp"
@@ -42,7 +44,7 @@ TEST(IntroBuilderFile, HasTheExecutableLayout) {
   ASSERT_TRUE(parsed.has_value());
   const pc::MzExecutable& exe = parsed.value();
   EXPECT_EQ(exe.header.header_bytes(), 224u);
-  EXPECT_EQ(exe.header.relocation_count, 37);
+  EXPECT_EQ(exe.header.relocation_count, 3);
   EXPECT_EQ(exe.load_module.size(), 191'134u);
   EXPECT_EQ(file.size(), 224u + 191'134u);
   EXPECT_EQ(exe.header.initial_ss, 0x2E89);
@@ -51,12 +53,15 @@ TEST(IntroBuilderFile, HasTheExecutableLayout) {
   EXPECT_EQ(exe.header.initial_ip, 0);
   EXPECT_EQ(exe.header.min_extra_paragraphs, 1);
   EXPECT_EQ(exe.header.max_extra_paragraphs, 0xFFFF);
-  // Every relocation entry names a word inside the code area.
-  for (int i = 0; i < 37; ++i) {
+  // The relocation entries name the player's three segment words, which hold the
+  // segments of the glyph sheet, the data image and the picture, in that order.
+  constexpr std::array<uint16_t, 3> kSegments = {0x0077, 0x1017, 0x1EB9};
+  for (std::size_t i = 0; i < kSegments.size(); ++i) {
     const std::size_t entry = exe.header.relocation_table_offset + 4u * i;
     const uint32_t at =
         (file[entry] | file[entry + 1] << 8) + 16u * (file[entry + 2] | file[entry + 3] << 8);
-    EXPECT_LT(at + 1, 1911u);
+    EXPECT_EQ(at, 0x0007u + 2 * i);
+    EXPECT_EQ(exe.load_module[at] | exe.load_module[at + 1] << 8, kSegments[i]);
   }
   for (std::size_t i = 3; i <= 6; ++i) EXPECT_EQ(exe.load_module[i], 0) << "savedKeyboardVector";
 }

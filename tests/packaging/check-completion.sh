@@ -69,9 +69,10 @@ fi
 
 # File names for FILE, also after options; the words after showpic's FILE are the picture's.
 cd "$samples" || exit 1
-expect "intro FILE" "$(printf '%s\n' intro-demo.exe intro-standard.exe)" "$(complete_words intro --headless intro-)"
+expect "intro FILE" "$(printf '%s\n' intro-5-relocations.exe intro-demo.exe intro-standard.exe)" \
+  "$(complete_words intro --headless intro-)"
 expect "showpic FILE" "picture-long-header.exe" "$(complete_words showpic --machine ega picture-l)"
 expect "showpic after FILE" "$(printf '%s\n' /VER /VGA)" "$(complete_words showpic picture-demo-8.exe /V)"
-expect "convert FILES" "$(printf '%s\n' plain-hello.exe plain-intro-header.exe)" \
+expect "convert FILES" "$(printf '%s\n' plain-hello.exe plain-intro-header.exe plain-large.exe)" \
   "$(complete_words picture-tool convert --jobs 4 plain-hello.exe plain-)"
 finish

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The file(1) fragment names each kind with what it is, and leaves every other DOS program
-# (also one with an intro's MZ header, and a picture cut before its lines) to the system's
+# (also one with an intro's MZ header size, and an intro or picture cut short) to the system's
 # magic.
 #   check-magic.sh SOURCE BUILD
 SOURCE=$1 BUILD=$2
@@ -15,12 +15,15 @@ while read -r name want; do
 done <<EOF_CASES
 intro-demo.exe $intro
 intro-standard.exe $intro
+relocated-intro.exe $intro
 picture-demo-8.exe DOS self-displaying picture (showpic), 320x200, depth 8
-picture-demo-4.exe DOS self-displaying picture (showpic), 320x200, depth 4
-picture-demo-1.exe DOS self-displaying picture (showpic), 320x200, depth 1
+picture-demo-4.exe DOS self-displaying picture (showpic), 640x480, depth 4
+picture-demo-1.exe DOS self-displaying picture (showpic), 720x480, depth 1
 picture-long-header.exe DOS self-displaying picture (showpic), 100x37, depth 2
+picture-odd-header.exe DOS self-displaying picture (showpic), 64x40, depth 8
+intro-5-relocations.exe $intro
 EOF_CASES
-for name in plain-hello.exe plain-intro-header.exe short-picture.exe; do
+for name in plain-hello.exe plain-intro-header.exe plain-large.exe short-picture.exe short-intro.exe; do
   got=$(file -b -m "$fragment:/usr/share/misc/magic" "$samples/$name")
   want=$(file -b "$samples/$name")
   [ "$got" = "$want" ] || fail "$name: '$got', not the system's '$want'"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The MIME package is well-formed, builds into a database, and GIO (the desktop's own sniffer)
 # names each sample file by its content, whatever the file is called; other DOS programs stay
-# application/x-ms-dos-executable.
+# application/x-ms-dos-executable. Where no desktop environment is set, xdg-mime asks
+# File::MimeInfo's mimetype, which puts a name's glob before content rules below priority 80:
+# our files named *.exe are still taken for what they are.
 #   check-mime.sh SOURCE BUILD
 SOURCE=$1 BUILD=$2
 . "$(dirname "$0")/common.sh"
-for tool in xmllint update-mime-database gio; do
+for tool in xmllint update-mime-database gio xdg-mime mimetype; do
   command -v "$tool" >/dev/null || { echo "check-mime: $tool is missing" >&2; exit 77; }
 done
 
@@ -23,10 +25,11 @@ type_of() {
 for file in "$samples"/*; do
   name=$(basename "$file")
   case $name in
-    intro-*) want=application/x-vga-intro ;;
+    intro-* | relocated-intro.exe) want=application/x-vga-intro ;;
     picture-*) want=application/x-showpic-picture ;;
-    # The desktop reads a file's first 4 KiB only; the programs refuse it.
+    # The desktop reads a file's first 4 KiB only; the programs call them cut short.
     short-picture.exe) want=application/x-showpic-picture ;;
+    short-intro.exe) want=application/x-vga-intro ;;
     *) want=application/x-ms-dos-executable ;;
   esac
   # By content alone: the same bytes under a name with no extension.
@@ -35,5 +38,9 @@ for file in "$samples"/*; do
     got=$(type_of "$path")
     [ "$got" = "$want" ] || fail "$name ($(basename "$path")): $got, not $want"
   done
+  # As xdg-open finds it under a plain window manager.
+  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    XDG_DATA_DIRS="$tmp/data:/usr/share" XDG_DATA_HOME="$tmp/nowhere" xdg-mime query filetype "$file")
+  [ "$got" = "$want" ] || fail "$name by xdg-mime without a desktop environment: $got, not $want"
 done
 finish

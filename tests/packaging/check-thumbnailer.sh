@@ -45,7 +45,7 @@ done <<EOF_CASES
 intro-demo.exe 256 256x192
 intro-demo.exe 128 128x96
 picture-demo-8.exe 512 320x240
-picture-demo-1.exe 256 256x192
+picture-demo-1.exe 256 256x171
 picture-long-header.exe 256 100x37
 EOF_CASES
 

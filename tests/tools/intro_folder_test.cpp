@@ -16,12 +16,14 @@
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
+#include "formats/intro/intro_player_code.hpp"
 #include "formats/intro/script_writer.hpp"
 #include "host/record/png_writer.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/write_bytes.hpp"
 
 namespace {
 
@@ -265,6 +267,26 @@ TEST(IntroKitProgram, ANewIntroWithItsOwnTextPlays) {
                                            "--record", (dir.path() / "frames").string(), out});
   EXPECT_EQ(played.exit_code, 75) << played.err;
 
+  // The packed file carries our player: taken apart again, it needs no code file, and a
+  // folder that said "stub" for it before the player came still packs it.
+  const auto file = testing_support::ReadBytes(out);
+  const auto exe = pc::ParseMzExecutable(file);
+  ASSERT_TRUE(exe.has_value());
+  const auto player = formats::IntroPlayerCode();
+  EXPECT_TRUE(std::equal(player.begin(), player.end(), exe->load_module.begin()));
+  const fs::path again = dir.path() / "again";
+  ASSERT_EQ(RunProgram("picture-tool", {"unpack", out, again.string()}).exit_code, 0);
+  EXPECT_FALSE(fs::exists(again / "code.bin"));
+  EXPECT_FALSE(fs::exists(again / "header.bin"));
+  std::ifstream settings(again / "intro.toml");
+  std::string text((std::istreambuf_iterator<char>(settings)), {});
+  const auto at = text.find("code = \"player\"");
+  ASSERT_NE(at, std::string::npos) << text;
+  std::ofstream(again / "intro.toml") << text.replace(at, 15, "code = \"stub\"");
+  const std::string repacked = (dir.path() / "AGAIN.EXE").string();
+  ASSERT_EQ(RunProgram("picture-tool", {"pack", again.string(), repacked}).exit_code, 0);
+  EXPECT_EQ(testing_support::ReadBytes(repacked), file);
+
   const auto missing = RunProgram("picture-tool", {"pack", (dir.path() / "none").string(), out});
   EXPECT_EQ(missing.exit_code, 66);
   EXPECT_EQ(missing.err.find('\n'), missing.err.size() - 1) << missing.err;
@@ -308,8 +330,9 @@ TEST_F(IntroFolder, AnOutlineFontIsDrawnIntoTheSheetInItsColours) {
 
 namespace {
 
-// A picture and a sheet drawn in true colour: the picture quantised into the entries it may
-// take, the sheet mapped onto the picture's colours.
+// A picture and a sheet drawn in true colour: the picture quantised into at most the colours
+// it may take, in the entries the rest leaves free (here all but 0, which the scroller's empty
+// buffer shows), the sheet mapped onto the picture's colours.
 TEST_F(IntroFolder, TrueColourPicturesComeToThePalette) {
   host::RgbImage picture{320, 200, {}};
   for (int y = 0; y < 200; ++y)
@@ -326,8 +349,10 @@ TEST_F(IntroFolder, TrueColourPicturesComeToThePalette) {
   const auto exe = pc::ParseMzExecutable(packed->bytes);
   const formats::ModuleView image = formats::ViewModule(exe->load_module);
   const auto pixels = image.Bytes(f::kPicturePixels);
-  EXPECT_LT(*std::ranges::max_element(pixels), 200);
-  EXPECT_GT(std::set<uint8_t>(pixels.begin(), pixels.end()).size(), 150u);
+  const std::set<uint8_t> used(pixels.begin(), pixels.end());
+  EXPECT_LE(used.size(), 200u);
+  EXPECT_GT(used.size(), 150u);
+  EXPECT_FALSE(used.contains(0));
   // The sheet's red took the entry nearest red; its black the entry nearest black.
   const auto& area = intro::AreaOf(intro::Area::kGlyphSheet);
   const auto glyphs = exe->load_module.subspan(area.module_offset(), area.size_bytes);
@@ -367,6 +392,143 @@ TEST_F(IntroFolder, TheEndScreenIsArtWithAPreviewOrTextInOneColour) {
 
   std::ofstream(folder_ / "bye.txt") << "a line\nwith a € sign\n";
   EXPECT_NE(PackError().find("bye.txt: line 2, column 8"), std::string::npos) << PackError();
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in intro's folder with a true-colour picture of one's own: every entry the glyphs,
+// the scroller, the script's colour ranges and its palette copies use keeps the colour it had,
+// and not one pixel of the picture lands on one of them, so nothing in it cycles or changes
+// with a copy; pack says which entries it kept. [picture] keep chooses others.
+class OwnPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tools::kit::UnpackIntro(
+        {"demo.exe", "demo.exe", formats::BuildDemoIntro(&pc::TextFont::BuiltIn())}, folder_, {}));
+    host::RgbImage gradient{320, 200, {}};
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x)
+        gradient.rgb.insert(gradient.rgb.end(), {uint8_t(x * 255 / 319), uint8_t(y * 255 / 199),
+                                                 uint8_t(255 - x * 255 / 319)});
+    ASSERT_TRUE(host::WriteRgbPng(folder_ / "picture.png", gradient));
+  }
+  void Replace(const fs::path& path, const std::string& from, const std::string& to) {
+    std::string text = testing_support::ReadAll(path);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  tools::kit::PackedFile Pack() {
+    auto packed = tools::kit::PackIntro(folder_, {});
+    EXPECT_TRUE(packed) << packed.error().line;
+    return packed ? std::move(*packed) : tools::kit::PackedFile{};
+  }
+  TempDir dir_;
+  fs::path folder_ = dir_.path() / "mine";
+};
+
+// Entries first to last of the built-in's own, by what uses them.
+struct Kept {
+  int first, last;
+  const char* what;
+};
+constexpr Kept kBuiltInUses[] = {
+    {0, 0, "the glyphs' background and the scroller's empty buffer"},
+    {112, 127, "the range of script line 1"},
+    {192, 223, "the other range of script line 1"},
+    {224, 238, "the range of line 5, copied to on lines 7 and 8"},
+    {225, 237, "the glyphs"},
+    {240, 254, "copied from on line 7"},
+};
+
+TEST_F(OwnPicture, KeepsTheEntriesTheIntroUsesAndQuantisesIntoTheRest) {
+  const auto original = formats::BuildDemoIntro(&pc::TextFont::BuiltIn());
+  const auto before = formats::ViewModule(pc::ParseMzExecutable(original)->load_module);
+  const auto packed = Pack();
+  const auto exe = pc::ParseMzExecutable(packed.bytes);
+  ASSERT_TRUE(exe);
+  const formats::ModuleView after = formats::ViewModule(exe->load_module);
+  const auto pixels = after.Bytes(f::kPicturePixels);
+  const std::set<uint8_t> used(pixels.begin(), pixels.end());
+  for (const Kept& kept : kBuiltInUses)
+    for (int entry = kept.first; entry <= kept.last; ++entry) {
+      EXPECT_FALSE(used.contains(static_cast<uint8_t>(entry))) << entry << ": " << kept.what;
+      for (uint32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(after.Byte(f::kPicturePalette, 3 * entry + k),
+                  before.Byte(f::kPicturePalette, 3 * entry + k))
+            << entry << ": " << kept.what;
+    }
+  EXPECT_GT(used.size(), 100u) << "the gradient takes the free entries";
+  ASSERT_EQ(packed.warnings.size(), 1u);
+  EXPECT_NE(packed.warnings[0].find(
+                "kept 0, 112-127, 192-254: the glyphs 0, 225-237, 239; the scroller's empty "
+                "buffer 0; colour ranges 112-127, 192-238 (script.txt lines 1, 5, 7); palette "
+                "copies 224-238, 240-254 (script.txt lines 7, 8)"),
+            std::string::npos)
+      << packed.warnings[0];
+}
+
+TEST_F(OwnPicture, ASettingChoosesTheEntriesToKeep) {
+  Replace(folder_ / "intro.toml", "[effects]", "[picture]\nkeep = [0, 1, 2]\n\n[effects]");
+  const auto packed = Pack();
+  const auto exe = pc::ParseMzExecutable(packed.bytes);
+  ASSERT_TRUE(exe);
+  const auto pixels = formats::ViewModule(exe->load_module).Bytes(f::kPicturePixels);
+  const std::set<uint8_t> used(pixels.begin(), pixels.end());
+  EXPECT_EQ(used.count(0) + used.count(1) + used.count(2), 0u);
+  EXPECT_TRUE(std::ranges::any_of(used, [](uint8_t p) { return p >= 112 && p < 128; }))
+      << "the range's entries are the picture's now";
+  ASSERT_EQ(packed.warnings.size(), 1u);
+  EXPECT_NE(packed.warnings[0].find("kept 0-2: [picture] keep 0-2"), std::string::npos)
+      << packed.warnings[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Characters the glyph sheet draws nothing for get one warning each, at their first place,
+// with a look-alike where there is one; a space, a character the sheet draws, and a byte
+// written in braces do not.
+TEST(MissingGlyphs, EachCharacterWithoutAGlyphIsNamedOnce) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "mine";
+  ASSERT_TRUE(tools::kit::UnpackIntro(
+      {"demo.exe", "demo.exe", formats::BuildDemoIntro(&pc::TextFont::BuiltIn())}, folder, {}));
+  std::ofstream(folder / "script.txt", std::ios::binary) << "xxäöü é\nñ ä {84}yy€{Restart}";
+  auto refused = tools::kit::PackIntro(folder, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().line.find("line 2, column 11: \"€\" has no code page 437 byte; write "
+                                      "\"EUR\" instead, or the byte of a glyph of your sheet in "
+                                      "braces ({80} to {FE})"),
+            std::string::npos)
+      << refused.error().line;
+
+  std::ofstream(folder / "script.txt", std::ios::binary) << "xxäöü é\nñ ä {84}yy AB{Restart}";
+  auto packed = tools::kit::PackIntro(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  const std::string script = (folder / "script.txt").string();
+  const std::vector<std::string> expected = {
+      "warning: " + script +
+          " line 1, column 3: \"ä\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"a\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 4: \"ö\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"o\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 5: \"ü\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"u\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 1, column 7: \"é\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"e\" instead, or draw it into the font",
+      "warning: " + script +
+          " line 2, column 1: \"ñ\" has no glyph on the sheet (its cell is "
+          "blank) and scrolls as a gap; write \"n\" instead, or draw it into the font",
+  };
+  EXPECT_EQ(packed->warnings, expected);
 }
 
 }  // namespace

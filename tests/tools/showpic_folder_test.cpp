@@ -14,6 +14,7 @@
 
 #include "formats/showpic/demo_picture.hpp"
 #include "formats/showpic/showpic_builder.hpp"
+#include "formats/showpic/viewer_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "host/record/png_writer.hpp"
 #include "platform/video/text_font.hpp"
@@ -117,6 +118,41 @@ TEST_P(ShowpicRoundTrip, PackGivesTheFileBack) {
 INSTANTIATE_TEST_SUITE_P(OddPictures, ShowpicRoundTrip, ::testing::ValuesIn(kOddPictures),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A picture that carries our viewer unpacks without a code file, and a folder without one
+// (also one of an earlier version, which named the code "stub") packs our viewer in; code of
+// another file is kept as code.bin.
+TEST(ShowpicFolderCode, OurViewerNeedsNoFileAndAnyOtherCodeIsKept) {
+  const auto viewer = showpic::ViewerCode();
+  std::vector<uint8_t> other_code = Picture(4, [](auto& b) { (void)b.Set("code", 0, 0xCC); });
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool code_file;
+  } cases[] = {{"ours", Picture(4), false}, {"another", other_code, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path folder = dir.path() / "folder";
+    ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", c.file}, folder, {}));
+    EXPECT_EQ(fs::exists(folder / "code.bin"), c.code_file);
+    std::ifstream settings_in(folder / "picture.toml");
+    std::string settings{std::istreambuf_iterator<char>(settings_in), {}};
+    EXPECT_EQ(settings.find("code = \"viewer\"") != std::string::npos, !c.code_file);
+    if (!c.code_file) {
+      // A folder of an earlier version names the same code "stub".
+      const auto at = settings.find("code = \"viewer\"");
+      settings.replace(at, 15, "code = \"stub\"");
+      std::ofstream(folder / "picture.toml") << settings;
+    }
+    auto packed = tools::kit::PackShowpic(folder, {});
+    ASSERT_TRUE(packed) << packed.error().line;
+    EXPECT_EQ(packed->bytes, c.file);
+    const std::size_t code_at = 0x40 + f::kCode.offset;
+    EXPECT_EQ(std::equal(viewer.begin(), viewer.end(), packed->bytes.begin() + code_at),
+              !c.code_file);
+  }
+}
+
 TEST(ShowpicRoundTripSeeds, EveryFuzzSeedThatUnpacksPacksBack) {
   int unpacked = 0;
   const fs::path corpus = fs::path(TEST_SOURCE_DIR) / "fuzz/corpus";
@@ -157,7 +193,8 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
   ASSERT_EQ(packed->warnings.size(), 2u);
   EXPECT_NE(packed->warnings[0].find("coded anew"), std::string::npos);
   EXPECT_NE(
-      packed->warnings[1].find("larger than the screen: EGA shows 640x350, VGA shows 640x480"),
+      packed->warnings[1].find("larger than the screen: EGA shows 640x350, VGA shows 640x480 of "
+                               "it; no adapter shows all of it"),
       std::string::npos)
       << packed->warnings[1];
 
@@ -185,6 +222,25 @@ TEST(ShowpicFolder, AChangedPictureIsCodedAnewAtItsDepth) {
 }
 
 // True colour at each depth: 256 colours, the 16 EGA colours, black and white with a pattern.
+// The size warning says which adapters cut the picture and which shows all of it: a
+// Hercules-sized picture is whole on the Hercules card only.
+TEST(ShowpicFolder, ThePictureSizeWarningNamesTheAdapterThatShowsItWhole) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "pic";
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", Picture(1)}, folder, {}));
+  const formats::IndexedImage stripes = Stripes(720, 348, 2);
+  const std::vector<pc::Rgb> black_and_white = {{0, 0, 0}, {255, 255, 255}};
+  ASSERT_TRUE(tools::kit::WriteIndexedPng(folder / "picture.png", 720, 348, stripes.pixels,
+                                          black_and_white));
+  auto packed = tools::kit::PackShowpic(folder, {});
+  ASSERT_TRUE(packed) << packed.error().line;
+  EXPECT_TRUE(std::ranges::any_of(packed->warnings, [](const std::string& w) {
+    return w.ends_with(
+        ": the picture is 720x348, larger than the screen: CGA shows 640x200, EGA "
+        "shows 640x350, VGA shows 640x480 of it; Hercules shows all of it");
+  })) << testing::PrintToString(packed->warnings);
+}
+
 TEST(ShowpicFolder, TrueColourIsBroughtDownToTheDepth) {
   TempDir dir;
   const fs::path folder = dir.path() / "folder";

@@ -17,6 +17,13 @@ rm -rf "$work" && mkdir -p "$work"
 "$source_dir/scripts/build-web.sh" "$build_dir" "$build_dir/web-player" >"$work/build.log" 2>&1 ||
   { cat "$work/build.log"; exit 1; }
 tail -1 "$work/build.log"
+# The folder carries its licence, the list of its parts and its source wherever it is served.
+player="$build_dir/web-player/player"
+for file in LICENSE copyright SOURCE.txt source.tar.gz; do
+  [ -s "$player/$file" ] || { echo "the web player's folder has no $file"; exit 1; }
+done
+tar -tzf "$player/source.tar.gz" | grep -x 'retro-display-players/setup.sh' >/dev/null ||
+  { echo "source.tar.gz holds no setup.sh to build the player with"; exit 1; }
 "$build_dir/tests/make_web_fixtures" "$work/files"
 # The lockfile pins the browser driver; installed already at that version, it is used as it is.
 if ! node "$source_dir/web/test/check-installed.mjs" "$source_dir/web"; then

@@ -13,11 +13,12 @@ struct PartName {
   std::string_view key;
   std::string_view as_new;  // the word for "as a new file has it"
   std::string_view note;
+  std::string_view earlier_word = {};  // what folders of earlier versions say for as_new
 };
 const std::array kParts = {
     PartName{&IntroFiles::header, "header", "standard", "the MZ header; or a file with its bytes"},
-    PartName{&IntroFiles::code, "code", "stub",
-             "a DOS stub that sends the user to the player; or a file"},
+    PartName{&IntroFiles::code, "code", "player",
+             "our intro player, which runs the intro under DOS; or a file", "stub"},
     PartName{&IntroFiles::stack, "stack", "zero",
              "the 520 bytes after the picture; or a file with what follows it"},
     PartName{&IntroFiles::overlay, "overlay", "none", "bytes after the program; or a file"},
@@ -60,7 +61,7 @@ host::Step<IntroFiles> IntroFiles::Read(SettingsFile& settings) {
   for (const PartName& part : kParts) {
     auto name = settings.Text("executable", part.key);
     if (!name) return BadData(name.error().message);
-    if (!*name || **name == part.as_new) continue;
+    if (!*name || **name == part.as_new || **name == part.earlier_word) continue;
     files.*part.member = **name;
     if (auto inside = CheckFileName(settings.Where("executable", part.key), **name); !inside)
       return tl::unexpected(inside.error());

@@ -15,6 +15,7 @@
 #include "tools/kit/intro_files.hpp"
 #include "tools/kit/intro_font.hpp"
 #include "tools/kit/intro_picture.hpp"
+#include "tools/kit/missing_glyphs.hpp"
 #include "tools/kit/png_file.hpp"
 #include "tools/kit/settings_layout.hpp"
 
@@ -270,10 +271,21 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
 
   if (auto done = ReadEndScreen(folder, *files, settings, builder, packed.warnings); !done)
     return tl::unexpected(done.error());
-  if (auto done = ReadPicture(folder, *files, settings, builder, packed.warnings); !done)
+  auto font_paint = PeekFontPaint(folder, *files, settings);
+  if (!font_paint) return tl::unexpected(font_paint.error());
+  PaletteNeeds needs;
+  needs.script = &*script;
+  needs.script_label = files->script;
+  needs.glyphs = {font_paint->sheet, font_paint->outline};
+  needs.glyph_palette = font_paint->palette;
+  if (auto done = ReadPicture(folder, *files, settings, builder, needs, packed.warnings); !done)
     return tl::unexpected(done.error());
   if (auto done = ReadFont(folder, *files, settings, builder, packed.warnings); !done)
     return tl::unexpected(done.error());
+  for (std::string& warning :
+       MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
+                            *script_text, *script, folder.Label(files->script)))
+    packed.warnings.push_back(std::move(warning));
   if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
 
   std::vector<std::string> problems;

@@ -23,6 +23,30 @@ constexpr int kSheetRows = (kSheetBytes + kSheetWidth - 1) / kSheetWidth;  // th
 
 }  // namespace
 
+namespace {
+
+// The entries an outline font paints with, from [font].
+host::Step<formats::GlyphColours> GlyphColoursSetting(SettingsFile& settings) {
+  formats::GlyphColours colours;
+  const struct {
+    std::string_view key;
+    uint8_t* into;
+  } kEntries[] = {{"firstShade", &colours.first_shade},
+                  {"shadeCount", &colours.shade_count},
+                  {"background", &colours.background}};
+  for (const auto& entry : kEntries) {
+    auto value = settings.Integer("font", entry.key, 0, 255);
+    if (!value) return BadData(value.error().message);
+    if (*value) *entry.into = static_cast<uint8_t>(**value);
+  }
+  auto shadow = settings.Integer("font", "shadow", -1, 255);
+  if (!shadow) return BadData(shadow.error().message);
+  if (*shadow) colours.shadow = **shadow < 0 ? std::nullopt : std::optional<uint8_t>(**shadow);
+  return colours;
+}
+
+}  // namespace
+
 host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
                               std::span<const uint8_t> module, const IntroPalette& palette) {
   const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
@@ -97,21 +121,10 @@ host::Step<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> 
     if (!value) return BadData(value.error().message);
     if (*value) *number.into = static_cast<int>(**value);
   }
-  formats::GlyphColours& colours = options.colours;
-  const struct {
-    std::string_view key;
-    uint8_t* into;
-  } kEntries[] = {{"firstShade", &colours.first_shade},
-                  {"shadeCount", &colours.shade_count},
-                  {"background", &colours.background}};
-  for (const auto& entry : kEntries) {
-    auto value = settings.Integer("font", entry.key, 0, 255);
-    if (!value) return BadData(value.error().message);
-    if (*value) *entry.into = static_cast<uint8_t>(**value);
-  }
-  auto shadow = settings.Integer("font", "shadow", -1, 255);
-  if (!shadow) return BadData(shadow.error().message);
-  if (*shadow) colours.shadow = **shadow < 0 ? std::nullopt : std::optional<uint8_t>(**shadow);
+  auto glyph_colours = GlyphColoursSetting(settings);
+  if (!glyph_colours) return tl::unexpected(glyph_colours.error());
+  options.colours = *glyph_colours;
+  const formats::GlyphColours& colours = options.colours;
   auto characters = settings.Text("font", "characters");
   if (!characters) return BadData(characters.error().message);
   if (*characters) options.characters = **characters;
@@ -144,6 +157,25 @@ host::Step<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> 
 }
 
 }  // namespace
+
+host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
+                                    SettingsFile& settings) {
+  FontPaint paint;
+  if (IsOutlineFont(files.font)) {
+    auto colours = GlyphColoursSetting(settings);
+    if (!colours) return tl::unexpected(colours.error());
+    paint.outline = *colours;
+    return paint;
+  }
+  auto file = ReadPart(folder, files.font, 0, kLargestPartBytes);
+  if (!file) return tl::unexpected(file.error());
+  auto png = ReadPng(*file);
+  // ReadFont says what is wrong with a font.png it cannot take.
+  if (!png || !png->indexed || png->width != kSheetWidth) return paint;
+  paint.sheet = std::move(png->pixels);
+  paint.palette = std::move(png->palette);
+  return paint;
+}
 
 host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
                           SettingsFile& settings, formats::IntroBuilder& builder,

@@ -5,10 +5,12 @@
 // other takes the picture palette's entry nearest each colour.
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "formats/intro/glyph_cells.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "host/folder_input.hpp"
 #include "host/stop.hpp"
@@ -21,6 +23,18 @@ namespace tools::kit {
 
 host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
                               std::span<const uint8_t> module, const IntroPalette& palette);
+
+// What the folder's font paints the glyphs with, read ahead of the picture so that a
+// true-colour picture leaves those entries alone: an indexed font.png's indices and its
+// palette (the colours the picture's palette had), or an outline font's [font] colours. A
+// font.png in true colour takes its entries from the picture instead: nothing.
+struct FontPaint {
+  std::vector<uint8_t> sheet;
+  std::vector<pc::Rgb> palette;
+  std::optional<formats::GlyphColours> outline;
+};
+host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
+                                    SettingsFile& settings);
 
 // Sets the glyph sheet from the folder's font; after ReadPicture, whose palette it uses.
 host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,

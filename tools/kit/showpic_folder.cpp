@@ -102,8 +102,8 @@ void WriteFiles(TomlWriter& out, const ShowpicFiles& files) {
            "indexed PNG, or any PNG to be quantised (see [picture])");
   out.Section("executable");
   out.Text("header", files.header_form, "\"short\" or \"long\" as new files have them; or a file");
-  out.Text("code", files.code.empty() ? "stub" : files.code,
-           "a DOS stub that sends the user to the viewer; or a file");
+  out.Text("code", files.code.empty() ? "viewer" : files.code,
+           "our viewer, which shows the picture under DOS; or a file");
   out.Text("pictureData", files.picture_data.empty() ? "coded" : files.picture_data,
            "\"coded\": from picture.png; or a file with the lines as they were");
   out.Text("overlay", files.overlay.empty() ? "none" : files.overlay,
@@ -125,11 +125,12 @@ host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
   files.picture = "picture.png";
   for (auto step : {text("sources", "picture", files.picture, "none"),
                     text("executable", "header", files.header_form, ""),
-                    text("executable", "code", files.code, "stub"),
+                    text("executable", "code", files.code, "viewer"),
                     text("executable", "pictureData", files.picture_data, "coded"),
                     text("executable", "overlay", files.overlay, "none")})
     if (!step) return tl::unexpected(step.error());
   if (files.header_form.empty()) files.header_form = "short";
+  if (files.code == "stub") files.code.clear();  // what folders of earlier versions say
   return files;
 }
 

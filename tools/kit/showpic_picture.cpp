@@ -87,18 +87,22 @@ host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth, 
 
 void WarnOfScreens(const formats::IndexedImage& image, int16_t depth, const std::string& label,
                    std::vector<std::string>& warnings) {
-  std::string cut;
+  std::string cut, whole;
   for (const showpic::ViewerScreen& screen : showpic::kViewerScreens) {
     if (depth < screen.lowest_depth || depth > screen.highest_depth) continue;
     const pc::VideoModeInfo& mode = screen.info();
-    if (image.width <= mode.width && image.height <= mode.height) continue;
+    if (image.width <= mode.width && image.height <= mode.height) {
+      whole += std::string(whole.empty() ? "" : " and ") + std::string(screen.adapter);
+      continue;
+    }
     cut += std::string(cut.empty() ? "" : ", ") + std::string(screen.adapter) + " shows " +
            std::to_string(mode.width) + "x" + std::to_string(mode.height);
   }
   if (!cut.empty())
-    warnings.push_back("warning: " + label + ": the picture is " + std::to_string(image.width) +
-                       "x" + std::to_string(image.height) + ", larger than the screen: " + cut +
-                       " of it");
+    warnings.push_back(
+        "warning: " + label + ": the picture is " + std::to_string(image.width) + "x" +
+        std::to_string(image.height) + ", larger than the screen: " + cut + " of it; " +
+        (whole.empty() ? std::string("no adapter shows all of it") : whole + " shows all of it"));
 }
 
 // Why no file that loads can hold a picture of this size, however its pixels code: its lines

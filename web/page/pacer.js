@@ -1,6 +1,7 @@
 // Plays a run at the speed of its emulated clock: at every animation frame of the display
 // (60 Hz, 144 Hz ...) the run goes on to the last refresh that is due by then, so a 70 Hz
 // mode keeps its own speed; a hidden tab gets no animation frames, and so costs nothing.
+// A player out of sight asks for none either.
 // While the program waits for a key with nothing to change, no frames are asked for at all;
 // the emulated clock stands still until the key, as in the native window.
 
@@ -18,11 +19,12 @@ export class Pacer {
     this.origin = null;
     this.endedAt = null;
     this.paused = false;
+    this.offscreen = false;  // the player is scrolled out of sight
   }
 
   // (Re)starts the loop, the clock counting on from the frame shown.
   start() {
-    if (this.paused || this.request !== 0) return;
+    if (this.paused || this.offscreen || this.request !== 0) return;
     this.origin = null;
     this.request = requestAnimationFrame((now) => this.tick(now));
   }

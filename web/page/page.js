@@ -32,7 +32,9 @@ function show({ src = null, file = null } = {}) {
   if (src) element.setAttribute('src', src);
   for (const id of ['machine', 'mono-tint', 'depth']) element.setAttribute(id, $(id).value);
   if (params.has('paused')) element.setAttribute('paused', '');
-  $('picture-options').hidden = tag !== 'showpic-view';
+  // The machine, its tint and the built-in picture's depth are the viewer's: out of the way
+  // while an intro plays.
+  $('picture-options').hidden = $('picture-options').disabled = tag !== 'showpic-view';
   if (file) {
     element.file = file;  // given bytes, the element does not fetch
     element.addEventListener('ready', () => element.screen.focus(), { once: true });
@@ -83,6 +85,7 @@ if (params.has('file') && !src) {
 $('file').addEventListener('change', () => $('file').files[0] && openFile($('file').files[0]));
 for (const id of ['program', 'machine', 'mono-tint', 'depth']) {
   $(id).addEventListener('change', () => {
+    if (id !== 'program' && $('program').value !== 'showpic') return;
     show(lastFile ? { file: lastFile } : { src });
   });
 }

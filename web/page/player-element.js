@@ -1,9 +1,12 @@
 // <intro-player src="DEMO.EXE"> and <showpic-view src="PIC.EXE" machine="ega">: the player
 // as one tag an archive page uses without script. Without src the built-in file plays.
 // Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
-// (start stopped; for tests, which step the run through `debug`). The property `file`
-// ({ bytes, name }), set before the element is connected, plays those bytes instead of src;
-// a src is read no further than a program loads, and only from the origin it names.
+// (start stopped; for tests, which step the run through `debug`), poster (for pages that
+// list many files: nothing is fetched or run until the visitor clicks play; a value is the
+// address of a picture to show meanwhile). The property `file` ({ bytes, name }), set before
+// the element is connected, plays those bytes instead of src; a src is read no further than
+// a program loads, and only from the origin it names. A player runs only while some of it is
+// on the screen; scrolled away, it stops where it is and goes on when it is back.
 
 import { PlayerCore } from './player-core.js';
 import { fetchBytes } from './file-bytes.js';
@@ -19,8 +22,13 @@ const STYLE = `
 canvas { image-rendering: pixelated; image-rendering: crisp-edges; }
 .bar { display: flex; flex-wrap: wrap; gap: 4px; margin-top: 4px; }
 .bar button { font: inherit; padding: 2px 8px; }
-.message { color: #b00020; white-space: pre-wrap; margin: 4px 0; }
-.message.warning { color: #8a5a00; }
+.message { color: #8b0000; background: #fff0f0; border-left: 4px solid #c62828;
+  padding: 4px 8px; white-space: pre-wrap; margin: 4px 0; }
+.message.warning { color: #5c3b00; background: #fff6e0; border-left-color: #b26a00; }
+:host([failed]) .screen, :host([failed]) .bar { display: none; }
+.poster { position: absolute; inset: 0; background: #000 center / contain no-repeat;
+  border: 0; color: #fff; font: 600 1.3em system-ui, sans-serif; cursor: pointer; }
+.poster span { background: rgba(0, 0, 0, 0.7); padding: 8px 16px; border-radius: 4px; }
 .output { background: #000; color: #aaa; padding: 4px 8px; margin: 4px 0; overflow-x: auto; }
 [hidden] { display: none !important; }
 `;
@@ -64,9 +72,34 @@ class RetroPlayerElement extends HTMLElement {
     this.wireControls(root);
     new ResizeObserver(() => this.fit()).observe(this.screen);
     this.loading = null;
+    // Seen or not: a player scrolled away costs no CPU.
+    this.onScreen = true;
+    new IntersectionObserver(([entry]) => {
+      this.onScreen = entry.isIntersecting;
+      if (!this._pacer) return;
+      this._pacer.offscreen = !this.onScreen;
+      if (this.onScreen) {
+        if (!this.hasAttribute('paused')) this._pacer.start();
+      } else {
+        this._pacer.stop();
+      }
+    }).observe(this);
+  }
+
+  // Every pacer the element makes follows whether it is on the screen.
+  get pacer() { return this._pacer; }
+  set pacer(pacer) {
+    this._pacer = pacer;
+    if (pacer) pacer.offscreen = !this.onScreen;
   }
 
   connectedCallback() {
+    if (this.started) {  // moved within the page: it goes on where it was
+      if (!this.hasAttribute('paused')) this.pacer?.start();
+      return;
+    }
+    if (this.hasAttribute('poster') && !this.file) return this.showPoster();
+    this.started = true;
     this.load(this.file ?? null);
   }
 
@@ -74,8 +107,33 @@ class RetroPlayerElement extends HTMLElement {
     this.pacer?.stop();
   }
 
+  // Only once it has started: a tag that the page parsed before the element was defined has
+  // its attributes reported just before it is connected, which starts it once.
   attributeChangedCallback() {
-    if (this.isConnected) this.load(this.file ?? null);
+    if (this.isConnected && this.started) this.load(this.file ?? null);
+  }
+
+  // Click to play: a button over the screen, the poster picture behind it.
+  showPoster() {
+    if (this.posterButton) return;
+    const button = document.createElement('button');
+    button.className = 'poster';
+    const src = this.getAttribute('src');
+    const name = src ? decodeURIComponent(new URL(src, document.baseURI).pathname.split('/').pop()) : '';
+    button.innerHTML = '<span></span>';
+    button.firstChild.textContent = name ? `▶ Play ${name}` : '▶ Play';
+    button.setAttribute('aria-label', name ? `Play ${name}` : 'Play');
+    const poster = this.getAttribute('poster');
+    if (poster) button.style.backgroundImage = `url("${new URL(poster, document.baseURI).href}")`;
+    button.addEventListener('click', () => {
+      button.remove();
+      this.posterButton = null;
+      this.started = true;
+      this.screen.focus();
+      this.load(this.file ?? null);
+    });
+    this.posterButton = button;
+    this.screen.append(button);
   }
 
   wireControls(root) {
@@ -145,6 +203,8 @@ class RetroPlayerElement extends HTMLElement {
     const core = this.core;
     const image = core.imageData();
     if (image) {
+      this.removeAttribute('failed');
+      this.screenShown = true;
       if (this.canvas.width !== image.width || this.canvas.height !== image.height) {
         this.canvas.width = image.width;
         this.canvas.height = image.height;
@@ -173,10 +233,14 @@ class RetroPlayerElement extends HTMLElement {
     this.canvas.style.height = `${height}px`;
   }
 
+  // A failure before anything showed (a bad file, one that cannot be fetched) leaves the
+  // message alone, without a black screen and buttons that could do nothing.
   showMessage(text, warning = false) {
     this.messageBox.textContent = text.trimEnd();
     this.messageBox.hidden = text.length === 0;
     this.messageBox.classList.toggle('warning', warning);
+    if (text.length === 0) this.screenShown = false;
+    this.toggleAttribute('failed', text.length > 0 && !warning && !this.screenShown);
   }
 
   saveScreenshot() {

@@ -157,6 +157,23 @@ describe('built-in pictures show on every machine as natively', () => {
   }
 });
 
+// The WCAG contrast ratio of an element's text against its background.
+async function contrastOf(locator) {
+  return locator.evaluate((element) => {
+    const rgb = (text) => text.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const luminance = (text) => {
+      const [r, g, b] = rgb(text).map((v) => {
+        const c = v / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const style = getComputedStyle(element);
+    const [a, b] = [luminance(style.color), luminance(style.backgroundColor)].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  });
+}
+
 describe('a bad file shows the message the native program prints', () => {
   const cases = [
     ['intro', 'not-a-program.exe'],
@@ -172,16 +189,37 @@ describe('a bad file shows the message the native program prints', () => {
       assert.ok(native && native.code === 65, `natively exit ${native?.code}`);
       // Opened by address, as a link to the page would.
       await page.goto(`${server.url}/index.html?program=${program}&file=files/${file}`);
-      const message = page.locator(program === 'intro' ? 'intro-player' : 'showpic-view').locator('.message');
+      const player = page.locator(program === 'intro' ? 'intro-player' : 'showpic-view');
+      const message = player.locator('.message');
       await message.waitFor({ state: 'visible' });
       assert.equal(await message.textContent(), native.stderr.trim());
+      // The message alone: no black screen, no buttons that could do nothing; legible.
+      assert.equal(await player.locator('.screen').isVisible(), false);
+      assert.equal(await player.locator('.bar').isVisible(), false);
+      assert.ok(await contrastOf(message) >= 4.5, `contrast ${await contrastOf(message)}`);
     });
   }
 });
 
+// How often the page asked for a file whose address ends so, while `action` ran.
+async function requestsFor(ending, action) {
+  let count = 0;
+  const onRequest = (request) => { if (new URL(request.url()).pathname.endsWith(ending)) ++count; };
+  page.on('request', onRequest);
+  try {
+    await action();
+  } finally {
+    page.off('request', onRequest);
+  }
+  return count;
+}
+
 test('a picture by address plays in the viewer without being told so', async () => {
-  await page.goto(`${server.url}/index.html?file=files/picture.exe`);
-  await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  const fetched = await requestsFor('/files/picture.exe', async () => {
+    await page.goto(`${server.url}/index.html?file=files/picture.exe`);
+    await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  });
+  assert.equal(fetched, 1, 'the file is fetched once');
   assert.equal(await page.locator('intro-player').count(), 0);
   assert.equal(await page.locator('showpic-view .message').isVisible(), false);
 });
@@ -197,8 +235,11 @@ test('an archive page embeds a player with the tag alone, and it plays at its cl
   fs.writeFileSync(path.join(env.FILES_DIR, 'archive.html'), `<!doctype html>
     <script type="module" src="/player-element.js"></script>
     <intro-player src="built-intro.exe"></intro-player>`);
-  await page.goto(`${server.url}/files/archive.html`);
-  await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  const fetched = await requestsFor('/files/built-intro.exe', async () => {
+    await page.goto(`${server.url}/files/archive.html`);
+    await page.waitForFunction(() => document.querySelector('intro-player').core?.refresh >= 10);
+  });
+  assert.equal(fetched, 1, 'the file is fetched once');
   // Paced by the emulated clock: no further on than the wall time since the first frame
   // (which shows at one refresh period), give or take the timing of the animation frames
   // (their time stamps are when a frame began, up to a display refresh or two before).
@@ -208,6 +249,46 @@ test('an archive page embeds a player with the tag alone, and it plays at its cl
     return { timeMs: core.timeMs - core.periodMs, wallMs: performance.now() - firstFrame + 50 };
   });
   assert.ok(timeMs <= wallMs, `${timeMs} ms of emulated time after ${wallMs} ms`);
+});
+
+test('the viewer\'s choices are out of the way while an intro plays', async () => {
+  await page.goto(`${server.url}/index.html`);
+  await page.waitForFunction(() => document.querySelector('intro-player')?.core?.refresh >= 1);
+  assert.equal(await page.locator('#picture-options').isVisible(), false);
+  assert.equal(await page.locator('#picture-options').evaluate((f) => f.disabled), true);
+  await page.selectOption('#program', 'showpic');
+  await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
+  assert.equal(await page.locator('#picture-options').evaluate((f) => f.disabled), false);
+  assert.equal(await page.locator('#not-started').count(), 0, 'the started page says nothing of starting');
+});
+
+test('opened as a file, the page says how to serve it', async () => {
+  await page.goto(`file://${path.resolve(env.PLAYER_DIR)}/index.html`);
+  const notice = page.locator('#not-started');
+  await notice.waitFor({ state: 'visible', timeout: 5000 });
+  assert.match(await notice.textContent(), /python3 -m http\.server/);
+  assert.ok(await contrastOf(notice) >= 4.5);
+});
+
+test('a page of many players runs only those on the screen, and a poster waits for a click', async () => {
+  fs.writeFileSync(path.join(env.FILES_DIR, 'many.html'), `<!doctype html>
+    <script type="module" src="/player-element.js"></script>
+    <intro-player id="first" src="built-intro.exe"></intro-player>
+    <div style="height: 4000px"></div>
+    <intro-player id="below" src="built-intro.exe"></intro-player>
+    <intro-player id="poster" poster src="built-intro.exe"></intro-player>`);
+  await page.goto(`${server.url}/files/many.html`);
+  await page.waitForFunction(() => document.querySelector('#first').core?.refresh >= 30);
+  const refreshOf = (id) => page.evaluate((id) => document.getElementById(id).core?.refresh ?? null, id);
+  assert.ok((await refreshOf('below')) <= 1, `out of sight, it went on to ${await refreshOf('below')}`);
+  assert.equal(await refreshOf('poster'), null, 'nothing runs before the click');
+  await page.locator('#below').scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => document.querySelector('#below').core?.refresh >= 10);
+  const first = await refreshOf('first');
+  await page.waitForTimeout(300);
+  assert.equal(await refreshOf('first'), first, 'scrolled away, it stands still');
+  await page.locator('#poster .poster').click();
+  await page.waitForFunction(() => document.querySelector('#poster').core?.refresh >= 10);
 });
 
 // A file of `size` bytes on disk that takes none: HEAD (a file of FILES_DIR, or nothing), then
