@@ -68,6 +68,11 @@ std::optional<int> Session::OpenOutputs() {
               "--video-quality is for MP4 and WebM; the other formats have one quality");
     return exit_code::kBadOptions;
   }
+  if (!o.chroma.empty() && !lossy_video) {
+    PrintLine(setup_.program_name,
+              "--chroma is for MP4 and WebM; the other formats keep every pixel's colour");
+    return exit_code::kBadOptions;
+  }
   try {
     switch (format) {
       case RecordFormat::kPngFrames:
@@ -93,6 +98,7 @@ std::optional<int> Session::OpenOutputs() {
         if (o.rate) video->LimitRate(*o.rate);
         if (o.video_quality == "small") video->SetQuality(VideoQuality::kSmall);
         if (o.video_quality == "high") video->SetQuality(VideoQuality::kHigh);
+        if (o.chroma == "full") video->SetChroma(ChromaSampling::kFull);
         recorder_ = std::move(video);
         break;
       }

@@ -196,6 +196,20 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                     "--record", (dir.path() / "out.gif").string()};
                                               },
                                               64, "--video-quality is for MP4 and WebM"},
+                                     BadInput{"IntroUnknownChroma", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--chroma", "444", "--record",
+                                                    (dir.path() / "out.webm").string()};
+                                              },
+                                              64, "--chroma"},
+                                     BadInput{"IntroFullChromaOfAWebp", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--chroma", "full", "--record",
+                                                    (dir.path() / "out.webp").string()};
+                                              },
+                                              64, "--chroma is for MP4 and WebM"},
                                      BadInput{"IntroRateOutOfRange", "intro",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{
@@ -225,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                    testing_support::PlainDosProgram(200 * 1024),
                                                    {"--strict"}),
                                               65, "(a DOS program of another kind) (--strict)"},
-                                     BadInput{
-                                         "IntroCutShort", "intro",
-                                         File("cut.exe",
-                                              testing_support::CutAfter(PlainIntro(), 100224)),
-                                         65, "an intro cut short: the file ends 100000 bytes into"},
+                                     BadInput{"IntroCutShort", "intro",
+                                              File("cut.exe",
+                                                   testing_support::CutAfter(PlainIntro(), 100224)),
+                                              65,
+                                              "an intro cut short: the file ends 100000 bytes "
+                                              "into"},
                                      BadInput{"ShowpicStrictGivenNeitherKind", "showpic",
                                               File("big.exe",
                                                    testing_support::PlainDosProgram(200 * 1024),
@@ -254,16 +269,16 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                               File("big.exe", PaddedTo(SmallPicture(), 900 * 1024)),
                                               65, "DOS has only"},
                                      BadInput{"ShowpicInfoOfAnIntro", "showpic",
-                                              File("intro.exe", PlainIntro(), {"--info"}),
-                                              65, "play it with intro"},
-                                     BadInput{"PictureToolOntoItsInput", "picture-tool",
-                                              [](const TempDir& dir) {
-                                                const auto path =
-                                                    dir.Write("p.exe", SmallPicture()).string();
-                                                return std::vector<std::string>{"to-pcx", path,
-                                                                                path};
-                                              },
-                                              64, "is the input file"},
+                                              File("intro.exe", PlainIntro(), {"--info"}), 65,
+                                              "play it with intro"},
+                                     BadInput{
+                                         "PictureToolOntoItsInput", "picture-tool",
+                                         [](const TempDir& dir) {
+                                           const auto path =
+                                               dir.Write("p.exe", SmallPicture()).string();
+                                           return std::vector<std::string>{"to-pcx", path, path};
+                                         },
+                                         64, "is the input file"},
                                      BadInput{"PictureToolGivenAnIntro", "picture-tool",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{
