@@ -69,8 +69,9 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
          "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
          "                      each showing the display at its time (default: the mode's)\n"
-         "  --video-quality Q   MP4 and WebM: small, standard (default; 60 s of the intro\n"
-         "                      about 18 MB) or high (about 90 MB, the fastest encode)\n"
+         "  --video-quality Q   MP4 and WebM: small, standard (default, sized for sites\n"
+         "                      people upload to) or high (near lossless, several times\n"
+         "                      the size, the fastest encode); figures in the manual\n"
          "  --chroma C          MP4 and WebM: half (default: colour for each 2x2 block,\n"
          "                      every player) or full (every pixel's colour; H.264 High\n"
          "                      4:4:4 and VP9 profile 1, which fewer players show)\n";
