@@ -55,8 +55,9 @@ ffv1="-c:v ffv1 -level 3 -slices 16 -slicecrc 1 -threads 16 -pix_fmt bgr0"
 # The command line's side includes recording the PNG frames, as a user would.
 pngs="rm -rf $tmp/again && $play --record $tmp/again/ >/dev/null && $pin ffmpeg -v error -y -reinit_filter 0 -framerate 70.086 -i $tmp/again/%06d.png"
 # The recorder's 4:3 canvas on the colour blocks and its colour conversion
-# (host/record/recording_canvas.cpp, video_picture_writer.cpp).
-blocks="scale=800:600:flags=neighbor,scale=1600:1200:flags=neighbor"
+# (host/record/recording_canvas.cpp, video_picture_writer.cpp). Each scaler's output format
+# is given: left open, ffmpeg would pass the half-size picture on in 4:2:0.
+blocks="scale=800:600:flags=neighbor,format=rgb24,scale=1600:1200:flags=neighbor"
 canvas="$blocks:out_color_matrix=bt709:out_range=tv,format=yuv420p"
 tags="-colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv -threads 16"
 # The native canvas: each mode at the largest whole factor that fits 720x400, centred on
