@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/intro/effects.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/script_text.hpp"
-#include "host/exit_codes.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -26,7 +26,7 @@ namespace f = intro::field;
 
 namespace {
 
-using host::exit_code::kBadData;
+constexpr Failure kBadData = Failure::kBadData;
 
 // Where each field of the data image goes in intro.toml. The script, the end screen and the
 // picture have files of their own.
@@ -81,13 +81,17 @@ const std::array kFieldSettings = {
     Setting{&f::kReservedPicture, "reserved"},
 };
 
-constexpr std::array kSectionNotes = {
-    SectionNote{"effects",
-                "How the picture comes in and goes. preEffect: 2 fades the text screen to\n"
-                "black first. entryEffect: 1 shows the picture at once, 2 fades it in, 3 lays\n"
-                "it in tiles (entryTileOrder), 4 slides it up; any other value shows none.\n"
-                "exitEffect: 2 fades out, 3 takes tiles away (exitTileOrder), 4 slides down.\n"
-                "Fades take fadeInSteps and fadeOutSteps; slides move SlideSpeed lines a step."},
+// The effects' note names the selectors as the effect table does.
+const std::string kEffectsNote =
+    "How the picture comes in and goes; any other value runs no effect.\npreEffect: " +
+    intro::EffectList(intro::kPreEffects) +
+    ".\nentryEffect: " + intro::EffectList(intro::kEntryEffects) +
+    "; the tiles go in entryTileOrder.\nexitEffect: " + intro::EffectList(intro::kExitEffects) +
+    "; the tiles go in exitTileOrder.\n"
+    "Fades take fadeInSteps and fadeOutSteps; slides move SlideSpeed lines a step.";
+
+const std::array kSectionNotes = {
+    SectionNote{"effects", kEffectsNote},
     SectionNote{"scroller",
                 "The scroller: glyph size, visible columns, speed, and its path on the screen\n"
                 "(a pixel in row r, column c goes to columnOffsets[c] + rowSteps[0..r])."},
@@ -144,17 +148,16 @@ void WriteSettings(TomlWriter& out, const formats::ModuleView& view, const Intro
 
 }  // namespace
 
-host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
-                                                 const fs::path& folder,
-                                                 const UnpackOptions& options) {
+Result<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file, const fs::path& folder,
+                                             const UnpackOptions& options) {
   auto exe = host::ParseProgram(file);
-  if (!exe) return tl::unexpected(exe.error());
+  if (!exe) return tl::unexpected(FromHost(exe.error()));
   const std::span<const uint8_t> module = exe->load_module;
   if (module.size() < intro::kAreasEnd)
-    return host::StopAt(kBadData, file.label,
-                        "the load module has " + std::to_string(module.size()) +
-                            " bytes, too few to hold an intro's data areas (" +
-                            std::to_string(intro::kAreasEnd) + ")");
+    return FailAt(kBadData, file.label,
+                  "the load module has " + std::to_string(module.size()) +
+                      " bytes, too few to hold an intro's data areas (" +
+                      std::to_string(intro::kAreasEnd) + ")");
   const formats::ModuleView view = formats::ViewModule(module);
   const std::span<const uint8_t> bytes = file.bytes;
   const std::size_t header_bytes = exe->header.header_bytes();
@@ -178,8 +181,8 @@ host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
     files.header = "header.bin";
   if (bytes.size() > module_end) files.overlay = "overlay.bin";
 
-  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
-    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> Result<void> {
+    return name.empty() ? Result<void>{} : writer->Put(name, part);
   };
   for (auto step : {put(files.code, code), put(files.stack, stack),
                     put(files.header, bytes.first(header_bytes)),
@@ -235,7 +238,7 @@ std::string PlaceOf(const intro::ImageProblem& problem, SettingsFile& settings,
 
 }  // namespace
 
-host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& options) {
+Result<PackedFile> PackIntro(const fs::path& path, const PackOptions& options) {
   auto loaded = LoadSettings(path, kIntroSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
@@ -264,7 +267,7 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
   auto script_text = ReadText(folder, files->script);
   if (!script_text) return tl::unexpected(script_text.error());
   auto script = formats::ScriptFromTextFile(*script_text, f::kScrollScript.size_bytes());
-  if (!script) return host::StopAt(kBadData, folder.Label(files->script), script.error());
+  if (!script) return FailAt(kBadData, folder.Label(files->script), script.error());
   std::vector<uint8_t> script_area = script->bytes;
   script_area.resize(f::kScrollScript.size_bytes(), 0);
   builder.SetBytes(f::kScrollScript, script_area);
@@ -286,25 +289,18 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
        MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
                             *script_text, *script, folder.Label(files->script)))
     packed.warnings.push_back(std::move(warning));
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<std::string> problems;
-  for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
-    problems.push_back(
-        PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
-  AddLoadProblem(module, problems);
-  if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
-    return tl::unexpected(done.error());
-
-  if (files->header.empty()) {
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header, module);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const auto problems = [&] {
+    std::vector<std::string> lines;
+    for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
+      lines.push_back(
+          PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
+    return lines;
+  };
+  auto bytes = FinishPack(
+      *loaded, {module, problems, files->header, [&] { return builder.Build(); }, files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
-#include "host/exit_codes.hpp"
-#include "host/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -23,7 +23,7 @@ namespace f = showpic::field;
 
 namespace {
 
-using host::exit_code::kBadData;
+constexpr Failure kBadData = Failure::kBadData;
 
 // Where each field of the viewer's image goes in picture.toml. The palette goes with the
 // picture (picture.png, and [picture] for the entries the depth does not show); the code and
@@ -110,10 +110,10 @@ void WriteFiles(TomlWriter& out, const ShowpicFiles& files) {
            "bytes after the program; or a file");
 }
 
-host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
+Result<ShowpicFiles> ReadFiles(SettingsFile& settings) {
   ShowpicFiles files;
   const auto text = [&](std::string_view section, std::string_view key, std::string& into,
-                        std::string_view as_new) -> host::Step<void> {
+                        std::string_view as_new) -> Result<void> {
     auto value = settings.Text(section, key);
     if (!value) return BadData(value.error().message);
     if (*value) into = **value == as_new ? std::string() : **value;
@@ -136,17 +136,17 @@ host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
 
 }  // namespace
 
-host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
-                                                   const fs::path& folder,
-                                                   const UnpackOptions& options) {
+Result<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
+                                               const fs::path& folder,
+                                               const UnpackOptions& options) {
   auto exe = host::ParseProgram(file);
-  if (!exe) return tl::unexpected(exe.error());
+  if (!exe) return tl::unexpected(FromHost(exe.error()));
   const std::span<const uint8_t> image = exe->load_module;
   if (image.size() < kImageStart)
-    return host::StopAt(kBadData, file.label,
-                        "the image has " + std::to_string(image.size()) +
-                            " bytes, too few for the viewer's (" + std::to_string(kImageStart) +
-                            " before the picture's lines)");
+    return FailAt(kBadData, file.label,
+                  "the image has " + std::to_string(image.size()) +
+                      " bytes, too few for the viewer's (" + std::to_string(kImageStart) +
+                      " before the picture's lines)");
   const std::span<const uint8_t> bytes = file.bytes;
   const std::size_t header_bytes = exe->header.header_bytes();
   const std::size_t image_end = header_bytes + image.size();
@@ -184,8 +184,8 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
     files.picture_data = "picture-data.bin";
   }
 
-  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
-    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> Result<void> {
+    return name.empty() ? Result<void>{} : writer->Put(name, part);
   };
   for (auto step : {put(files.code, view.Bytes(f::kCode)), put(files.picture_data, picture_data),
                     put(files.header_form == "header.bin" ? files.header_form : "", header),
@@ -218,30 +218,21 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
 
 namespace {
 
-// What would keep the viewer from showing the picture as meant: a text without the "$" that
-// ends it (DOS would print on past it), lines the viewer cannot read, data that end early.
-std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings) {
+// The validator's findings as lines that point at the setting to edit.
+std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings,
+                                    const std::string& settings_path) {
   std::vector<std::string> problems;
-  const formats::ModuleView view = formats::ViewModule(image);
-  for (const Setting& setting : kFieldSettings) {
-    if (setting.section != "texts" || setting.field == &f::kOptionTable) continue;
-    if (std::ranges::find(view.Bytes(*setting.field), '$') == view.Bytes(*setting.field).end())
-      problems.push_back(settings.Where(setting.section, setting.field->name) +
-                         " has no \"$\" in its " + std::to_string(setting.field->size_bytes()) +
-                         " bytes; DOS would print on past it");
+  for (const formats::ImageProblem& problem : showpic::ValidateShowpicImage(image)) {
+    const std::string_view section = SectionOf<showpic::Field>(kFieldSettings, problem.field);
+    problems.push_back((section.empty() ? settings_path : settings.Where(section, problem.field)) +
+                       ": " + problem.message);
   }
-  const auto picture = DecodeShowpicPicture(image);
-  if (!picture)
-    problems.push_back(picture.error().message);
-  else if (picture->data_ended_early)
-    problems.push_back("the picture's lines end before its height does; the rest shows as zero");
-  AddLoadProblem(image, problems);
   return problems;
 }
 
 }  // namespace
 
-host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& options) {
+Result<PackedFile> PackShowpic(const fs::path& path, const PackOptions& options) {
   auto loaded = LoadSettings(path, kPictureSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
@@ -269,23 +260,21 @@ host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& opti
                                      packed.warnings);
       !done)
     return tl::unexpected(done.error());
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<uint8_t> image = builder.Image();
-  if (auto done = RefuseOrWarn(ProblemsOf(image, settings), options.allow_broken, packed.warnings);
-      !done)
-    return tl::unexpected(done.error());
-  if (files->header_form == "short" || files->header_form == "long") {
-    builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
-                                                       : formats::MzHeaderForm::kShort);
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header_form, image);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const std::vector<uint8_t> image = builder.Image();
+  const bool built_header = files->header_form == "short" || files->header_form == "long";
+  auto bytes = FinishPack(
+      *loaded,
+      {image, [&] { return ProblemsOf(image, settings, loaded->path.string()); },
+       built_header ? "" : files->header_form,
+       [&] {
+         builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
+                                                            : formats::MzHeaderForm::kShort);
+         return builder.Build();
+       },
+       files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 
