@@ -3,14 +3,18 @@
 // Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
 // (start stopped; for tests, which step the run through `debug`), poster (for pages that
 // list many files: nothing is fetched or run until the visitor clicks play; a value is the
-// address of a picture to show meanwhile). The property `file` ({ bytes, name }), set before
+// address of a picture to show meanwhile), renderer (how frames reach the canvas, read at
+// the first frame: webgl, 2d, or by default WebGL where a GPU draws it; frame-view.js). The property `file` ({ bytes, name }), set before
 // the element is connected, plays those bytes instead of src; a src is read no further than
 // a program loads, and only from the origin it names. A player runs only while some of it is
-// on the screen; scrolled away, it stops where it is and goes on when it is back.
+// on the screen; scrolled away, it stops where it is and goes on when it is back. For people
+// who cannot see it, the screen is named by the element's aria-label (else the program and
+// the file), and its Text button opens what the file shows, in words.
 
 import { PlayerCore } from './player-core.js';
 import { fetchBytes } from './file-bytes.js';
 import { Pacer } from './pacer.js';
+import { createFrameView } from './frame-view.js';
 import { keyNameOf } from './keyboard.js';
 
 const STYLE = `
@@ -30,6 +34,8 @@ canvas { image-rendering: pixelated; image-rendering: crisp-edges; }
   border: 0; color: #fff; font: 600 1.3em system-ui, sans-serif; cursor: pointer; }
 .poster span { background: rgba(0, 0, 0, 0.7); padding: 8px 16px; border-radius: 4px; }
 .output { background: #000; color: #aaa; padding: 4px 8px; margin: 4px 0; overflow-x: auto; }
+.words { background: #111; color: #ddd; padding: 4px 8px; margin: 4px 0; white-space: pre-wrap;
+  font: inherit; }
 [hidden] { display: none !important; }
 `;
 
@@ -62,13 +68,16 @@ class RetroPlayerElement extends HTMLElement {
         ${SCREEN_KEYS.map(([label, key]) => `<button data-key="${key}">${label}</button>`).join('')}
         <button class="fullscreen">Fullscreen</button>
         <button class="screenshot">Screenshot</button>
+        <button class="show-words" aria-expanded="false" aria-controls="words">Text</button>
       </div>
+      <pre class="words" id="words" role="region" aria-label="What the file shows, in words" hidden></pre>
       <pre class="output" hidden></pre>`;
     this.screen = root.querySelector('.screen');
     this.canvas = root.querySelector('canvas');
-    this.context = this.canvas.getContext('2d');
+    this.view = null;  // made at the first frame, as `renderer` says
     this.messageBox = root.querySelector('.message');
     this.outputBox = root.querySelector('.output');
+    this.wordsBox = root.querySelector('.words');
     this.wireControls(root);
     new ResizeObserver(() => this.fit()).observe(this.screen);
     this.loading = null;
@@ -144,6 +153,11 @@ class RetroPlayerElement extends HTMLElement {
     }
     root.querySelector('.fullscreen').addEventListener('click', () => this.screen.requestFullscreen?.());
     root.querySelector('.screenshot').addEventListener('click', () => this.saveScreenshot());
+    const showWords = root.querySelector('.show-words');
+    showWords.addEventListener('click', () => {
+      this.wordsBox.hidden = !this.wordsBox.hidden;
+      showWords.setAttribute('aria-expanded', String(!this.wordsBox.hidden));
+    });
     const onKey = (event, released) => {
       const name = keyNameOf(event.code);
       if (!name || event.repeat) return;
@@ -186,6 +200,7 @@ class RetroPlayerElement extends HTMLElement {
       monoTint: this.getAttribute('mono-tint') || 'white',
       depth: Number(this.getAttribute('depth') || 8),
     });
+    this.describe(name, core.words);
     this.pacer = new Pacer(core, () => this.drawFrame());
     if (code !== 0) {
       this.showMessage(core.messages);
@@ -201,16 +216,12 @@ class RetroPlayerElement extends HTMLElement {
 
   drawFrame() {
     const core = this.core;
-    const image = core.imageData();
-    if (image) {
-      this.removeAttribute('failed');
+    const { width, height } = this.canvas;
+    this.view ??= createFrameView(this.canvas, this.getAttribute('renderer'));
+    if (this.view.draw(core)) {
+      if (this.hasAttribute('failed')) this.removeAttribute('failed');
       this.screenShown = true;
-      if (this.canvas.width !== image.width || this.canvas.height !== image.height) {
-        this.canvas.width = image.width;
-        this.canvas.height = image.height;
-        this.fit();
-      }
-      this.context.putImageData(image, 0, 0);
+      if (this.canvas.width !== width || this.canvas.height !== height) this.fit();
     }
     if (core.finished && !this.endShown) {
       this.endShown = true;
@@ -233,6 +244,17 @@ class RetroPlayerElement extends HTMLElement {
     this.canvas.style.height = `${height}px`;
   }
 
+  // For screen readers: the screen's name (the page's aria-label, or the program and the
+  // file), and the file's words in the panel the Text button opens.
+  describe(name, words) {
+    const label = this.getAttribute('aria-label') || `${this.program}: ${name || 'the built-in file'}`;
+    this.screen.setAttribute('role', 'application');
+    this.screen.setAttribute('aria-label', label);
+    this.screen.setAttribute('aria-roledescription', 'screen');
+    this.wordsBox.textContent = words.trimEnd() || 'The file shows no text.';
+    this.screen.setAttribute('aria-describedby', 'words');
+  }
+
   // A failure before anything showed (a bad file, one that cannot be fetched) leaves the
   // message alone, without a black screen and buttons that could do nothing.
   showMessage(text, warning = false) {
@@ -243,14 +265,18 @@ class RetroPlayerElement extends HTMLElement {
     this.toggleAttribute('failed', text.length > 0 && !warning && !this.screenShown);
   }
 
-  saveScreenshot() {
-    this.canvas.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
-      link.click();
-      URL.revokeObjectURL(link.href);
-    }, 'image/png');
+  // The frame as shown, at its native size.
+  async saveScreenshot() {
+    const image = this.view?.pixels();
+    if (!image) return;
+    const scratch = new OffscreenCanvas(image.width, image.height);
+    scratch.getContext('2d').putImageData(image, 0, 0);
+    const blob = await scratch.convertToBlob({ type: 'image/png' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
+    link.click();
+    URL.revokeObjectURL(link.href);
   }
 
   // For tests: the run refresh by refresh, without the clock.
@@ -268,6 +294,9 @@ class RetroPlayerElement extends HTMLElement {
       },
       toEnd() { return this.stepTo(Infinity); },
       press(name, released = false) { return element.core.press(name, released); },
+      // The canvas as shown (RGBA, native size), and what draws it: 'webgl2' or '2d'.
+      pixels() { return element.view?.pixels() ?? null; },
+      get renderer() { return element.view?.name ?? null; },
       get state() {
         const core = element.core;
         return { refresh: core.refresh, finished: core.finished, idle: core.idle, exitCode: core.exitCode,
