@@ -68,7 +68,13 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"
          "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
          "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
-         "                      each showing the display at its time (default: the mode's)\n";
+         "                      each showing the display at its time (default: the mode's)\n"
+         "  --video-quality Q   MP4 and WebM: small, standard (default, sized for sites\n"
+         "                      people upload to) or high (near lossless, several times\n"
+         "                      the size, the fastest encode); figures in the manual\n"
+         "  --chroma C          MP4 and WebM: half (default: colour for each 2x2 block,\n"
+         "                      every player) or full (every pixel's colour; H.264 High\n"
+         "                      4:4:4 and VP9 profile 1, which fewer players show)\n";
 }
 
 std::string KeysHelp() {

@@ -87,6 +87,14 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                                          "or 30000/1001)");
           },
           "HZ"));
+  app.add_option("--video-quality", o.video_quality,
+                 "MP4 and WebM: small, standard (the default, for sharing) or high (several "
+                 "times the size, the fastest encode)")
+      ->check(CLI::IsMember({"small", "standard", "high"}));
+  app.add_option("--chroma", o.chroma,
+                 "MP4 and WebM: half (the default, colour for each 2x2 block, which every "
+                 "player shows) or full (colour for every pixel, fewer players)")
+      ->check(CLI::IsMember({"half", "full"}));
   app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
   app.add_option("--engine", o.engine,
                  "What plays the file: built-in (our engine) or file (its own code on an "

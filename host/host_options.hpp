@@ -25,7 +25,9 @@ struct HostOptions {
   std::string end_screen = "auto";      // auto | ansi | none
   std::string mono_tint = "white";      // the monochrome monitor's phosphor
   std::optional<pc::RefreshRate> rate;  // --rate: a video's or WebP's frames a second at most
-  std::string engine = "built-in";      // built-in (our C++ engine) | file (its own code, 8086)
+  std::string video_quality;        // --video-quality: small | standard | high; empty: not given
+  std::string chroma;               // --chroma: half | full; empty: not given
+  std::string engine = "built-in";  // built-in (our C++ engine) | file (its own code, 8086)
 
   bool keys_given() const { return !keys.empty(); }
   bool runs_file_code() const { return engine == "file"; }

@@ -64,6 +64,17 @@ std::optional<int> Session::OpenOutputs() {
               "and WebP");
     return exit_code::kBadOptions;
   }
+  const bool lossy_video = format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
+  if (!o.video_quality.empty() && !lossy_video) {
+    PrintLine(setup_.program_name,
+              "--video-quality is for MP4 and WebM; the other formats have one quality");
+    return exit_code::kBadOptions;
+  }
+  if (!o.chroma.empty() && !lossy_video) {
+    PrintLine(setup_.program_name,
+              "--chroma is for MP4 and WebM; the other formats keep every pixel's colour");
+    return exit_code::kBadOptions;
+  }
   try {
     switch (format) {
       case RecordFormat::kPngFrames:
@@ -87,6 +98,9 @@ std::optional<int> Session::OpenOutputs() {
         auto video = std::make_unique<VideoRecorder>(o.record, format,
                                                      CanvasSizeFor(format, shape, o.scale), shape);
         if (o.rate) video->LimitRate(*o.rate);
+        if (o.video_quality == "small") video->SetQuality(VideoQuality::kSmall);
+        if (o.video_quality == "high") video->SetQuality(VideoQuality::kHigh);
+        if (o.chroma == "full") video->SetChroma(ChromaSampling::kFull);
         recorder_ = std::move(video);
         break;
       }

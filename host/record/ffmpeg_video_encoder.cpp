@@ -20,6 +20,7 @@ extern "C" {
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -51,12 +52,16 @@ struct CodecChoice {
   AVPixelFormat pixel_format;
 };
 
-constexpr CodecChoice ChoiceFor(VideoCodec codec) {
+// The encoders take their profile from the pixel format: 4:4:4 makes x264 write High 4:4:4
+// Predictive and libvpx profile 1.
+constexpr CodecChoice ChoiceFor(VideoCodec codec, ChromaSampling chroma = ChromaSampling::kHalf) {
+  const AVPixelFormat yuv =
+      chroma == ChromaSampling::kFull ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P;
   switch (codec) {
     case VideoCodec::kH264:
-      return {"libx264", "mp4", "the H.264 encoder (libx264)", AV_PIX_FMT_YUV420P};
+      return {"libx264", "mp4", "the H.264 encoder (libx264)", yuv};
     case VideoCodec::kVp9:
-      return {"libvpx-vp9", "webm", "the VP9 encoder (libvpx)", AV_PIX_FMT_YUV420P};
+      return {"libvpx-vp9", "webm", "the VP9 encoder (libvpx)", yuv};
     case VideoCodec::kFfv1:
       break;
   }
@@ -76,31 +81,80 @@ std::string AvError(int code) {
   return text;
 }
 
-// What each codec is asked for: good pixel art at many times real time.
-void SetCodecOptions(VideoCodec codec, AVCodecContext& context) {
-  void* options = context.priv_data;
-  switch (codec) {
-    case VideoCodec::kH264:
-      // ultrafast: the canvas is clean pixel art (no noise, whole-factor edges), where
-      // x264's faster presets lose little but size (crf 18 here measures about 50 dB PSNR,
-      // at about 2.6 times veryfast's bytes) and veryfast runs at a fifth of the speed. It
-      // also leaves deblocking off, which would only soften the pixel edges; tune
-      // animation's weaker psychovisual settings are for the flat areas.
-      av_opt_set(options, "preset", "ultrafast", 0);
-      av_opt_set(options, "tune", "animation", 0);
-      av_opt_set(options, "crf", "18", 0);
+// What each codec is asked for at each quality, chosen by measurement on 60 s of the built-in
+// intro at 1600x1200 (bench/video-record.sh; the figures are in bench/README.md). Its colour
+// cycling and scroller change much of the picture every refresh, so most bytes go to motion:
+// more references, B-frames and a long keyframe interval (the pictures rarely cut) save the
+// most at a speed that stays faster than real time on two cores; crf sets the rest.
+struct H264Settings {
+  const char* preset;
+  const char* crf;
+  const char* params;  // x264's own options, on top of the preset
+};
+
+constexpr const char* kH264Motion = "keyint=1400:ref=8:bframes=5:aq-mode=3";
+
+constexpr H264Settings H264For(VideoQuality quality) {
+  switch (quality) {
+    case VideoQuality::kSmall:
+      return {"veryfast", "31", kH264Motion};
+    case VideoQuality::kStandard:
+      return {"veryfast", "27", kH264Motion};
+    case VideoQuality::kHigh:
       break;
-    case VideoCodec::kVp9:
-      // Realtime at the highest speed, rows and four tile columns in parallel, constant
-      // quality.
+  }
+  // ultrafast: the fastest encode, and it leaves deblocking off, which would only soften the
+  // pixel edges.
+  return {"ultrafast", "18", ""};
+}
+
+// VP9 stays on libvpx's realtime encoder: its good-quality one, with or without look-ahead,
+// measured several times slower than real time on two cores. Cyclic refresh (aq-mode 3, the
+// realtime default) spends bits refreshing still areas, which pixel art has many of; off, the
+// same size comes at a far lower crf.
+struct Vp9Settings {
+  int cpu_used;
+  int crf;
+  int aq_mode;
+};
+
+constexpr Vp9Settings Vp9For(VideoQuality quality) {
+  switch (quality) {
+    case VideoQuality::kSmall:
+      return {7, 63, 0};
+    case VideoQuality::kStandard:
+      return {7, 59, 0};
+    case VideoQuality::kHigh:
+      break;
+  }
+  return {8, 24, 3};
+}
+
+void SetCodecOptions(const VideoStreamSettings& settings, AVCodecContext& context) {
+  void* options = context.priv_data;
+  switch (settings.codec) {
+    case VideoCodec::kH264: {
+      // tune animation's weaker psychovisual settings are for the flat areas.
+      const H264Settings h264 = H264For(settings.quality);
+      av_opt_set(options, "preset", h264.preset, 0);
+      av_opt_set(options, "tune", "animation", 0);
+      av_opt_set(options, "crf", h264.crf, 0);
+      if (*h264.params != '\0') av_opt_set(options, "x264-params", h264.params, 0);
+      break;
+    }
+    case VideoCodec::kVp9: {
+      // Rows and four tile columns in parallel, constant quality, no look-ahead.
+      const Vp9Settings vp9 = Vp9For(settings.quality);
       av_opt_set(options, "deadline", "realtime", 0);
-      av_opt_set_int(options, "cpu-used", 8, 0);
+      av_opt_set_int(options, "cpu-used", vp9.cpu_used, 0);
       av_opt_set_int(options, "row-mt", 1, 0);
       av_opt_set_int(options, "tile-columns", 2, 0);
       av_opt_set_int(options, "lag-in-frames", 0, 0);
-      av_opt_set_int(options, "crf", 24, 0);
+      av_opt_set_int(options, "aq-mode", vp9.aq_mode, 0);
+      av_opt_set_int(options, "crf", vp9.crf, 0);
       context.bit_rate = 0;
       break;
+    }
     case VideoCodec::kFfv1:
       // Version 3 codes slices in parallel, each with a checksum.
       av_opt_set_int(options, "slicecrc", 1, 0);
@@ -224,7 +278,7 @@ int FfmpegVideoEncoder::OpenForReread(AVFormatContext* format, AVIOContext** io,
 }
 
 bool FfmpegVideoEncoder::Open(std::string& error) {
-  const CodecChoice choice = ChoiceFor(settings_.codec);
+  const CodecChoice choice = ChoiceFor(settings_.codec, settings_.chroma);
   if (!FindCodec(settings_.codec, error)) return false;
   const AVCodec* encoder = avcodec_find_encoder_by_name(choice.encoder);
 
@@ -280,7 +334,7 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
     codec.color_trc = AVCOL_TRC_BT709;
   }
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  SetCodecOptions(settings_.codec, codec);
+  SetCodecOptions(settings_, codec);
   if (const int code = avcodec_open2(&codec, encoder, nullptr); code < 0)
     return Fail(error, std::string("cannot start ") + choice.label, code);
 
@@ -303,9 +357,10 @@ bool FfmpegVideoEncoder::Open(std::string& error) {
   if (current_ == nullptr) return Fail(error, "out of memory", 0);
   std::fill(current_->versions.begin(), current_->versions.end(), 0);
   // Black: limited-range Y 16 with neutral chroma, or bgr0 zero.
-  const bool yuv = codec.pix_fmt == AV_PIX_FMT_YUV420P;
+  const bool yuv = codec.pix_fmt != AV_PIX_FMT_BGR0;
   for (int plane = 0; plane < (yuv ? 3 : 1); ++plane) {
-    const int rows = plane == 0 ? codec.height : codec.height / 2;
+    const int rows =
+        plane == 0 || codec.pix_fmt == AV_PIX_FMT_YUV444P ? codec.height : codec.height / 2;
     const int value = !yuv ? 0 : plane == 0 ? 16 : 128;
     std::memset(current_->frame->data[plane], value,
                 static_cast<std::size_t>(current_->frame->linesize[plane]) *
@@ -334,7 +389,8 @@ FfmpegVideoEncoder::Slot* FfmpegVideoEncoder::FreeSlot() {
 
 void FfmpegVideoEncoder::CopyKeptRows(std::span<const uint8_t> rewritten_rows, Slot& to) {
   const AVFrame& from = *current_->frame;
-  const bool yuv = from.format == AV_PIX_FMT_YUV420P;
+  const bool yuv = from.format != AV_PIX_FMT_BGR0;
+  const bool half_chroma = from.format == AV_PIX_FMT_YUV420P;
   const auto row_bytes = static_cast<std::size_t>(yuv ? from.width : from.width * 4);
   auto copy_row = [&](int plane, int row, std::size_t bytes) {
     std::memcpy(
@@ -344,7 +400,7 @@ void FfmpegVideoEncoder::CopyKeptRows(std::span<const uint8_t> rewritten_rows, S
   const auto kept = [&](std::size_t row) {
     return !rewritten_rows[row] && to.versions[row] != current_->versions[row];
   };
-  if (yuv)
+  if (half_chroma)
     for (int y = 0; y < from.height / 2; ++y) {
       const auto top = 2 * static_cast<std::size_t>(y);
       if (rewritten_rows[top] || rewritten_rows[top + 1] || (!kept(top) && !kept(top + 1)))
@@ -352,8 +408,14 @@ void FfmpegVideoEncoder::CopyKeptRows(std::span<const uint8_t> rewritten_rows, S
       copy_row(1, y, row_bytes / 2);
       copy_row(2, y, row_bytes / 2);
     }
-  for (int y = 0; y < from.height; ++y)
-    if (kept(static_cast<std::size_t>(y))) copy_row(0, y, row_bytes);
+  for (int y = 0; y < from.height; ++y) {
+    if (!kept(static_cast<std::size_t>(y))) continue;
+    copy_row(0, y, row_bytes);
+    if (yuv && !half_chroma) {
+      copy_row(1, y, row_bytes);
+      copy_row(2, y, row_bytes);
+    }
+  }
 }
 
 bool FfmpegVideoEncoder::Picture(std::span<const uint8_t> rewritten_rows, VideoPicture& picture,

@@ -13,6 +13,13 @@ uint32_t Pack(const pc::Rgb& colour) {
          colour.blue;
 }
 
+// Whether a frame `source` pixels across shown over `extent` canvas pixels goes on the grid of
+// 2x2 colour blocks: where its pixels are at least four canvas pixels wide, or an even whole
+// number, so that none shrinks to less than two thirds of its neighbour.
+bool AlignsToBlocks(int64_t extent, int source) {
+  return extent >= 4 * int64_t{source} || (extent % (2 * int64_t{source}) == 0);
+}
+
 }  // namespace
 
 RecordingCanvas::RecordingCanvas(CanvasSize size, CanvasShape shape)
@@ -35,20 +42,34 @@ void RecordingCanvas::Layout(const pc::Frame& frame) {
     left = (size_.width - image_width) / 2;
     top = (size_.height - image_height) / 2;
   }
+  // On the block grid, position `at` shows the source of its block: nearest neighbour over
+  // the half-size grid, from an even offset.
+  const bool columns_on_blocks =
+      align_to_chroma_blocks_ && AlignsToBlocks(image_width, frame.width);
+  const bool lines_on_blocks =
+      align_to_chroma_blocks_ && AlignsToBlocks(image_height, frame.height);
+  if (columns_on_blocks) left &= ~int64_t{1};
+  if (lines_on_blocks) top &= ~int64_t{1};
+  auto source_of = [](int64_t at, int64_t extent, int source, bool on_blocks) {
+    return on_blocks ? NearestSource(at / 2, (extent + 1) / 2, source)
+                     : NearestSource(at, extent, source);
+  };
   source_column_.assign(static_cast<std::size_t>(size_.width), -1);
   source_line_.assign(static_cast<std::size_t>(size_.height), -1);
   shows_border_ = false;
   for (int x = 0; x < size_.width; ++x) {
     const int64_t at = x - left;
     if (at >= 0 && at < image_width)
-      source_column_[static_cast<std::size_t>(x)] = NearestSource(at, image_width, frame.width);
+      source_column_[static_cast<std::size_t>(x)] =
+          source_of(at, image_width, frame.width, columns_on_blocks);
     else
       shows_border_ = true;
   }
   for (int y = 0; y < size_.height; ++y) {
     const int64_t at = y - top;
     if (at >= 0 && at < image_height)
-      source_line_[static_cast<std::size_t>(y)] = NearestSource(at, image_height, frame.scan_lines);
+      source_line_[static_cast<std::size_t>(y)] =
+          source_of(at, image_height, frame.scan_lines, lines_on_blocks);
     else
       shows_border_ = true;
   }

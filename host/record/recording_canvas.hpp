@@ -21,6 +21,16 @@ class RecordingCanvas {
 
   RecordingCanvas(CanvasSize size, CanvasShape shape);
 
+  // For a 4:2:0 video, whose colour comes in 2x2 blocks: from the next frame on, every
+  // direction in which a frame's pixel spans at least four canvas pixels (or an even whole
+  // number) is laid out on the blocks' grid, so that each block shows one frame pixel and
+  // colour edges stay sharp. The pixels' sizes then differ by two canvas pixels at most
+  // (4 and 6 for a factor of 5), where nearest neighbour would blend the colours of two.
+  void AlignToChromaBlocks() {
+    align_to_chroma_blocks_ = true;
+    geometry_ = {};
+  }
+
   int width() const { return size_.width; }
   int height() const { return size_.height; }
 
@@ -57,6 +67,7 @@ class RecordingCanvas {
 
   CanvasSize size_;
   CanvasShape shape_;
+  bool align_to_chroma_blocks_ = false;
   std::vector<uint16_t> indices_;
   std::array<uint32_t, 257> colours_{};
   std::vector<uint8_t> changed_rows_;

@@ -15,15 +15,32 @@
 namespace host {
 
 enum class VideoCodec {
-  kH264,  // in MP4; 4:2:0, BT.709 limited range
-  kVp9,   // in WebM; 4:2:0, BT.709 limited range
+  kH264,  // in MP4; 4:2:0 or 4:4:4, BT.709 limited range
+  kVp9,   // in WebM; 4:2:0 or 4:4:4, BT.709 limited range
   kFfv1,  // in Matroska; lossless bgr0 (0x00RRGGBB words), the canvas bit for bit
+};
+
+// How H.264 and VP9 trade size for fidelity and speed (--video-quality); FFV1 is lossless.
+enum class VideoQuality {
+  kSmall,     // about half the standard size, softer colour edges
+  kStandard,  // sized for sites people upload to
+  kHigh,      // near lossless to the eye, several times the size, the fastest encode
+};
+
+// How finely H.264 and VP9 keep colour (--chroma): one colour sample for each 2x2 block of
+// pixels, which every player shows, or one for every pixel (H.264 High 4:4:4, VP9 profile 1),
+// which keeps the colour of sharp pixel edges but fewer players show.
+enum class ChromaSampling {
+  kHalf,  // 4:2:0
+  kFull,  // 4:4:4
 };
 
 struct VideoStreamSettings {
   VideoCodec codec = VideoCodec::kH264;
-  int width = 0, height = 0;  // even for 4:2:0
-  pc::RefreshRate rate{};     // pictures a second; the stream's time base is its inverse
+  VideoQuality quality = VideoQuality::kStandard;
+  ChromaSampling chroma = ChromaSampling::kHalf;  // H.264 and VP9
+  int width = 0, height = 0;                      // even for 4:2:0
+  pc::RefreshRate rate{};  // pictures a second; the stream's time base is its inverse
   std::FILE* stream = nullptr;
   bool seekable = false;  // false only for a WebM, which then streams
   // The file `stream` writes, for a second pass that reads it back (an MP4's index moved to
@@ -31,7 +48,8 @@ struct VideoStreamSettings {
   std::string reread_path;
 };
 
-// Where the next picture is written: 4:2:0 planes Y, U, V, or one plane of bgr0 words.
+// Where the next picture is written: 4:2:0 or 4:4:4 planes Y, U, V, or one plane of bgr0
+// words.
 struct VideoPicture {
   uint8_t* planes[3] = {};
   int strides[3] = {};

@@ -13,8 +13,8 @@ constexpr double kLumaScale = 219.0 / 255.0, kChromaScale = 224.0 / 255.0;
 
 }  // namespace
 
-VideoPictureWriter::VideoPictureWriter(bool yuv, int width)
-    : yuv_(yuv), row_(static_cast<std::size_t>(width)) {}
+VideoPictureWriter::VideoPictureWriter(Layout layout, int width)
+    : layout_(layout), row_(static_cast<std::size_t>(width)) {}
 
 void VideoPictureWriter::TakeColours(const RecordingCanvas& canvas) {
   const auto& colours = canvas.colours();
@@ -35,7 +35,7 @@ void VideoPictureWriter::WriteChangedRows(const RecordingCanvas& canvas,
   if (!canvas.any_row_changed()) return;
   const auto changed = canvas.changed_rows();
   const std::size_t row_bytes = static_cast<std::size_t>(canvas.width()) * sizeof(uint16_t);
-  if (!yuv_) {
+  if (layout_ == Layout::kBgr0) {
     for (int y = 0; y < canvas.height(); ++y) {
       if (!changed[static_cast<std::size_t>(y)]) continue;
       uint8_t* to = picture.planes[0] + static_cast<std::ptrdiff_t>(y) * picture.strides[0];
@@ -50,6 +50,11 @@ void VideoPictureWriter::WriteChangedRows(const RecordingCanvas& canvas,
     return;
   }
   TakeColours(canvas);
+  if (layout_ == Layout::kYuv444) {
+    for (int y = 0; y < canvas.height(); ++y)
+      if (changed[static_cast<std::size_t>(y)]) WriteFullChromaRow(canvas, y, picture);
+    return;
+  }
   for (int y = 0; y + 1 < canvas.height(); y += 2) {
     if (!changed[static_cast<std::size_t>(y)] && !changed[static_cast<std::size_t>(y) + 1])
       continue;
@@ -65,7 +70,7 @@ void VideoPictureWriter::WriteChangedRows(const RecordingCanvas& canvas,
 std::span<const uint8_t> VideoPictureWriter::RowsWritten(const RecordingCanvas& canvas) {
   const auto changed = canvas.changed_rows();
   rows_written_.assign(changed.begin(), changed.end());
-  if (yuv_)
+  if (layout_ == Layout::kYuv420)
     for (std::size_t y = 0; y + 1 < rows_written_.size(); y += 2)
       rows_written_[y] = rows_written_[y + 1] = rows_written_[y] | rows_written_[y + 1];
   return rows_written_;
@@ -103,6 +108,25 @@ void VideoPictureWriter::WriteYuvRows(const RecordingCanvas& canvas, int y,
     cr[x / 2] = static_cast<uint8_t>(
         (red_difference_[a] + red_difference_[b] + red_difference_[c] + red_difference_[d] + 512) >>
         10);
+  }
+}
+
+void VideoPictureWriter::WriteFullChromaRow(const RecordingCanvas& canvas, int y,
+                                            const VideoPicture& picture) const {
+  uint8_t* planes[3];
+  for (int plane = 0; plane < 3; ++plane)
+    planes[plane] = picture.planes[plane] + static_cast<std::ptrdiff_t>(y) * picture.strides[plane];
+  if (y > 0 && std::memcmp(canvas.Row(y).data(), canvas.Row(y - 1).data(),
+                           canvas.Row(y).size() * sizeof(uint16_t)) == 0) {
+    for (int plane = 0; plane < 3; ++plane)
+      std::memcpy(planes[plane], planes[plane] - picture.strides[plane], canvas.Row(y).size());
+    return;
+  }
+  const auto row = canvas.Row(y);
+  for (std::size_t x = 0; x < row.size(); ++x) {
+    planes[0][x] = luma_[row[x]];
+    planes[1][x] = static_cast<uint8_t>((blue_difference_[row[x]] + 128) >> 8);
+    planes[2][x] = static_cast<uint8_t>((red_difference_[row[x]] + 128) >> 8);
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A recording canvas's rows into an encoder's picture (video_encoder.hpp): as 4:2:0 BT.709
 // limited range, where every chroma row covers two canvas rows, so a changed row redoes its
-// pair; or as bgr0 words, the canvas bit for bit. Only rows the canvas names as changed are
-// written: the picture keeps the rest from the Draw before.
+// pair; as 4:4:4, every pixel its own colour; or as bgr0 words, the canvas bit for bit. Only
+// rows the canvas names as changed are written: the picture keeps the rest from the Draw
+// before.
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,8 @@ namespace host {
 
 class VideoPictureWriter {
  public:
-  VideoPictureWriter(bool yuv, int width);
+  enum class Layout { kYuv420, kYuv444, kBgr0 };
+  VideoPictureWriter(Layout layout, int width);
 
   // The rows WriteChangedRows will write for the canvas as it stands (1 each): the changed
   // ones, in 4:2:0 with the other row of their pair.
@@ -26,10 +28,11 @@ class VideoPictureWriter {
  private:
   void TakeColours(const RecordingCanvas& canvas);
   void WriteYuvRows(const RecordingCanvas& canvas, int y, const VideoPicture& picture) const;
+  void WriteFullChromaRow(const RecordingCanvas& canvas, int y, const VideoPicture& picture) const;
   // Rows y and y + 1 as the two rows above them, already written.
   static void CopyPairAbove(int y, const VideoPicture& picture, int width);
 
-  bool yuv_;
+  Layout layout_;
   // Each canvas index's Y, and its Cb and Cr times 256 (four of them average to a chroma
   // sample with one rounding).
   std::array<uint8_t, 257> luma_{};

@@ -60,8 +60,12 @@ VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, Ca
                              CanvasShape shape)
     : state_(std::move(path)),
       codec_(CodecFor(format)),
+      shape_(shape),
       canvas_(size, shape),
-      writer_(codec_ != VideoCodec::kFfv1, size.width) {
+      writer_(codec_ == VideoCodec::kFfv1 ? VideoPictureWriter::Layout::kBgr0
+                                          : VideoPictureWriter::Layout::kYuv420,
+              size.width) {
+  if (codec_ != VideoCodec::kFfv1) canvas_.AlignToChromaBlocks();
   const VideoModule& module = Module();
   if (module.find == nullptr) throw OutputError(state_.path().string() + ": " + module.error);
   if (std::string error; !module.find(codec_, error))
@@ -86,11 +90,25 @@ VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, Ca
 
 VideoRecorder::~VideoRecorder() = default;
 
+void VideoRecorder::SetChroma(ChromaSampling chroma) {
+  if (codec_ == VideoCodec::kFfv1 || chroma == chroma_) return;
+  chroma_ = chroma;
+  // Every pixel keeps its colour in 4:4:4: the frames keep plain nearest neighbour.
+  canvas_ = RecordingCanvas({canvas_.width(), canvas_.height()}, shape_);
+  if (chroma == ChromaSampling::kHalf) canvas_.AlignToChromaBlocks();
+  writer_ =
+      VideoPictureWriter(chroma == ChromaSampling::kFull ? VideoPictureWriter::Layout::kYuv444
+                                                         : VideoPictureWriter::Layout::kYuv420,
+                         canvas_.width());
+}
+
 void VideoRecorder::Start(pc::RefreshRate rate, int64_t first_time_ns) {
   rate_ = rate;
   first_time_ns_ = first_time_ns;
   VideoStreamSettings settings;
   settings.codec = codec_;
+  settings.quality = quality_;
+  settings.chroma = chroma_;
   settings.width = canvas_.width();
   settings.height = canvas_.height();
   settings.rate = rate;

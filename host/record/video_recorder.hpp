@@ -40,6 +40,11 @@ class VideoRecorder : public FrameConsumer {
   // The stream runs at `most` frames a second where the run's first mode is faster
   // (--rate); every picture then shows the display at its own time.
   void LimitRate(pc::RefreshRate most) { rate_limit_ = most; }
+  // MP4 and WebM: how the encoder trades size for fidelity (--video-quality).
+  void SetQuality(VideoQuality quality) { quality_ = quality; }
+  // MP4 and WebM: colour for every pixel, or (the default) for each 2x2 block, with frames
+  // placed on the blocks where the canvas allows (--chroma). Before the first frame.
+  void SetChroma(ChromaSampling chroma);
 
   // These throw OutputError naming the path when the file cannot be written.
   void Consume(const pc::Frame& frame) override;
@@ -58,6 +63,7 @@ class VideoRecorder : public FrameConsumer {
 
   RecordingState state_;
   VideoCodec codec_;
+  CanvasShape shape_;
   RecordingCanvas canvas_;
   VideoPictureWriter writer_;
   OutputFile file_;
@@ -66,6 +72,8 @@ class VideoRecorder : public FrameConsumer {
 
   pc::RefreshRate rate_{};
   std::optional<pc::RefreshRate> rate_limit_;
+  VideoQuality quality_ = VideoQuality::kStandard;
+  ChromaSampling chroma_ = ChromaSampling::kHalf;
   int64_t first_time_ns_ = 0;
   int64_t next_tick_ = 0;    // the first tick not yet sent
   int64_t canvas_tick_ = 0;  // where the frame on the canvas was placed

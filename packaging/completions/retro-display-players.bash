@@ -11,7 +11,7 @@ right end down page-down insert delete"
 _retro_display_players_machines="vga vga-mono ega ega-mono cga hercules"
 _retro_display_players_tints="white amber green paperwhite"
 _retro_display_players_shared="--help --version --headless --record --keys --max-frames --scale
---aspect --native --rate --speed --vsync --engine"
+--aspect --native --rate --video-quality --chroma --speed --vsync --engine"
 
 # --keys takes NAME@REFRESH,NAME@REFRESH...: the name after the last comma is completed.
 _retro_display_players_complete_keys() {
@@ -44,7 +44,7 @@ _retro_display_players_player() {
     local i
     for ((i = 1; i < COMP_CWORD; i++)); do
       case ${COMP_WORDS[i-1]} in
-        --record | --keys | --max-frames | --scale | --rate | --speed | --mono-tint | --engine | --machine | --tail | \
+        --record | --keys | --max-frames | --scale | --rate | --video-quality | --chroma | --speed | --mono-tint | --engine | --machine | --tail | \
           --screenshot | --extract | --depth) continue ;;  # an option's value
       esac
       if [[ ${COMP_WORDS[i]} != -* ]]; then
@@ -59,6 +59,8 @@ _retro_display_players_player() {
     --keys) _retro_display_players_complete_keys "$current"; return ;;
     --machine) mapfile -t COMPREPLY < <(compgen -W "$_retro_display_players_machines" -- "$current"); return ;;
     --mono-tint) mapfile -t COMPREPLY < <(compgen -W "$_retro_display_players_tints" -- "$current"); return ;;
+    --video-quality) mapfile -t COMPREPLY < <(compgen -W "small standard high" -- "$current"); return ;;
+    --chroma) mapfile -t COMPREPLY < <(compgen -W "half full" -- "$current"); return ;;
     --engine) mapfile -t COMPREPLY < <(compgen -W "built-in file" -- "$current"); return ;;
     --end-screen) mapfile -t COMPREPLY < <(compgen -W "auto ansi none" -- "$current"); return ;;
     --depth) mapfile -t COMPREPLY < <(compgen -W "8 4 1" -- "$current"); return ;;

@@ -182,6 +182,34 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                     (dir.path() / "out.gif").string()};
                                               },
                                               64, "a GIF keeps every other refresh"},
+                                     BadInput{"IntroUnknownVideoQuality", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--video-quality", "best",
+                                                    "--record", (dir.path() / "out.mp4").string()};
+                                              },
+                                              64, "--video-quality"},
+                                     BadInput{"IntroVideoQualityOfAGif", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--video-quality", "small",
+                                                    "--record", (dir.path() / "out.gif").string()};
+                                              },
+                                              64, "--video-quality is for MP4 and WebM"},
+                                     BadInput{"IntroUnknownChroma", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--chroma", "444", "--record",
+                                                    (dir.path() / "out.webm").string()};
+                                              },
+                                              64, "--chroma"},
+                                     BadInput{"IntroFullChromaOfAWebp", "intro",
+                                              [](const TempDir& dir) {
+                                                return std::vector<std::string>{
+                                                    "--headless", "--chroma", "full", "--record",
+                                                    (dir.path() / "out.webp").string()};
+                                              },
+                                              64, "--chroma is for MP4 and WebM"},
                                      BadInput{"IntroRateOutOfRange", "intro",
                                               [](const TempDir& dir) {
                                                 return std::vector<std::string>{
@@ -211,11 +239,12 @@ INSTANTIATE_TEST_SUITE_P(Table, BadInputs,
                                                    testing_support::PlainDosProgram(200 * 1024),
                                                    {"--strict"}),
                                               65, "(a DOS program of another kind) (--strict)"},
-                                     BadInput{
-                                         "IntroCutShort", "intro",
-                                         File("cut.exe",
-                                              testing_support::CutAfter(PlainIntro(), 100224)),
-                                         65, "an intro cut short: the file ends 100000 bytes into"},
+                                     BadInput{"IntroCutShort", "intro",
+                                              File("cut.exe",
+                                                   testing_support::CutAfter(PlainIntro(), 100224)),
+                                              65,
+                                              "an intro cut short: the file ends 100000 bytes "
+                                              "into"},
                                      BadInput{"ShowpicStrictGivenNeitherKind", "showpic",
                                               File("big.exe",
                                                    testing_support::PlainDosProgram(200 * 1024),

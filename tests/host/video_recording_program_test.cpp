@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,20 @@ constexpr int kStoppedByLimit = 75;
 constexpr int kCannotWrite = 73;
 constexpr double kVgaHertz = 70.086;
 
+// Where canvas position `at` of `extent` shows source pixel `source` of `count`: nearest
+// neighbour, or, on the grid of 4:2:0's 2x2 colour blocks, nearest neighbour over the half-size
+// grid. A 4:2:0 video puts a direction on the blocks where a pixel spans at least four canvas
+// pixels or an even whole number of them.
+int SourceOf(int at, int extent, int count, bool half_chroma) {
+  if (half_chroma && (extent >= 4 * count || extent % (2 * count) == 0))
+    return at / 2 * count / ((extent + 1) / 2);
+  return static_cast<int>(static_cast<int64_t>(at) * count / extent);
+}
+
 // A PNG frame (RGBA) as the video's canvas shows it (record_format.hpp): by the largest whole
-// factor that fits, centred on black, or stretched over the canvas (nearest neighbour).
-std::vector<uint32_t> OnCanvas(const DecodedImage& png, int width, int height, bool native) {
+// factor that fits, centred on black, or stretched over the canvas; `half_chroma` for 4:2:0.
+std::vector<uint32_t> OnCanvas(const DecodedImage& png, int width, int height, bool native,
+                               bool half_chroma = false) {
   const int w = static_cast<int>(png.width), h = static_cast<int>(png.height);
   int image_width = width, image_height = height, left = 0, top = 0;
   if (native) {
@@ -48,13 +61,28 @@ std::vector<uint32_t> OnCanvas(const DecodedImage& png, int width, int height, b
     for (int x = 0; x < width; ++x) {
       const int ix = x - left, iy = y - top;
       if (ix < 0 || iy < 0 || ix >= image_width || iy >= image_height) continue;
-      const std::size_t at = (static_cast<std::size_t>(iy) * h / image_height * w +
-                              static_cast<std::size_t>(ix) * w / image_width) *
-                             4;
+      const std::size_t at =
+          (static_cast<std::size_t>(SourceOf(iy, image_height, h, half_chroma)) * w +
+           static_cast<std::size_t>(SourceOf(ix, image_width, w, half_chroma))) *
+          4;
       canvas[static_cast<std::size_t>(y) * width + x] =
           uint32_t{png.rgba[at]} << 16 | uint32_t{png.rgba[at + 1]} << 8 | png.rgba[at + 2];
     }
   return canvas;
+}
+
+// The peak signal-to-noise ratio over every channel of every pixel, in dB.
+double Psnr(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  double total = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d =
+          static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+      total += d * d;
+    }
+  const double mean = total / (3.0 * static_cast<double>(a.size()));
+  return mean == 0 ? 100 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 // Mean absolute difference over every channel of every pixel.
@@ -77,9 +105,12 @@ fs::path Frame(const fs::path& folder, int index) {
 // The built-in intro's first 200 refreshes: text mode, then mode 13h.
 constexpr int kShortRun = 200;
 
-void RecordShortIntro(const fs::path& target) {
-  const auto run = RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
-                                        "--record", target.string()});
+// `quality`: a --video-quality level, or none for the default.
+void RecordShortIntro(const fs::path& target, const std::string& quality = "") {
+  std::vector<std::string> arguments{"--headless", "--max-frames", std::to_string(kShortRun),
+                                     "--record", target.string()};
+  if (!quality.empty()) arguments.insert(arguments.end(), {"--video-quality", quality});
+  const auto run = RunProgram("intro", arguments);
   ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
 }
 
@@ -128,7 +159,8 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
   TempDir dir;
   RecordShortIntro(dir.path() / "frames");
   const fs::path target = dir.path() / (std::string("run.") + c.extension);
-  RecordShortIntro(target);
+  // The level nearest the PNG frames; VideoQualityLevels checks the others.
+  RecordShortIntro(target, "high");
   const auto video = DecodeVideo(target, {0, 120, kShortRun - 1});
   ASSERT_EQ(video.error, "");
   EXPECT_EQ(video.codec, c.codec);
@@ -147,20 +179,139 @@ TEST_P(LossyVideo, HasTheRunsRateFramesAndPictures) {
   ASSERT_EQ(video.pictures.size(), 3u);
   int slot = 0;
   for (int i : {0, 120, kShortRun - 1}) {
-    const auto expected = OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 1600, 1200, false);
+    const auto expected =
+        OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 1600, 1200, false, true);
     EXPECT_LT(MeanDifference(expected, video.pictures[static_cast<std::size_t>(slot++)]), 2.0)
         << "refresh " << i;
   }
 
   // The same run makes the same file.
   const fs::path again = dir.path() / (std::string("again.") + c.extension);
-  RecordShortIntro(again);
+  RecordShortIntro(again, "high");
   EXPECT_TRUE(testing_support::Contents(target) == testing_support::Contents(again));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, LossyVideo,
                          ::testing::Values(LossyCase{"mp4", "h264", true},
                                            LossyCase{"webm", "vp9", false}),
+                         [](const auto& test) { return std::string(test.param.extension); });
+
+// Each --video-quality level: a stream FFmpeg reads back whole, at the canvas and colour
+// the player expects, close to the PNG frames, each level smaller than the one above it.
+struct QualityCase {
+  const char* extension;
+  const char* codec;
+};
+
+class VideoQualityLevels : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(VideoQualityLevels, GiveValidStreamsThatShrinkWithTheLevel) {
+  const QualityCase c = GetParam();
+  TempDir dir;
+  RecordShortIntro(dir.path() / "frames");
+  struct Level {
+    const char* name;
+    const char* h264_profile;  // ultrafast leaves out High's tools
+    // Mean over channels, 0-255, in H.264 and in VP9, whose realtime encoder needs a far
+    // coarser quantizer for the same size.
+    double most_difference, most_vp9_difference;
+  };
+  std::uintmax_t larger = 0;
+  for (const Level level : {Level{"high", "Main", 2.0, 2.0}, Level{"standard", "High", 3.0, 7.0},
+                            Level{"small", "High", 4.0, 9.0}}) {
+    const fs::path target = dir.path() / (std::string(level.name) + "." + c.extension);
+    const auto run =
+        RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
+                             "--video-quality", level.name, "--record", target.string()});
+    ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+    const auto video = DecodeVideo(target, {0, 120, kShortRun - 1});
+    ASSERT_EQ(video.error, "") << level.name;
+    EXPECT_EQ(video.codec, c.codec);
+    EXPECT_EQ(video.profile, c.codec == std::string("vp9") ? "Profile 0" : level.h264_profile)
+        << level.name;
+    EXPECT_EQ(video.pixel_format, "yuv420p");
+    EXPECT_EQ(video.frame_count, kShortRun) << level.name;
+    ASSERT_EQ(video.pictures.size(), 3u);
+    int slot = 0;
+    for (int i : {0, 120, kShortRun - 1}) {
+      const auto expected =
+          OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 1600, 1200, false, true);
+      EXPECT_LT(MeanDifference(expected, video.pictures[static_cast<std::size_t>(slot++)]),
+                c.codec == std::string("vp9") ? level.most_vp9_difference : level.most_difference)
+          << level.name << " refresh " << i;
+    }
+    const std::uintmax_t size = fs::file_size(target);
+    if (larger > 0) {
+      EXPECT_LT(size, larger) << level.name;
+    }
+    larger = size;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, VideoQualityLevels,
+                         ::testing::Values(QualityCase{"mp4", "h264"}, QualityCase{"webm", "vp9"}),
+                         [](const auto& test) { return std::string(test.param.extension); });
+
+// --chroma full: H.264 High 4:4:4 and VP9 profile 1, whose pictures keep the colour of every
+// pixel of the intro's pixel art where 4:2:0 blends it at the edges of the colour blocks; and
+// 4:2:0 on the blocks' grid keeps mode 13h's colour edges too, where the canvas allows.
+struct ChromaCase {
+  const char* extension;
+  const char* full_profile;
+};
+
+class FullChroma : public ::testing::TestWithParam<ChromaCase> {};
+
+TEST_P(FullChroma, KeepsEveryPixelsColour) {
+  const ChromaCase c = GetParam();
+  TempDir dir;
+  RecordShortIntro(dir.path() / "frames");
+  // The sunset of mode 13h and the scroller's letters, colourful pixel art.
+  const std::set<int> kept = {120, kShortRun - 1};
+  struct Sampling {
+    const char* name;
+    const char* chroma;
+    int scale;  // 3: the pixels span 3 x 3.6 canvas pixels, which no colour block grid fits
+    const char* profile;
+    const char* pixel_format;
+    // dB, RGB, against the PNG frame on the canvas. About 39-42 measured; 4:2:0 off the block
+    // grid gives about 30 at a factor of 3.
+    double least_psnr;
+  };
+  std::map<std::string, double> psnr;  // the worst of the frames kept
+  for (const Sampling s : {Sampling{"full", "full", 3, c.full_profile, "yuv444p", 36.0},
+                           Sampling{"half", "half", 3, nullptr, "yuv420p", 0.0},
+                           Sampling{"aligned", "half", 5, nullptr, "yuv420p", 38.0}}) {
+    const fs::path target = dir.path() / (std::string(s.name) + "." + c.extension);
+    const auto run =
+        RunProgram("intro", {"--headless", "--max-frames", std::to_string(kShortRun),
+                             "--video-quality", "high", "--chroma", s.chroma, "--scale",
+                             std::to_string(s.scale), "--record", target.string()});
+    ASSERT_EQ(run.exit_code, kStoppedByLimit) << run.err;
+    const auto video = DecodeVideo(target, kept);
+    ASSERT_EQ(video.error, "") << s.name;
+    if (s.profile != nullptr) {
+      EXPECT_EQ(video.profile, s.profile);
+    }
+    EXPECT_EQ(video.pixel_format, s.pixel_format) << s.name;
+    ASSERT_EQ(video.width, 320 * s.scale);
+    ASSERT_EQ(video.pictures.size(), kept.size());
+    std::size_t slot = 0;
+    psnr[s.name] = 100;
+    for (int i : kept) {
+      const auto expected = OnCanvas(DecodePng(Frame(dir.path() / "frames", i)), 320 * s.scale,
+                                     240 * s.scale, false, s.chroma == std::string("half"));
+      psnr[s.name] = std::min(psnr[s.name], Psnr(expected, video.pictures[slot++]));
+    }
+    EXPECT_GT(psnr[s.name], s.least_psnr) << s.name;
+  }
+  // Where no block grid fits, full colour keeps what 4:2:0 blends.
+  EXPECT_GT(psnr["full"], psnr["half"] + 3) << psnr["full"] << " " << psnr["half"];
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, FullChroma,
+                         ::testing::Values(ChromaCase{"mp4", "High 4:4:4 Predictive"},
+                                           ChromaCase{"webm", "Profile 1"}),
                          [](const auto& test) { return std::string(test.param.extension); });
 
 // A 4-bit picture on a VGA shows in mode 12h, whose 480 lines refresh at 59.94 Hz: the

@@ -22,6 +22,7 @@ struct DecodedVideo {
   std::string error;  // empty when the whole file decoded
   std::string codec;  // "h264", "vp9", "ffv1"
   std::string pixel_format;
+  std::string profile;  // "High", "Profile 0", ...
   int width = 0, height = 0;
   AVRational frame_rate{0, 1};  // r_frame_rate
   // The shape a player shows: the width and height through the sample aspect ratio that the
@@ -65,6 +66,9 @@ inline DecodedVideo DecodeVideo(const std::filesystem::path& path, const std::se
     return out;
   }
   out.codec = avcodec_get_name(stream->codecpar->codec_id);
+  if (const char* profile =
+          avcodec_profile_name(stream->codecpar->codec_id, stream->codecpar->profile))
+    out.profile = profile;
   out.width = stream->codecpar->width;
   out.height = stream->codecpar->height;
   out.frame_rate = stream->r_frame_rate;
