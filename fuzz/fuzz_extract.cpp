@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <span>
 
-#include "host/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parsed = pc::ParseMzExecutable({data, size});
   const auto* exe = parsed ? &*parsed : nullptr;
   if (exe == nullptr) return 0;
-  const auto picture = host::PictureExtract::Open(exe->load_module);
+  const auto picture = formats::PictureExtract::Open(exe->load_module);
   if (!picture) {
     if (picture.error().message.empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  const host::PictureForm& form = picture->form();
+  const formats::PictureForm& form = picture->form();
   if (form.width == 0 || form.height == 0) std::abort();
   int rows = 0;
   uint8_t highest = 0;

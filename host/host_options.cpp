@@ -6,8 +6,8 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/output/output_file.hpp"
 #include "host/process.hpp"
-#include "host/record/output_file.hpp"
 #include "host/stop.hpp"
 #include "host/word_list.hpp"
 #include "platform/video/mono_tint.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/exit_codes.hpp"
-#include "host/record/temporary_files.hpp"
+#include "host/output/temporary_files.hpp"
 #include "host/stop.hpp"
 
 namespace host {

@@ -6,12 +6,12 @@
 #include <iostream>
 
 #include "host/exit_codes.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/process.hpp"
 #include "host/progress_line.hpp"
 #include "host/record/gif_recorder.hpp"
-#include "host/record/output_error.hpp"
 #include "host/record/png_recorder.hpp"
-#include "host/record/png_writer.hpp"
 #include "host/record/video_recorder.hpp"
 #include "host/record/webp_recorder.hpp"
 #include "host/stop.hpp"
@@ -35,7 +35,9 @@ constexpr int64_t kProgressAfterNs = 1'000'000'000;
 }  // namespace
 
 Session::Session(SessionSetup setup, const pc::TextFont* font)
-    : setup_(std::move(setup)), display_(font), key_script_(setup_.keys) {}
+    : setup_(std::move(setup)),
+      core_(setup_.program_name, setup_.file_label, font),
+      key_script_(setup_.keys) {}
 
 Session::~Session() = default;
 
@@ -46,7 +48,7 @@ void Session::Say(const std::string& line) const {
 }
 
 void Session::Report(const std::string& message) const {
-  Say(setup_.file_label + ": " + message);
+  Say(core_.Line(message));
 }
 
 std::optional<int> Session::OpenOutputs() {
@@ -130,14 +132,7 @@ void Session::PresentInWindow(const pc::Frame& frame, bool changed) {
 }
 
 bool Session::RenderFrame(pc::PcAccess pc, uint64_t refresh_index) {
-  const FrameState now{pc.video().change_count(),
-                       pc::DisplayModel::ShownPhase(pc.video(), refresh_index)};
-  const bool changed = now != shown_state_;
-  if (changed) frame_updater_.Update(pc.video(), refresh_index, frame_);
-  shown_state_ = now;
-  frame_.refresh_index = refresh_index;
-  frame_.time_ns = pc.now_ns();
-  return changed;
+  return core_.RenderFrame(pc.video(), refresh_index, pc.now_ns());
 }
 
 void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
@@ -154,10 +149,10 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
   if (window_ || recorder_ || setup_.observer) {
     const bool changed = RenderFrame(pc, refresh_index);
     if (recorder_) {
-      recorder_->Consume(frame_);
+      recorder_->Consume(core_.frame());
       if (progress_) ShowProgress(pc, refresh_index);
     }
-    if (setup_.observer) setup_.observer->Consume(frame_);
+    if (setup_.observer) setup_.observer->Consume(core_.frame());
     if (window_) {
       if (!changed && IdleInKeyWait()) {
         // Nothing can change until a key: sleep until one comes (or a while has passed),
@@ -165,7 +160,7 @@ void Session::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {
         window_->WaitForInput(std::chrono::steady_clock::now() + kIdleWake);
         wall_origin_ = std::chrono::steady_clock::now() - std::chrono::nanoseconds(pc.now_ns());
       } else {
-        PresentInWindow(frame_, changed);
+        PresentInWindow(core_.frame(), changed);
       }
       if (window_->close_requested()) throw pc::RunStopped{0, ""};
       for (uint8_t code : window_->TakeScanCodes()) {
@@ -200,19 +195,19 @@ void Session::PressEnterWhenDue(pc::PcAccess pc, uint64_t refresh_index) {
 }
 
 bool Session::IdleInKeyWait() const {
-  return waiting_for_key_ && key_script_.done_after(frame_.refresh_index) && !enter_due_ns_ &&
-         !enter_release_refresh_ && !recorder_;
+  return waiting_for_key_ && key_script_.done_after(core_.frame().refresh_index) &&
+         !enter_due_ns_ && !enter_release_refresh_ && !recorder_;
 }
 
 void Session::OnWaitForKey(pc::PcAccess pc) {
   waiting_for_key_ = true;
   if (!setup_.screenshot.empty() && !screenshot_frame_) {
     screenshot_frame_.emplace();
-    display_.Render(pc.video(), pc.refreshes_taken(), *screenshot_frame_);
+    core_.display().Render(pc.video(), pc.refreshes_taken(), *screenshot_frame_);
   }
   if (setup_.end_recording_on_key_wait && recorder_) {
     if (!key_wait_frame_) key_wait_frame_.emplace();
-    display_.Render(pc.video(), pc.refreshes_taken(), *key_wait_frame_);
+    core_.display().Render(pc.video(), pc.refreshes_taken(), *key_wait_frame_);
   }
   if (setup_.enter_after_waiting && !enter_due_ns_ && !enter_release_refresh_)
     enter_due_ns_ = pc.now_ns() + setup_.enter_after_waiting->count();
@@ -235,7 +230,7 @@ std::optional<int> Session::WriteScreenshot() {
 }
 
 void Session::OnStandardOutput(std::span<const uint8_t> bytes) {
-  standard_output_.append(bytes.begin(), bytes.end());
+  core_.AddStandardOutput(bytes);
 }
 
 void Session::OnWarning(std::string_view message) {
@@ -245,23 +240,19 @@ void Session::OnWarning(std::string_view message) {
 int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
   const RunSignalScope signals_stop_the_run;
   wall_origin_ = std::chrono::steady_clock::now();
-  int code = 0;
-  bool stopped = false;
+  RunEnd end;
   try {
-    program();
-  } catch (const pc::ProgramExit& exit) {
-    code = exit.code;
-    program_exited_ = true;
-  } catch (const pc::RunStopped& stop) {
-    if (!stop.message.empty()) Report(stop.message);
-    code = stop.exit_code;
-    stopped = true;
+    end = RunCore::RunToEnd(program);
   } catch (const OutputError& e) {
     if (progress_) progress_->Erase();
     Say(e.what());
     return WriteFailureCode(setup_.options.record);
   }
   if (progress_) progress_->Erase();
+  if (!end.message.empty()) Report(end.message);
+  program_exited_ = end.program_exited;
+  const bool stopped = end.stopped;
+  const int code = end.exit_code;
 
   try {
     // The display as the program left it, numbered after the last refresh.
@@ -269,13 +260,13 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
     if (recorder_) {
       if (stopped) {
         recorder_->FinishStopped();
-      } else if (key_wait_frame_ && standard_output_.empty() &&
+      } else if (key_wait_frame_ && core_.standard_output().empty() &&
                  setup_.options.record_format() != RecordFormat::kPngFrames) {
-        key_wait_frame_->refresh_index = frame_.refresh_index;
-        key_wait_frame_->time_ns = frame_.time_ns;
+        key_wait_frame_->refresh_index = core_.frame().refresh_index;
+        key_wait_frame_->time_ns = core_.frame().time_ns;
         recorder_->Finish(*key_wait_frame_);
       } else {
-        recorder_->Finish(frame_);
+        recorder_->Finish(core_.frame());
       }
     }
   } catch (const OutputError& e) {
@@ -286,7 +277,7 @@ int Session::Run(pc::Pc& pc, const std::function<void()>& program) {
   if (code != exit_code::kNoDisplay)
     if (auto failed = WriteScreenshot()) return *failed;
   if (window_ && !stopped) {
-    window_->Present(frame_, std::chrono::steady_clock::now());
+    window_->Present(core_.frame(), std::chrono::steady_clock::now());
     if (setup_.hold_end_screen && !setup_.options.no_hold) HoldEndScreen(pc);
   }
   window_.reset();
@@ -312,7 +303,7 @@ void Session::HoldEndScreen(pc::Pc& pc) {
     index += step;
     next += std::chrono::nanoseconds(period_ns * static_cast<int64_t>(step));
     if (window_->PollHoldEnd(next)) return;
-    if (RenderFrame(pc::PcAccess(pc), index)) window_->Present(frame_, next);
+    if (RenderFrame(pc::PcAccess(pc), index)) window_->Present(core_.frame(), next);
   }
 }
 

@@ -16,13 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_consumer.hpp"
 #include "host/host_options.hpp"
 #include "host/key_script.hpp"
-#include "host/record/frame_consumer.hpp"
+#include "host/run_core.hpp"
 #include "platform/host_seam.hpp"
 #include "platform/pc.hpp"
-#include "platform/video/display_model.hpp"
-#include "platform/video/frame_updater.hpp"
 
 namespace host {
 
@@ -67,7 +66,7 @@ class Session : public pc::HostSeam {
   // host's for a stopped run). The program's standard output is kept for the caller.
   int Run(pc::Pc& pc, const std::function<void()>& program);
 
-  const std::string& standard_output() const { return standard_output_; }
+  const std::string& standard_output() const { return core_.standard_output(); }
   bool program_exited() const { return program_exited_; }
 
   // Prints "<program>: <file>: <message>" on stderr (or gives it to print_line).
@@ -84,8 +83,7 @@ class Session : public pc::HostSeam {
   void OpenWindow();
   std::chrono::steady_clock::time_point DueTime(int64_t emulated_ns);
   void PresentInWindow(const pc::Frame& frame, bool changed);
-  // Brings frame_ up to date unless it already shows the display (nothing changed in the
-  // adapter and the text phase is the same); true when it changed.
+  // The shown frame brought up to date at this refresh (RunCore::RenderFrame).
   bool RenderFrame(pc::PcAccess pc, uint64_t refresh_index);
   // The program waits for a key, and nothing but a key can change what it shows.
   bool IdleInKeyWait() const;
@@ -95,22 +93,13 @@ class Session : public pc::HostSeam {
   std::optional<int> WriteScreenshot();
 
   SessionSetup setup_;
-  pc::DisplayModel display_;
-  pc::FrameUpdater frame_updater_{display_};  // keeps frame_ up to date, line by line
+  RunCore core_;
   KeyScript key_script_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<FrameConsumer> recorder_;
   // How far a recording has come, on a terminal's stderr.
   std::unique_ptr<ProgressLine> progress_;
-  pc::Frame frame_;
-  struct FrameState {
-    uint64_t changes = ~uint64_t{0};
-    uint32_t phase = 0;
-    bool operator==(const FrameState&) const = default;
-  };
-  FrameState shown_state_;  // what frame_ was rendered from
   bool waiting_for_key_ = false;
-  std::string standard_output_;
   bool program_exited_ = false;
   std::optional<pc::Frame> screenshot_frame_;
   std::optional<pc::Frame> key_wait_frame_;  // see end_recording_on_key_wait

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/intro/effects.hpp"
 #include "intro/intro.hpp"
 
 namespace intro {
@@ -53,31 +54,31 @@ void RunIntro(Intro& intro) {
 // nothing.
 void RunPreEffect(Intro& intro) {
   const uint8_t selector = intro.Byte(field::kPreEffect);
-  if (selector == 1) return;
-  if (selector == 2) FadeTextToBlack(intro);
+  if (selector == kPreEffectNone) return;
+  if (selector == kPreEffectFadeText) FadeTextToBlack(intro);
 }
 
 void RunEntryEffect(Intro& intro) {
   const uint8_t selector = intro.Byte(field::kEntryEffect);
-  if (selector == 1) {
+  if (selector == kEntryAtOnce) {
     ShowPicture(intro);
-  } else if (selector == 2) {
+  } else if (selector == kEntryFadeIn) {
     FadeInPicture(intro);
-  } else if (selector == 3) {
+  } else if (selector == kEntryTiles) {
     RevealByTiles(intro);
-  } else if (selector == 4) {
+  } else if (selector == kEntrySlideUp) {
     SlidePictureUp(intro);
   }
 }
 
 void RunExitEffect(Intro& intro) {
   const uint8_t selector = intro.Byte(field::kExitEffect);
-  if (selector == 1) return;
-  if (selector == 2) {
+  if (selector == kExitNone) return;
+  if (selector == kExitFadeOut) {
     FadeOutToBlack(intro);
-  } else if (selector == 3) {
+  } else if (selector == kExitTiles) {
     EraseByTiles(intro);
-  } else if (selector == 4) {
+  } else if (selector == kExitSlideDown) {
     SlidePictureDown(intro);
   }
 }

@@ -24,14 +24,15 @@ check formats 'platform|formats'
 # The engines read their layout tables, and fields through the header-only typed view.
 check intro 'platform|formats/intro|formats/field_view\.hpp|intro'
 check showpic 'platform|formats/showpic|formats/field_view\.hpp|showpic'
-check host 'platform|formats|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
-check host/record 'platform|host/record|host/[a-z_]+\.hpp'
-check host/window 'platform|host/record|host/window|host/[a-z_]+\.hpp'
-check host/intro 'platform|formats|intro|host/record|host/window|host/intro|host/[a-z_]+\.hpp'
-check host/showpic 'platform|formats|showpic|host/record|host/window|host/showpic|host/[a-z_]+\.hpp'
-# The web player runs both engines, with the intro's problem summary beside them.
-check host/web 'platform|formats|intro|showpic|host/web|host/intro/intro_info\.hpp|host/[a-z_]+\.hpp'
-check host/picture 'platform|formats|host/record|host/showpic|host/picture|host/[a-z_]+\.hpp'
+check host 'platform|formats|host/output|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
+check host/output 'platform|host/output|host/exit_codes\.hpp'
+check host/record 'platform|host/output|host/record|host/[a-z_]+\.hpp'
+check host/window 'platform|host/output|host/window|host/[a-z_]+\.hpp'
+check host/intro 'platform|formats|intro|host/output|host/window|host/intro|host/[a-z_]+\.hpp'
+check host/showpic 'platform|formats|showpic|host/output|host/window|host/showpic|host/[a-z_]+\.hpp'
+# The web player runs both engines, with the problem summaries of both kinds beside them.
+check host/web 'platform|formats|intro|showpic|host/web|host/[a-z_]+\.hpp'
+check host/picture 'platform|formats|host/output|host/picture|host/[a-z_]+\.hpp'
 check tools 'platform|formats|host|tools'
 # The Python module sits above the host and the tools, as a program does.
 check python 'platform|formats|intro|showpic|host|tools|python'

@@ -97,11 +97,9 @@ void RenderPicture(Viewer& viewer) {
     viewer.SetWord(f::kCopyWidth, static_cast<uint16_t>(std::min<int16_t>(
                                       static_cast<int16_t>(line_bytes), screen_bytes)));
     // A depth below 1 is drawn as four planes (the masks go 1, 2, 4, 8); its stored lines
-    // advance by four plane lines, not by a negative count of them.
+    // advance by four plane lines, not by a negative count of them. The hosts' check of the
+    // file says so before the run.
     const int planes = depth < 1 ? 4 : depth;
-    if (depth < 1)
-      pc.Warn("depth",
-              "depth is " + std::to_string(depth) + "; the picture is drawn as four planes");
     viewer.SetWord(f::kSourceAdvance, static_cast<uint16_t>(planes * line_bytes));
   }
 

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <system_error>
 #include <thread>
 
 #include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
+#include "host/help_text.hpp"
 #include "host/picture/batch_convert.hpp"
 #include "host/process.hpp"
 #include "host/progress_line.hpp"
@@ -20,6 +22,13 @@ namespace tools {
 namespace {
 
 constexpr const char* kProgram = "picture-tool";
+
+struct ConvertLine {
+  std::vector<std::string> files;
+  std::string files_from;  // a list of names, one a line ("-": standard input)
+  std::string out = ".";
+  int jobs = 0;  // 0: one a core
+};
 
 // The names of a --files-from list: one a line, empty lines skipped.
 host::Step<void> AddListedFiles(const std::string& list, std::vector<std::string>& files) {
@@ -38,8 +47,6 @@ host::Step<void> AddListedFiles(const std::string& list, std::vector<std::string
                         "cannot read the list of files");
   return {};
 }
-
-}  // namespace
 
 host::Step<int> Convert(const ConvertLine& line) {
   std::vector<std::string> files = line.files;
@@ -71,6 +78,34 @@ host::Step<int> Convert(const ConvertLine& line) {
                                   std::to_string(files.size()) + " files failed; " +
                                   std::to_string(report.converted) + " converted");
   return report.exit_code();
+}
+
+}  // namespace
+
+Command AddConvertCommand(CLI::App& app, const std::string& exit_status) {
+  auto line = std::make_shared<ConvertLine>();
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Write the picture of each intro or showpic file as DIR/NAME.png");
+  convert->add_option("FILES", line->files, "The intro and showpic executables");
+  convert->add_option("--files-from", line->files_from,
+                      "Also the files named in LIST, one a line (- for standard input)");
+  convert->add_option("--out", line->out, "The folder to write into (default: the current one)");
+  convert->add_option("--jobs", line->jobs, "Files converted at once (default: one a core)")
+      ->check(CLI::Range(1, host::kMaxBatchJobs));
+  host::UseHelpText(*convert, [=] {
+    return std::string(
+        "Usage: picture-tool convert [--out DIR] [--jobs N] [--files-from LIST] FILES...\n"
+        "Writes the picture of each intro or showpic file as DIR/NAME.png (NAME-2.png\n"
+        "and on where names repeat), trying every file; failures are listed at the end.\n\n"
+        "  --out DIR           the folder to write into (default: the current one)\n"
+        "  --jobs N            files converted at once, 1 to " +
+        std::to_string(host::kMaxBatchJobs) +
+        " (default: one a core)\n"
+        "  --files-from LIST   also the files named in LIST, one a line (- for stdin)\n"
+        "  --help              this text\n\n" +
+        exit_status);
+  });
+  return {convert, [line] { return Convert(*line); }};
 }
 
 }  // namespace tools

@@ -1,45 +1,27 @@
 #pragma once
-// picture-tool's subcommands over program files of both kinds, each a step of the main.
+// picture-tool's subcommands, each in its own file: its options and help added to the app,
+// and the step the main runs when it is the command given.
 
+#include <CLI/CLI.hpp>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "host/stop.hpp"
 
 namespace tools {
 
-struct ThumbnailLine {
-  std::string in, out;
-  int size = 0;
+struct Command {
+  CLI::App* app;                         // the subcommand, to ask whether it was given
+  std::function<host::Step<int>()> run;  // its step, once the line is parsed
 };
-host::Step<int> Thumbnail(const ThumbnailLine& line);
 
-struct ConvertLine {
-  std::vector<std::string> files;
-  std::string files_from;  // a list of names, one a line ("-": standard input)
-  std::string out = ".";
-  int jobs = 0;  // 0: one a core
-};
-host::Step<int> Convert(const ConvertLine& line);
-
-// The authoring kit (kit_commands.cpp, tools/kit/).
-struct UnpackLine {
-  std::string in, folder;
-  bool force = false;
-};
-host::Step<int> Unpack(const UnpackLine& line);
-
-struct PackLine {
-  std::string folder, out;
-  bool allow_broken = false;
-};
-host::Step<int> Pack(const PackLine& line);
-
-struct NewLine {
-  std::string folder;
-  bool picture = false;  // a showpic picture's folder, not an intro's
-  bool force = false;
-};
-host::Step<int> New(const NewLine& line);
+// Each adds its subcommand to `app`; `exit_status` ends every help text.
+Command AddToPcxCommand(CLI::App& app, const std::string& exit_status);
+Command AddFromPcxCommand(CLI::App& app, const std::string& exit_status);
+Command AddThumbnailCommand(CLI::App& app, const std::string& exit_status);
+Command AddConvertCommand(CLI::App& app, const std::string& exit_status);
+Command AddUnpackCommand(CLI::App& app, const std::string& exit_status);
+Command AddPackCommand(CLI::App& app, const std::string& exit_status);
+Command AddNewCommand(CLI::App& app, const std::string& exit_status);
 
 }  // namespace tools

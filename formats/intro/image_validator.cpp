@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "formats/field_view.hpp"
+#include "formats/intro/effects.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/script_commands.hpp"
 #include "platform/hex.hpp"
@@ -182,9 +183,9 @@ class Checker {
   // The effects' data matter only where the selectors choose the effect.
   void CheckEffects() {
     const uint8_t entry = image_.Byte(f::kEntryEffect), exit = image_.Byte(f::kExitEffect);
-    if (entry == 3) CheckTileOrder(f::kEntryTileOrder);
-    if (exit == 3) CheckTileOrder(f::kExitTileOrder);
-    if (entry == 4) {
+    if (entry == kEntryTiles) CheckTileOrder(f::kEntryTileOrder);
+    if (exit == kExitTiles) CheckTileOrder(f::kExitTileOrder);
+    if (entry == kEntrySlideUp) {
       const long speed = image_.Word(f::kEntrySlideSpeed);
       if (speed < 1 || speed > 400 || 400 % speed != 0)
         Problem(f::kEntrySlideSpeed, "entrySlideSpeed is " + N(speed) +
@@ -193,7 +194,7 @@ class Checker {
                                           : speed > 400 ? "moves it as 400)"
                                                         : "sets 0 last)"));
     }
-    if (exit == 4) {
+    if (exit == kExitSlideDown) {
       const long speed = image_.SignedWord(f::kExitSlideSpeed);
       if (speed < 1)
         Problem(f::kExitSlideSpeed,

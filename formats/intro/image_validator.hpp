@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/image_problem.hpp"
+
 namespace intro {
 
-struct ImageProblem {
-  std::string field;    // the field at fault, as the layout names it
-  std::string message;  // names the field, its value and the limit
-  // The scroll script byte the problem was met at, when it was met reading the script.
-  std::optional<uint32_t> script_byte;
-};
+using ImageProblem = formats::ImageProblem;
 
 // `load_module` is the intro's load module (at least as long as its data areas).
 std::vector<ImageProblem> ValidateIntroImage(std::span<const uint8_t> load_module);

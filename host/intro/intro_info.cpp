@@ -5,6 +5,7 @@
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/program_code.hpp"
+#include "host/image_problems.hpp"
 #include "host/terminal_text.hpp"
 
 namespace host {
@@ -55,19 +56,7 @@ std::string DescribeIntroImage(std::span<const uint8_t> module,
     out += Printf("  %-16s %04Xh:%04Xh  ", std::string(f->name).c_str(), area.segment, f->offset) +
            Value(view, *f) + "\n";
   }
-  if (problems.empty()) return out + "problems: none\n";
-  out += Printf("problems: %zu\n", problems.size());
-  for (const auto& p : problems) out += "  " + p.message + "\n";
-  return out;
-}
-
-std::string SummariseProblems(const std::vector<intro::ImageProblem>& problems) {
-  if (problems.empty()) return "";
-  std::string line = problems.front().message;
-  if (problems.size() > 1)
-    line += Printf(" (and %zu more problem%s; --info lists them)", problems.size() - 1,
-                   problems.size() == 2 ? "" : "s");
-  return line;
+  return out + ListProblems(problems);
 }
 
 }  // namespace host

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "formats/intro/image_validator.hpp"
+#include "host/image_problems.hpp"
 
 namespace host {
 
 std::string DescribeIntroImage(std::span<const uint8_t> load_module,
                                const std::vector<intro::ImageProblem>& problems);
-
-// The one line a run prints about an image that breaks limits: the first problem and how
-// many more there are.
-std::string SummariseProblems(const std::vector<intro::ImageProblem>& problems);
 
 }  // namespace host

@@ -1,5 +1,5 @@
-// intro: plays an intro executable (or the built-in one) in a window, or headless into
-// PNG frames or a GIF.
+// intro: plays an intro executable (or the built-in one) in a window, or headless, recording
+// it as PNG frames, a GIF, a WebP or a video.
 
 #include <langinfo.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "formats/intro/demo_intro.hpp"
+#include "formats/intro/effects.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
@@ -19,9 +20,9 @@
 #include "host/host_options.hpp"
 #include "host/intro/intro_info.hpp"
 #include "host/intro/terminal_end_screen.hpp"
+#include "host/output/output_file.hpp"
 #include "host/process.hpp"
 #include "host/program_names.hpp"
-#include "host/record/output_file.hpp"
 #include "host/same_file.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
@@ -49,11 +50,11 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.add_flag("--info", line.info,
                "Print the data image's fields and every problem found, then exit");
   app.add_option("--pre-effect", line.pre_effect,
-                 "Play with this pre-effect (1 none, 2 fade the text screen)");
+                 "Play with this pre-effect (" + intro::EffectList(intro::kPreEffects) + ")");
   app.add_option("--entry-effect", line.entry_effect,
-                 "Play with this entry effect (1 at once, 2 fade in, 3 tiles, 4 slide up)");
+                 "Play with this entry effect (" + intro::EffectList(intro::kEntryEffects) + ")");
   app.add_option("--exit-effect", line.exit_effect,
-                 "Play with this exit effect (1 none, 2 fade out, 3 tiles, 4 slide down)");
+                 "Play with this exit effect (" + intro::EffectList(intro::kExitEffects) + ")");
   app.add_option("FILE", line.file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   host::UseHelpText(app, [=] {
@@ -75,10 +76,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         "  --info              print the data image's fields and problems, then exit\n"
         "  --strict            refuse data out of the format's limits, or a DOS program\n"
         "                      that is no intro (exit 65)\n"
-        "  --pre-effect N      1 none, 2 fade the text screen\n"
-        "  --entry-effect N    1 at once, 2 fade in, 3 tiles, 4 slide up\n"
-        "  --exit-effect N     1 none, 2 fade out, 3 tiles, 4 slide down\n"
-        "  (default: the file's own effects)\n\n" +
+        "  --pre-effect N      " +
+        intro::EffectList(intro::kPreEffects) + "\n" + "  --entry-effect N    " +
+        intro::EffectList(intro::kEntryEffects) + "\n" + "  --exit-effect N     " +
+        intro::EffectList(intro::kExitEffects) + "\n" + "  (default: the file's own effects)\n\n" +
         host::ExitStatusHelp("0 done"));
   });
 }

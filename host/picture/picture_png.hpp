@@ -12,7 +12,7 @@ namespace host {
 
 // The error names the target (the output could not be written); the result says what was
 // unusual in the picture's lines, which the file shows as the viewer would.
-pc::Expected<ExtractResult> WritePicturePng(const ProgramPicture& picture,
-                                            const std::filesystem::path& target);
+pc::Expected<formats::ExtractResult> WritePicturePng(const ProgramPicture& picture,
+                                                     const std::filesystem::path& target);
 
 }  // namespace host

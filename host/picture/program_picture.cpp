@@ -4,7 +4,7 @@
 
 #include "formats/field_view.hpp"
 #include "formats/intro/intro_layout.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 #include "platform/video/frame.hpp"
 
 namespace host {
@@ -31,7 +31,7 @@ constexpr std::array kScreenSizes = {ScreenSize{320, 200}, ScreenSize{640, 480},
                                      ScreenSize{640, 350}, ScreenSize{640, 200},
                                      ScreenSize{720, 348}};
 
-double ShowpicPixelHeight(const PictureForm& form) {
+double ShowpicPixelHeight(const formats::PictureForm& form) {
   for (const ScreenSize& screen : kScreenSizes)
     if (form.width == screen.width && form.height == screen.height)
       return FourThreePixelHeight(screen.width, screen.height);
@@ -69,7 +69,7 @@ pc::Expected<ProgramPicture> ProgramPicture::Open(const pc::MzExecutable& exe) {
       return picture;
     }
     case formats::ProgramKind::kShowpic: {
-      auto extract = PictureExtract::Open(exe.load_module);
+      auto extract = formats::PictureExtract::Open(exe.load_module);
       if (!extract) return pc::Fail(extract.error().message);
       picture.form_ = extract->form();
       picture.pixel_height_ = ShowpicPixelHeight(picture.form_);
@@ -82,7 +82,7 @@ pc::Expected<ProgramPicture> ProgramPicture::Open(const pc::MzExecutable& exe) {
   return pc::Fail(std::string(formats::kNeitherKindMessage));
 }
 
-ExtractResult ProgramPicture::Decode(const RowSink& on_row) const {
+formats::ExtractResult ProgramPicture::Decode(const formats::RowSink& on_row) const {
   if (extract_) return extract_->Decode(on_row);
   for (int y = 0; y < kIntroHeight; ++y)
     if (!on_row(intro_pixels_.subspan(static_cast<std::size_t>(y) * kIntroWidth, kIntroWidth)))

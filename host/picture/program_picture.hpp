@@ -14,7 +14,7 @@
 #include <span>
 
 #include "formats/program_kind.hpp"
-#include "host/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/error.hpp"
 
@@ -27,15 +27,15 @@ class ProgramPicture {
   static pc::Expected<ProgramPicture> Open(const pc::MzExecutable& exe);
 
   formats::ProgramKind kind() const { return kind_; }
-  const PictureForm& form() const { return form_; }
+  const formats::PictureForm& form() const { return form_; }
   // How tall a pixel shows against its width: a picture the size of a graphics screen
   // (320x200, 640x480, 640x350, 640x200, 720x348) fills it at 4:3, as the monitor showed every
   // mode; another shows as on the default VGA: 1.2 at a byte a pixel (mode 13h), else 1
   // (mode 12h).
   double pixel_height() const { return pixel_height_; }
 
-  // Every line, top first; as PictureExtract::Decode.
-  ExtractResult Decode(const RowSink& on_row) const;
+  // Every line, top first; as formats::PictureExtract::Decode.
+  formats::ExtractResult Decode(const formats::RowSink& on_row) const;
   // The highest palette index in the picture, from a pass that keeps no line.
   uint8_t HighestIndex() const;
 
@@ -43,10 +43,10 @@ class ProgramPicture {
   ProgramPicture() = default;
 
   formats::ProgramKind kind_ = formats::ProgramKind::kOther;
-  PictureForm form_;
+  formats::PictureForm form_;
   double pixel_height_ = 1.0;
-  std::span<const uint8_t> intro_pixels_;  // the intro's 64,000 pixels
-  std::optional<PictureExtract> extract_;  // a showpic file's
+  std::span<const uint8_t> intro_pixels_;           // the intro's 64,000 pixels
+  std::optional<formats::PictureExtract> extract_;  // a showpic file's
 };
 
 }  // namespace host

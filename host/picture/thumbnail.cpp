@@ -71,7 +71,7 @@ PictureSize ThumbnailSize(int width, int height, double pixel_height, int max_si
 }
 
 Thumbnail MakeThumbnail(const ProgramPicture& picture, int max_side) {
-  const PictureForm& form = picture.form();
+  const formats::PictureForm& form = picture.form();
   const PictureSize size = ThumbnailSize(form.width, form.height, picture.pixel_height(),
                                          std::clamp(max_side, 1, kLargestThumbnailSide));
   const auto out_width = static_cast<std::size_t>(size.width);

@@ -4,8 +4,8 @@
 // linear light, so that dithered pictures keep their brightness and thin lines do not
 // vanish. A picture whose shown size already fits is not enlarged: its thumbnail is that size.
 
+#include "host/output/png_writer.hpp"
 #include "host/picture/program_picture.hpp"
-#include "host/record/png_writer.hpp"
 
 namespace host {
 
@@ -24,7 +24,7 @@ PictureSize ThumbnailSize(int width, int height, double pixel_height, int max_si
 
 struct Thumbnail {
   RgbImage image;
-  ExtractResult decoded;  // what was unusual in the picture's lines
+  formats::ExtractResult decoded;  // what was unusual in the picture's lines
 };
 
 // `max_side` from 1 to kLargestThumbnailSide.

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "host/record/output_error.hpp"
+#include "host/output/output_error.hpp"
 
 namespace host {
 namespace {

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/record/frame_consumer.hpp"
+#include "host/frame_consumer.hpp"
+#include "host/output/output_file.hpp"
 #include "host/record/gif_image_encoder.hpp"
 #include "host/record/ordered_pool.hpp"
-#include "host/record/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
 #include "host/record/recording_state.hpp"

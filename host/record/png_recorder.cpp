@@ -7,8 +7,8 @@
 #include <system_error>
 #include <utility>
 
-#include "host/record/output_error.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/png_writer.hpp"
 
 namespace host {
 

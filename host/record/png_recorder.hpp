@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/record/frame_consumer.hpp"
-#include "host/record/output_image.hpp"
+#include "host/frame_consumer.hpp"
+#include "host/output/output_image.hpp"
 
 namespace host {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "host/word_list.hpp"
 
 namespace host {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 
 namespace host {
 

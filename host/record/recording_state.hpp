@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "host/record/output_error.hpp"
-#include "host/record/output_file.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/output_file.hpp"
 
 namespace host {
 

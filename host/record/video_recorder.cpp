@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "host/output/output_error.hpp"
 #include "host/program_module.hpp"
 #include "host/record/gif_recorder.hpp"
-#include "host/record/output_error.hpp"
 #include "host/record/stream_ticks.hpp"
 
 namespace host {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <optional>
 
-#include "host/record/frame_consumer.hpp"
-#include "host/record/output_file.hpp"
+#include "host/frame_consumer.hpp"
+#include "host/output/output_file.hpp"
 #include "host/record/record_format.hpp"
 #include "host/record/recording_canvas.hpp"
 #include "host/record/recording_state.hpp"

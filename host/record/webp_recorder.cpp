@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "host/output/output_error.hpp"
 #include "host/process.hpp"
-#include "host/record/output_error.hpp"
 #include "host/record/stream_ticks.hpp"
 
 namespace host {

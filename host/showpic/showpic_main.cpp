@@ -8,18 +8,20 @@
 #include <optional>
 
 #include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
 #include "host/headless_defaults.hpp"
 #include "host/help_text.hpp"
 #include "host/host_options.hpp"
+#include "host/image_problems.hpp"
+#include "host/output/output_file.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/process.hpp"
 #include "host/program_names.hpp"
-#include "host/record/output_file.hpp"
-#include "host/record/png_writer.hpp"
 #include "host/same_file.hpp"
 #include "host/session.hpp"
-#include "host/showpic/picture_extract.hpp"
 #include "host/showpic/showpic_info.hpp"
 #include "platform/cpu/program_cpu.hpp"
 #include "platform/machine_profiles.hpp"
@@ -54,9 +56,10 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--machine", line.machine_name, "The emulated machine: " + MachineNames());
   host::AddMonoTintOption(app, line.options);
   app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
-  app.add_flag("--info", line.info, "Print the picture header's fields, then exit");
+  app.add_flag("--info", line.info, "Print the picture header's fields and problems, then exit");
   app.add_flag("--strict", line.strict,
-               "Refuse a DOS program that is not a self-displaying picture (exit 65)");
+               "Refuse a picture the viewer cannot show as meant, or a DOS program that is "
+               "not a self-displaying picture (exit 65)");
   app.add_option("--screenshot", line.screenshot,
                  "Save the display as a PNG when the viewer waits for its key");
   app.add_option("--extract", line.extract,
@@ -88,8 +91,9 @@ void AddOptions(CLI::App& app, CommandLine& line) {
         " (default white)\n"
         "  --extract OUT.png   decode the picture at its own size, then exit\n"
         "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
-        "  --info              print the picture header's fields, then exit\n"
-        "  --strict            refuse a DOS program that is no picture (exit 65)\n"
+        "  --info              print the picture header's fields and problems, then exit\n"
+        "  --strict            refuse a picture the viewer cannot show as meant, or a DOS\n"
+        "                      program that is no picture (exit 65)\n"
         "  --tail WORDS        the command tail for the built-in picture\n"
         "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
         host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
@@ -131,16 +135,16 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
     return tl::unexpected(refused.error());
   const auto exe = host::ParseProgram(input);
   if (!exe) return tl::unexpected(exe.error());
-  const auto picture = host::PictureExtract::Open(exe->load_module);
+  const auto picture = formats::PictureExtract::Open(exe->load_module);
   if (!picture) return host::StopAt(host::exit_code::kBadData, input.label, picture.error());
-  const host::PictureForm& form = picture->form();
+  const formats::PictureForm& form = picture->form();
   // The PLTE ends at the highest index used and the bit depth follows from it, before the
   // first row: a pass of its own finds it, so that neither pass holds the picture.
   const std::size_t colours = std::size_t{picture->HighestIndex()} + 1;
   host::PngRowWriter png;
   auto written = png.Open(target, {form.width, form.height, std::span(form.colours).first(colours),
                                    std::nullopt, host::PngPacking::kQuick});
-  host::ExtractResult result;
+  formats::ExtractResult result;
   if (written) {
     result = picture->Decode([&](std::span<const uint8_t> row) {
       written = png.WriteRow(row);
@@ -175,6 +179,10 @@ host::Step<int> Show(const CommandLine& line) {
   // With --engine file the file's own code runs: nothing is read as a picture would be.
   if (*kind_warning && !line.options.runs_file_code())
     host::PrintLine(kProgram, input->label + ": " + **kind_warning);
+  // A file of another kind is shown as it is; only a picture is checked as one.
+  const auto exe = host::ParseProgram(*input);
+  const auto problems = exe && !*kind_warning ? showpic::ValidateShowpicImage(exe->load_module)
+                                              : std::vector<formats::ImageProblem>{};
   for (const std::string& output : {line.extract, line.screenshot, line.options.record})
     if (auto same = host::RefuseOutputOverInput(line.file, output); !same)
       return tl::unexpected(same.error());
@@ -182,10 +190,16 @@ host::Step<int> Show(const CommandLine& line) {
   if (line.info) {
     const auto text = host::DescribeShowpicHeader(input->bytes);
     if (!text) return host::StopAt(host::exit_code::kBadData, input->label, text.error());
-    host::WriteStandardOutput(*text);
+    host::WriteStandardOutput(*text + host::ListProblems(problems));
     return 0;
   }
+  if (!problems.empty() && line.strict)
+    return host::StopAt(host::exit_code::kBadData, input->label,
+                        host::SummariseProblems(problems) + " (--strict)");
+  // An extract says itself what was wrong with the lines it decoded.
   if (!line.extract.empty()) return ExtractToPng(*input, line.extract);
+  if (!problems.empty())
+    host::PrintLine(kProgram, input->label + ": warning: " + host::SummariseProblems(problems));
 
   const auto keys = host::ScriptedKeys(line.options, {});
   if (!keys) return tl::unexpected(keys.error());

@@ -1,5 +1,5 @@
 // The web player's interface to the page: C functions over one run at a time, exported to
-// JavaScript (web/player-core.js is their one caller).
+// JavaScript (web/page/player-core.js is their one caller).
 //
 //   wp_input(size) room for a file's bytes: the page writes them there, the one copy kept
 //   wp_open(...)   prepare a run; 0, or the exit code with the message in wp_messages()

@@ -3,8 +3,9 @@
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "host/exit_codes.hpp"
-#include "host/intro/intro_info.hpp"
+#include "host/image_problems.hpp"
 #include "host/program_file.hpp"
 #include "host/program_names.hpp"
 #include "intro/intro_loader.hpp"
@@ -67,6 +68,9 @@ Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
     auto checked = CheckProgramKind(file, formats::ProgramKind::kShowpic, /*strict=*/false);
     if (!checked) return tl::unexpected(checked.error());
     kind_warning = std::move(*checked);
+    // A file of another kind is shown as it is; only a picture is checked as one.
+    if (const auto exe = ParseProgram(file); exe && !kind_warning)
+      problems = showpic::ValidateShowpicImage(exe->load_module);
   }
 
   pc::Pc::Config config;
@@ -86,6 +90,7 @@ Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
     if (auto loaded = showpic::LoadViewer(*run->viewer_, file.bytes, {}); !loaded)
       return StopAt(exit_code::kBadData, file.label, loaded.error());
     if (kind_warning) run->session_.AddMessage(*kind_warning);
+    if (!problems.empty()) run->session_.AddMessage("warning: " + SummariseProblems(problems));
   }
   return run;
 }

@@ -1,7 +1,7 @@
 #include <system_error>
 
-#include "host/record/output_image.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/output_image.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/window/window.hpp"
 
 namespace host {

@@ -12,8 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "host/output/output_image.hpp"
 #include "host/program_module.hpp"
-#include "host/record/output_image.hpp"
 #include "host/window/display_connection.hpp"
 #include "host/window/sdl_window_place.hpp"
 #include "host/window/window.hpp"

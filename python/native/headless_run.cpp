@@ -5,11 +5,12 @@
 #include <chrono>
 
 #include "formats/intro/image_validator.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
 #include "host/headless_defaults.hpp"
 #include "host/host_options.hpp"
-#include "host/intro/intro_info.hpp"
+#include "host/image_problems.hpp"
 #include "host/program_names.hpp"
 #include "host/session.hpp"
 #include "intro/intro.hpp"
@@ -95,6 +96,17 @@ RunOutcome RunProgram(Prepared prepared, const LoadedFile& file, host::FrameCons
   return outcome;
 }
 
+// A strict run refuses a file with problems; any other warns of them.
+void TakeProblems(const std::vector<formats::ImageProblem>& problems, const LoadedFile& file,
+                  const RunRequest& request, Prepared& prepared) {
+  if (problems.empty()) return;
+  if (request.strict)
+    throw StopError(host::StopAt(host::exit_code::kBadData, file.file.label,
+                                 host::SummariseProblems(problems) + " (strict)")
+                        .value());
+  prepared.warnings.push_back("warning: " + host::SummariseProblems(problems));
+}
+
 RunOutcome RunIntroFile(const LoadedFile& file, const RunRequest& request,
                         host::FrameConsumer* observer) {
   Prepared prepared;
@@ -104,12 +116,7 @@ RunOutcome RunIntroFile(const LoadedFile& file, const RunRequest& request,
   const auto module = file.exe->load_module;
   const auto problems = module.size() >= intro::kAreasEnd ? intro::ValidateIntroImage(module)
                                                           : std::vector<intro::ImageProblem>{};
-  if (!problems.empty() && request.strict)
-    throw StopError(host::StopAt(host::exit_code::kBadData, file.file.label,
-                                 host::SummariseProblems(problems) + " (strict)")
-                        .value());
-  if (!problems.empty())
-    prepared.warnings.push_back("warning: " + host::SummariseProblems(problems));
+  TakeProblems(problems, file, request, prepared);
   prepared.config =
       host::MachineConfig(options, host::TypedCommand(file.file, host::kIntroProgram));
   // As the tint: an intro plays on a colour VGA, and other machines are showpic's.
@@ -138,6 +145,7 @@ RunOutcome RunPictureFile(const LoadedFile& file, const RunRequest& request,
                                 ", the rest is cut");
     tail.resize(kMaxTail);
   }
+  TakeProblems(showpic::ValidateShowpicImage(file.exe->load_module), file, request, prepared);
   prepared.config =
       host::MachineConfig(options, host::TypedCommand(file.file, host::kShowpicProgram, tail));
   prepared.config.machine = &Machine(request.machine);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/frame_consumer.hpp"
 #include "host/intro/terminal_end_screen.hpp"
-#include "host/record/frame_consumer.hpp"
 #include "platform/video/frame.hpp"
 #include "python/native/loaded_file.hpp"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "host/exit_codes.hpp"
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "python/native/bindings.hpp"
 #include "python/native/loaded_file.hpp"
 #include "python/native/stop_error.hpp"

@@ -68,7 +68,7 @@ class Picture {
 
   // The PNG `picture-tool convert` writes; the warning about odd lines, or "".
   std::string SavePng(const std::filesystem::path& path) const {
-    pc::Expected<host::ExtractResult> written;
+    pc::Expected<formats::ExtractResult> written;
     {
       py::gil_scoped_release unlocked;
       written = host::WritePicturePng(picture_, path);
@@ -88,7 +88,7 @@ class Picture {
   void Decode() {
     if (pixels_) return;
     std::vector<uint8_t> pixels;
-    host::ExtractResult result;
+    formats::ExtractResult result;
     {
       py::gil_scoped_release unlocked;
       const auto width = static_cast<std::size_t>(picture_.form().width);

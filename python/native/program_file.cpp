@@ -10,6 +10,7 @@
 #include "formats/intro/image_validator.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/showpic/demo_picture.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
@@ -111,14 +112,17 @@ py::dict Fields(const LoadedFile& file) {
   return {};
 }
 
-// What the intro validator finds (nothing is checked in a picture's header before it is
-// decoded; a file too short for the intro's areas is refused when it is used).
+// What the validator of the file's kind finds (a file too short for the intro's areas is
+// refused when it is used).
 std::vector<std::string> Problems(const LoadedFile& file) {
   std::vector<std::string> problems;
-  if (file.kind != formats::ProgramKind::kIntro || file.exe->load_module.size() < intro::kAreasEnd)
-    return problems;
-  for (auto& p : intro::ValidateIntroImage(file.exe->load_module))
-    problems.push_back(std::move(p.message));
+  const auto module = file.exe->load_module;
+  std::vector<formats::ImageProblem> found;
+  if (file.kind == formats::ProgramKind::kIntro && module.size() >= intro::kAreasEnd)
+    found = intro::ValidateIntroImage(module);
+  else if (file.kind == formats::ProgramKind::kShowpic)
+    found = showpic::ValidateShowpicImage(module);
+  for (auto& p : found) problems.push_back(std::move(p.message));
   return problems;
 }
 

@@ -123,9 +123,9 @@ def _run(self: ProgramFile, *, keys: Keys = None, frames: Iterable[int] = (),
     extension: .gif, .webp, .mp4, .webm, .mkv, else a folder of PNG frames); scale, aspect,
     native: its canvas; rate: a video's or WebP's frames a second at most ("59.94",
     "30000/1001"). machine and mono_tint (white, amber, green, paperwhite) are a picture's:
-    an intro plays on a colour VGA. strict: refuse an intro that breaks the format's
-    limits. Raises BadOptionError, BadDataError or
-    OutputFailedError with the programs' messages.
+    an intro plays on a colour VGA. strict: refuse a file with problems (an intro that
+    breaks the format's limits, a picture the viewer cannot show as meant). Raises
+    BadOptionError, BadDataError or OutputFailedError with the programs' messages.
     """
     return _native.run(self, _arguments(keys, max_frames, speed, record, scale, aspect, native,
                                         mono_tint, rate), machine, tail, strict,

@@ -65,6 +65,15 @@ def test_problems_of_a_broken_intro(tmp_path, intro):
     assert any("Restart" in p for p in problems)
 
 
+def test_problems_of_a_broken_picture(picture_file):
+    """Picture data cut short: the validator's problem, and a strict run refuses the file."""
+    assert picture_file.problems == []
+    cut = rdp.open(picture_file.data[:len(picture_file.data) - 100])
+    assert any("end before its height" in p for p in cut.problems)
+    with pytest.raises(rdp.BadDataError, match="end before its height"):
+        cut.run(strict=True, max_frames=1)
+
+
 @pytest.mark.parametrize("make, error, words", [
     (lambda tmp: tmp / "missing.exe", rdp.InputError, "cannot open"),
     (lambda tmp: tmp, rdp.InputError, "is a directory"),

@@ -21,8 +21,8 @@
 #include <tuple>
 #include <vector>
 
-#include "host/record/output_error.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/output_image.hpp"
 #include "platform/video/video_modes.hpp"
 #include "tests/support/gif_composer.hpp"
 #include "tests/support/temp_dir.hpp"

@@ -1,7 +1,7 @@
 // Where outputs land: regular files replaced whole with their mode kept, links followed,
 // FIFOs, pipes and devices written in place; and the inputs' cap and FIFO handling.
 
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "host/record/output_error.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_error.hpp"
+#include "host/output/output_image.hpp"
+#include "host/output/png_writer.hpp"
 #include "host/record/png_recorder.hpp"
-#include "host/record/png_writer.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace host {

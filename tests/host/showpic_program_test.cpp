@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -179,6 +181,41 @@ TEST(ShowpicProgram, InfoPrintsTheHeaderAndWhereTheDataBegin) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("MZ header: 512 bytes"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("file offset 5296"), std::string::npos) << r.out;  // 200h + 12B0h
+}
+
+// A picture the viewer cannot show as meant plays with one warning, is refused with
+// --strict and has its problems listed by --info; a sound one passes --strict silently.
+TEST(ShowpicProgram, StrictRefusesAPictureWithAProblemAndInfoListsIt) {
+  TempDir dir;
+  formats::ShowpicBuilder sound_builder;
+  sound_builder.SetIndexedPicture({8, 2, std::vector<uint8_t>(16, 1)}, 8);
+  formats::ShowpicBuilder builder = sound_builder;
+  builder.SetBytes(showpic::field::kHelpText,
+                   std::vector<uint8_t>(showpic::field::kHelpText.size_bytes(), 'x'));
+  const auto broken = dir.Write("broken.exe", builder.Build());
+  const std::string says = "HelpText has no \"$\"";
+  const auto played = RunProgram("showpic", {"--headless", broken.string(), "/ver"});
+  EXPECT_EQ(played.exit_code, 0) << played.err;
+  EXPECT_EQ(played.out, kVersion);
+  EXPECT_EQ(std::count(played.err.begin(), played.err.end(), '\n'), 1) << played.err;
+  EXPECT_NE(played.err.find("warning: " + says), std::string::npos) << played.err;
+
+  const auto refused = RunProgram("showpic", {"--headless", "--strict", broken.string()});
+  EXPECT_EQ(refused.exit_code, 65);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find(says), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("(--strict)"), std::string::npos) << refused.err;
+
+  const auto info = RunProgram("showpic", {"--info", broken.string()});
+  EXPECT_EQ(info.exit_code, 0) << info.err;
+  EXPECT_NE(info.out.find("problems: 1\n  " + says), std::string::npos) << info.out;
+
+  const auto sound = dir.Write("sound.exe", sound_builder.Build());
+  const auto fine = RunProgram("showpic", {"--headless", "--strict", sound.string(), "/ver"});
+  EXPECT_EQ(fine.exit_code, 0) << fine.err;
+  EXPECT_EQ(fine.err, "");
+  EXPECT_NE(RunProgram("showpic", {"--info", sound.string()}).out.find("problems: none"),
+            std::string::npos);
 }
 
 struct BadRun {

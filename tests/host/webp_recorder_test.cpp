@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/output_error.hpp"
+#include "host/output/output_error.hpp"
 #include "host/record/recording_canvas.hpp"
 #include "platform/video/video_modes.hpp"
 #include "tests/golden/golden_digest.hpp"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/showpic/picture_validator.hpp"
 #include "tests/support/viewer_run.hpp"
 
 namespace {
@@ -149,7 +150,9 @@ TEST(RenderPicture, DepthBelowOneIsDrawnAsFourPlanes) {
   ASSERT_EQ(run->machine->video().mode().number, 0x12);
   EXPECT_EQ(run->viewer->Word(f::kSourceAdvance), 4 * 2);
   EXPECT_EQ(run->video_memory()[3 * 65536 + 80], 0xFF) << "line 1 of plane 3";
-  ASSERT_EQ(run->seam.warnings.size(), 1u);
+  // One warning, from the check of the file before the run, not from the viewer.
+  EXPECT_TRUE(run->seam.warnings.empty());
+  EXPECT_EQ(showpic::ValidateShowpicImage(builder.Image()).size(), 1u);
 }
 
 TEST(RenderPicture, DataPastSixtyFourKilobytesIsReachedThroughTheNormalisedPointer) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/write_bytes.hpp"

@@ -18,7 +18,7 @@
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/intro_player_code.hpp"
 #include "formats/intro/script_writer.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,7 +17,7 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_code.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 #include "platform/video/text_font.hpp"
 #include "tests/support/run_program.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -280,6 +281,56 @@ TEST(ShowpicFolder, TrueColourIsBroughtDownToTheDepth) {
   }
 }
 
+// Grey PNGs come in at a byte a pixel rather than as RGBA: every grey form codes exactly as
+// the same picture in RGB does, at every depth and dither.
+TEST(ShowpicFolder, AGreyPictureCodesAsTheSamePictureInColour) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "folder";
+  ASSERT_TRUE(tools::kit::UnpackShowpic({"pic.exe", "pic.exe", Picture(8)}, folder, {}));
+  const std::string settings = testing_support::ReadAll(folder / "picture.toml");
+  constexpr int kWidth = 67, kHeight = 21;
+  const struct {
+    int maxval;  // the PGM's; pnmtopng writes 1, 4, 8 and 16 bits a level
+    const char* options;
+  } kGreys[] = {{1, ""}, {15, ""}, {255, ""}, {255, "-interlace"}, {65535, ""}};
+  const char* kSettings[] = {"depth = 1", "depth = 1\ndither = \"floyd-steinberg\"",
+                             "depth = 1\ndither = \"ordered\"", "depth = 4", "depth = 8"};
+  for (const auto& grey : kGreys) {
+    std::string pgm = "P5 " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " +
+                      std::to_string(grey.maxval) + "\n";
+    host::RgbImage twin{kWidth, kHeight, {}};
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int value = (x * 5 + y * 11) % (grey.maxval + 1);
+        // The level libpng gives: a small depth scaled up, 16 bits cut to the high byte.
+        const auto level =
+            static_cast<uint8_t>(grey.maxval > 255 ? value >> 8 : value * 255 / grey.maxval);
+        if (grey.maxval > 255) pgm += static_cast<char>(value >> 8);
+        pgm += static_cast<char>(value & 0xFF);
+        twin.rgb.insert(twin.rgb.end(), {level, level, level});
+      }
+    std::ofstream(dir.path() / "in.pgm", std::ios::binary) << pgm;
+    const fs::path twin_png = dir.path() / "twin.png";
+    ASSERT_TRUE(host::WriteRgbPng(twin_png, twin));
+    for (const char* setting : kSettings) {
+      std::string changed = settings;
+      changed.replace(changed.find("depth = 8"), 9, setting);
+      std::ofstream(folder / "picture.toml") << changed;
+      SCOPED_TRACE(std::to_string(grey.maxval) + grey.options + ", " + setting);
+      ASSERT_EQ(std::system(("pnmtopng " + std::string(grey.options) + " '" +
+                             (dir.path() / "in.pgm").string() + "' > '" +
+                             (folder / "picture.png").string() + "' 2>/dev/null")
+                                .c_str()),
+                0);
+      auto from_grey = tools::kit::PackShowpic(folder, {});
+      fs::copy_file(twin_png, folder / "picture.png", fs::copy_options::overwrite_existing);
+      auto from_colour = tools::kit::PackShowpic(folder, {});
+      ASSERT_TRUE(from_grey && from_colour);
+      EXPECT_EQ(from_grey->bytes, from_colour->bytes);
+    }
+  }
+}
+
 TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {
   TempDir dir;
   const fs::path folder = dir.path() / "folder";
@@ -294,7 +345,8 @@ TEST(ShowpicFolder, AFileTheViewerCannotShowAsMeantIsRefused) {
   std::ofstream(folder / "picture.toml") << settings;
   auto refused = tools::kit::PackShowpic(folder, {});
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().line.find("texts.wrongAdapterMessage has no \"$\" in its 28 bytes"),
+  EXPECT_NE(refused.error().line.find(
+                "texts.wrongAdapterMessage: wrongAdapterMessage has no \"$\" in its 28 bytes"),
             std::string::npos)
       << refused.error().line;
   EXPECT_NE(refused.error().line.find("(and 1 more); --allow-broken"), std::string::npos);

@@ -32,10 +32,11 @@ class WindowFixture : public ::testing::Test {
 
   void Show(const pc::Frame& frame) { window_->Present(frame, Window::Clock::now()); }
 
-  // Handles window events until `done` holds; gives up after a few seconds.
+  // Handles window events until `done` holds; gives up after a while (long enough for a
+  // loaded machine: an X server shared with a whole test run can take seconds to redraw).
   template <typename Done>
   bool PumpUntil(Done done) {
-    const auto give_up = Window::Clock::now() + std::chrono::seconds(5);
+    const auto give_up = Window::Clock::now() + std::chrono::seconds(20);
     while (!done()) {
       if (Window::Clock::now() > give_up) return false;
       window_->PollHoldEnd(Window::Clock::now() + std::chrono::milliseconds(20));

@@ -336,12 +336,13 @@ TEST_F(WindowDisplayTest, ShowsTheFrameInEveryPresentation) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(OpenWindow(c.options));
     Show(frame);
-    // An integer-scaled window takes the frame's size; wait until it has redrawn at it.
+    // An integer-scaled window takes the frame's size; wait until it has redrawn the frame at
+    // it (on a loaded machine the size can come a while before the picture).
     EXPECT_TRUE(PumpUntil([&] {
       const auto capture = CaptureWindow(window_id_);
-      return capture && capture->width == c.content.width && capture->height == c.content.height;
+      return capture && capture->width == c.content.width && capture->height == c.content.height &&
+             CountMismatches(*capture, frame, c.content) == 0;
     }));
-    window_->PollHoldEnd(Window::Clock::now() + std::chrono::milliseconds(50));
     const auto capture = CaptureWindow(window_id_);
     ASSERT_TRUE(capture.has_value());
     ASSERT_EQ(capture->width, c.content.width);

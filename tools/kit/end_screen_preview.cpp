@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "host/record/output_image.hpp"
-#include "host/record/png_writer.hpp"
+#include "host/output/output_image.hpp"
+#include "host/output/png_writer.hpp"
 #include "platform/video/display_model.hpp"
 #include "platform/video/text_font.hpp"
 #include "platform/video/video_adapter.hpp"

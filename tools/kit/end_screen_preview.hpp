@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "formats/text_screen/text_screen.hpp"
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 

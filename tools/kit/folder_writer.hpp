@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/record/output_file.hpp"
-#include "host/record/temporary_files.hpp"
+#include "host/output/output_file.hpp"
+#include "host/output/temporary_files.hpp"
 #include "host/stop.hpp"
 #include "host/unique_fd.hpp"
 

@@ -1,5 +1,7 @@
 #include "tools/kit/image_settings.hpp"
 
+#include <utility>
+
 #include "tools/kit/folder_files.hpp"
 
 namespace tools::kit {
@@ -18,14 +20,24 @@ host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view sectio
 }
 
 RgbaImage TrueColourOf(const PngPicture& png) {
-  if (!png.indexed) return {png.width, png.height, png.pixels};
+  if (!png.indexed && !png.grey) return {png.width, png.height, png.pixels};
   RgbaImage image{png.width, png.height, {}};
   image.rgba.reserve(png.pixels.size() * 4);
+  if (png.grey) {
+    for (uint8_t level : png.pixels)
+      image.rgba.insert(image.rgba.end(), {level, level, level, 0xFF});
+    return image;
+  }
   for (uint8_t index : png.pixels) {
     const pc::Rgb colour = index < png.palette.size() ? png.palette[index] : pc::Rgb{};
     image.rgba.insert(image.rgba.end(), {colour.red, colour.green, colour.blue, 0xFF});
   }
   return image;
+}
+
+RgbaImage TrueColourOf(PngPicture&& png) {
+  if (png.indexed || png.grey) return TrueColourOf(std::as_const(png));
+  return {png.width, png.height, std::move(png.pixels)};
 }
 
 }  // namespace tools::kit

@@ -14,7 +14,8 @@ namespace tools::kit {
 host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view section);
 
 // The picture's colours, 4 bytes a pixel; an indexed one through its palette (an index past
-// the palette is black).
+// the palette is black). The second takes an RGBA picture's pixels over rather than copying.
 RgbaImage TrueColourOf(const PngPicture& png);
+RgbaImage TrueColourOf(PngPicture&& png);
 
 }  // namespace tools::kit

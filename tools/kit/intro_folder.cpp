@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/intro/effects.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
@@ -81,13 +82,17 @@ const std::array kFieldSettings = {
     Setting{&f::kReservedPicture, "reserved"},
 };
 
-constexpr std::array kSectionNotes = {
-    SectionNote{"effects",
-                "How the picture comes in and goes. preEffect: 2 fades the text screen to\n"
-                "black first. entryEffect: 1 shows the picture at once, 2 fades it in, 3 lays\n"
-                "it in tiles (entryTileOrder), 4 slides it up; any other value shows none.\n"
-                "exitEffect: 2 fades out, 3 takes tiles away (exitTileOrder), 4 slides down.\n"
-                "Fades take fadeInSteps and fadeOutSteps; slides move SlideSpeed lines a step."},
+// The effects' note names the selectors as the effect table does.
+const std::string kEffectsNote =
+    "How the picture comes in and goes; any other value runs no effect.\npreEffect: " +
+    intro::EffectList(intro::kPreEffects) +
+    ".\nentryEffect: " + intro::EffectList(intro::kEntryEffects) +
+    "; the tiles go in entryTileOrder.\nexitEffect: " + intro::EffectList(intro::kExitEffects) +
+    "; the tiles go in exitTileOrder.\n"
+    "Fades take fadeInSteps and fadeOutSteps; slides move SlideSpeed lines a step.";
+
+const std::array kSectionNotes = {
+    SectionNote{"effects", kEffectsNote},
     SectionNote{"scroller",
                 "The scroller: glyph size, visible columns, speed, and its path on the screen\n"
                 "(a pixel in row r, column c goes to columnOffsets[c] + rowSteps[0..r])."},
@@ -286,25 +291,18 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
        MissingGlyphWarnings(formats::ViewModule(builder.load_module()), builder.GlyphSheet(),
                             *script_text, *script, folder.Label(files->script)))
     packed.warnings.push_back(std::move(warning));
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<std::string> problems;
-  for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
-    problems.push_back(
-        PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
-  AddLoadProblem(module, problems);
-  if (auto done = RefuseOrWarn(problems, options.allow_broken, packed.warnings); !done)
-    return tl::unexpected(done.error());
-
-  if (files->header.empty()) {
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header, module);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const auto problems = [&] {
+    std::vector<std::string> lines;
+    for (const intro::ImageProblem& problem : intro::ValidateIntroImage(module))
+      lines.push_back(
+          PlaceOf(problem, settings, *script, folder.Label(files->script), loaded->path.string()));
+    return lines;
+  };
+  auto bytes = FinishPack(
+      *loaded, {module, problems, files->header, [&] { return builder.Build(); }, files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 

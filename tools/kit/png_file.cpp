@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 
 namespace tools::kit {
 
@@ -37,10 +37,16 @@ struct Decoder {
   ~Decoder() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-// The form every picture comes out in: palette indices a byte each, or 8-bit RGBA.
+// The form every picture comes out in: palette indices a byte each, 8-bit grey levels, or 8-bit
+// RGBA.
 void SetOutputForm(Decoder& d, PngPicture& picture) {
-  picture.indexed = png_get_color_type(d.png, d.info) == PNG_COLOR_TYPE_PALETTE;
-  if (picture.indexed) {
+  const int colour_type = png_get_color_type(d.png, d.info);
+  picture.indexed = colour_type == PNG_COLOR_TYPE_PALETTE;
+  picture.grey = colour_type == PNG_COLOR_TYPE_GRAY && !png_get_valid(d.png, d.info, PNG_INFO_tRNS);
+  if (picture.grey) {
+    png_set_expand_gray_1_2_4_to_8(d.png);
+    png_set_strip_16(d.png);
+  } else if (picture.indexed) {
     png_colorp plte = nullptr;
     int entries = 0;
     png_get_PLTE(d.png, d.info, &plte, &entries);
@@ -59,17 +65,48 @@ void SetOutputForm(Decoder& d, PngPicture& picture) {
 // libpng's longjmp leaves.
 struct Scratch {
   std::vector<uint8_t> row;
+  std::vector<std::vector<uint8_t>> blocks;  // rows read, see ReadRows
   std::array<std::vector<uint8_t>, PNG_INTERLACE_ADAM7_PASSES> passes;
 };
 
-// Rows top first, each appended once libpng has decoded it.
+// Rows are gathered in blocks of at most this size, so that the picture grows with the rows
+// the file really holds without a vector that doubles, and is copied whole, as it grows. The
+// size is the one from which the allocator maps blocks of their own (host/process.cpp), which
+// go back to the system as soon as they are freed.
+constexpr std::size_t kBlockBytes = std::size_t{32} << 20;
+
+// Rows top first, each appended to the last block once libpng has decoded it.
 void ReadRows(Decoder& d, PngPicture& picture, std::size_t row_bytes, Scratch& scratch) {
   std::vector<uint8_t>& row = scratch.row;
   row.resize(row_bytes);
+  auto& blocks = scratch.blocks;
+  const std::size_t rows_a_block = std::max<std::size_t>(1, kBlockBytes / row_bytes);
   for (int y = 0; y < picture.height; ++y) {
     png_read_row(d.png, row.data(), nullptr);
-    picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
+    if (blocks.empty() || blocks.back().size() + row_bytes > blocks.back().capacity()) {
+      const auto rows_left = static_cast<std::size_t>(picture.height - y);
+      blocks.emplace_back();
+      blocks.back().reserve(std::min(rows_a_block, rows_left) * row_bytes);
+    }
+    blocks.back().insert(blocks.back().end(), row.begin(), row.end());
   }
+}
+
+// The blocks joined into one run of pixels, each freed once copied: the picture is held twice
+// only a block at a time.
+void JoinBlocks(std::vector<std::vector<uint8_t>>& blocks, std::vector<uint8_t>& pixels) {
+  if (blocks.size() == 1) {
+    pixels = std::move(blocks.front());
+  } else {
+    std::size_t total = 0;
+    for (const auto& block : blocks) total += block.size();
+    pixels.reserve(total);
+    for (auto& block : blocks) {
+      pixels.insert(pixels.end(), block.begin(), block.end());
+      std::vector<uint8_t>().swap(block);  // frees it now (`= {}` would keep its memory)
+    }
+  }
+  blocks.clear();
 }
 
 // An interlaced picture's seven passes, each kept as the small picture it is, then spread
@@ -167,6 +204,7 @@ pc::Expected<PngPicture> ReadPng(std::span<const uint8_t> file, const PngSizeChe
     if (refused) return pc::Fail(std::move(*refused));
     return pc::Fail("is a damaged PNG picture: " + why);
   }
+  JoinBlocks(scratch.blocks, picture.pixels);
   if (picture.indexed && picture.palette.empty())
     return pc::Fail("is an indexed PNG without a palette");
   return picture;

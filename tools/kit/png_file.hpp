@@ -1,7 +1,8 @@
 #pragma once
 // PNG pictures in and out of the kit's folders. An indexed PNG keeps its palette indices as
-// they are (the kit's pictures are palette data); any other PNG comes in as 8-bit RGBA for
-// quantising.
+// they are (the kit's pictures are palette data); a grey one without transparency comes in as
+// one 8-bit level a pixel (a quarter of the memory, for the largest black-and-white pictures);
+// any other as 8-bit RGBA for quantising.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 
@@ -21,7 +22,8 @@ namespace tools::kit {
 struct PngPicture {
   int width = 0, height = 0;
   bool indexed = false;
-  std::vector<uint8_t> pixels;   // indexed: one palette index a pixel; else RGBA, 4 bytes
+  bool grey = false;             // one level a pixel, 0 black to 255 white
+  std::vector<uint8_t> pixels;   // indexed: one palette index a pixel; grey: a level; else RGBA
   std::vector<pc::Rgb> palette;  // indexed: the PLTE entries, 1 to 256
 };
 

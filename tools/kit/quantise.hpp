@@ -86,6 +86,16 @@ formats::IndexedImage MapToPalette(const RgbaImage& image, std::span<const pc::R
 // white from 128 up without a dither.
 formats::IndexedImage ToBlackAndWhite(const RgbaImage& image, Dither dither);
 
+// Grey levels, 0 black to 255 white, `width` a row, top row first.
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> levels;
+};
+// The same for grey levels (a grey pixel's luminance is its level), made in the levels' own
+// memory: the largest pictures take no second copy. Throws std::invalid_argument for an image
+// without 1 to kLargestImageSide pixels a side or a level for each.
+formats::IndexedImage ToBlackAndWhite(GreyImage image, Dither dither);
+
 // Each component of an EGA colour is one of these: the EGA's 64 colours, which the VGA's
 // palette shows alike.
 inline constexpr std::array<uint8_t, 4> kEgaLevels = {0, 85, 170, 255};

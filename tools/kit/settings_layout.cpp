@@ -42,4 +42,24 @@ host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder
   return {};
 }
 
+host::Step<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
+                                            bool allow_broken, std::vector<std::string>& warnings) {
+  if (auto done = loaded.settings.RefuseUnread(); !done) return BadData(done.error().message);
+  std::vector<std::string> problems = end.problems();
+  AddLoadProblem(end.module, problems);
+  if (auto done = RefuseOrWarn(problems, allow_broken, warnings); !done)
+    return tl::unexpected(done.error());
+  std::vector<uint8_t> bytes;
+  if (end.kept_header.empty()) {
+    bytes = end.build();
+  } else {
+    auto kept = KeptHeaderBefore(loaded.folder, end.kept_header, end.module);
+    if (!kept) return tl::unexpected(kept.error());
+    bytes = std::move(*kept);
+  }
+  if (auto done = AppendPart(bytes, loaded.folder, end.overlay); !done)
+    return tl::unexpected(done.error());
+  return bytes;
+}
+
 }  // namespace tools::kit

@@ -2,6 +2,7 @@
 // How a settings file lays out a format's fields: each field under a section, each section
 // with a note for the reader. Both kinds of folder write and read their fields through here.
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,5 +76,20 @@ host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folde
 // `name`'s bytes added to `bytes`, when a name is given.
 host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
                             const std::string& name);
+
+// How both packers end, once every part is in the builder: every setting must have been read;
+// the problems are refused, or warned of with --allow-broken; the file is the load module
+// after a built header, or after the header file the folder keeps; the overlay follows.
+struct PackEnd {
+  std::span<const uint8_t> module;  // the load module as built
+  // The problems with the file, as lines that point at what to edit (asked once the settings
+  // were all read).
+  std::function<std::vector<std::string>()> problems;
+  std::string kept_header;                      // the header file's name, or "" to build one
+  std::function<std::vector<uint8_t>()> build;  // the whole file with a built header
+  std::string overlay;                          // the overlay file's name, or ""
+};
+host::Step<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
+                                            bool allow_broken, std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

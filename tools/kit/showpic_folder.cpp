@@ -4,11 +4,12 @@
 #include <array>
 
 #include "formats/showpic/line_coding.hpp"
+#include "formats/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_validator.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
 #include "host/exit_codes.hpp"
-#include "host/showpic/picture_extract.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -218,24 +219,15 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
 
 namespace {
 
-// What would keep the viewer from showing the picture as meant: a text without the "$" that
-// ends it (DOS would print on past it), lines the viewer cannot read, data that end early.
-std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings) {
+// The validator's findings as lines that point at the setting to edit.
+std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile& settings,
+                                    const std::string& settings_path) {
   std::vector<std::string> problems;
-  const formats::ModuleView view = formats::ViewModule(image);
-  for (const Setting& setting : kFieldSettings) {
-    if (setting.section != "texts" || setting.field == &f::kOptionTable) continue;
-    if (std::ranges::find(view.Bytes(*setting.field), '$') == view.Bytes(*setting.field).end())
-      problems.push_back(settings.Where(setting.section, setting.field->name) +
-                         " has no \"$\" in its " + std::to_string(setting.field->size_bytes()) +
-                         " bytes; DOS would print on past it");
+  for (const formats::ImageProblem& problem : showpic::ValidateShowpicImage(image)) {
+    const std::string_view section = SectionOf<showpic::Field>(kFieldSettings, problem.field);
+    problems.push_back((section.empty() ? settings_path : settings.Where(section, problem.field)) +
+                       ": " + problem.message);
   }
-  const auto picture = DecodeShowpicPicture(image);
-  if (!picture)
-    problems.push_back(picture.error().message);
-  else if (picture->data_ended_early)
-    problems.push_back("the picture's lines end before its height does; the rest shows as zero");
-  AddLoadProblem(image, problems);
   return problems;
 }
 
@@ -269,23 +261,21 @@ host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& opti
                                      packed.warnings);
       !done)
     return tl::unexpected(done.error());
-  if (auto done = settings.RefuseUnread(); !done) return BadData(done.error().message);
-
-  std::vector<uint8_t> image = builder.Image();
-  if (auto done = RefuseOrWarn(ProblemsOf(image, settings), options.allow_broken, packed.warnings);
-      !done)
-    return tl::unexpected(done.error());
-  if (files->header_form == "short" || files->header_form == "long") {
-    builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
-                                                       : formats::MzHeaderForm::kShort);
-    packed.bytes = builder.Build();
-  } else {
-    auto kept = KeptHeaderBefore(folder, files->header_form, image);
-    if (!kept) return tl::unexpected(kept.error());
-    packed.bytes = std::move(*kept);
-  }
-  if (auto done = AppendPart(packed.bytes, folder, files->overlay); !done)
-    return tl::unexpected(done.error());
+  const std::vector<uint8_t> image = builder.Image();
+  const bool built_header = files->header_form == "short" || files->header_form == "long";
+  auto bytes = FinishPack(
+      *loaded,
+      {image, [&] { return ProblemsOf(image, settings, loaded->path.string()); },
+       built_header ? "" : files->header_form,
+       [&] {
+         builder.SetHeaderForm(files->header_form == "long" ? formats::MzHeaderForm::kLong
+                                                            : formats::MzHeaderForm::kShort);
+         return builder.Build();
+       },
+       files->overlay},
+      options.allow_broken, packed.warnings);
+  if (!bytes) return tl::unexpected(bytes.error());
+  packed.bytes = std::move(*bytes);
   return packed;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "formats/showpic/picture_extract.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
 #include "host/exit_codes.hpp"
-#include "host/showpic/picture_extract.hpp"
 #include "platform/pc.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/image_settings.hpp"
@@ -37,7 +37,7 @@ bool IsLight(const pc::Rgb& c) {
 
 // picture.png as palette indices the depth can hold, with the colours it gives them: an
 // indexed picture that fits as it is, any other quantised.
-host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth, Dither dither,
+host::Step<ShowpicPicture> PictureAtDepth(PngPicture png, int16_t depth, Dither dither,
                                           bool ega_palette, const std::string& label,
                                           std::vector<std::string>& warnings) {
   ShowpicPicture picture;
@@ -47,11 +47,14 @@ host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth, 
   if (depth == 1) {
     picture.colours[1] = {0xFF, 0xFF, 0xFF};
     if (png.indexed && png.palette.size() <= 2 && dither == Dither::kNone) {
-      picture.image.pixels = png.pixels;
+      picture.image.pixels = std::move(png.pixels);
       for (uint8_t& p : picture.image.pixels)
         p = p < png.palette.size() && IsLight(png.palette[p]) ? 1 : 0;
+    } else if (png.grey) {
+      picture.image.pixels =
+          ToBlackAndWhite(GreyImage{png.width, png.height, std::move(png.pixels)}, dither).pixels;
     } else {
-      picture.image.pixels = ToBlackAndWhite(TrueColourOf(png), dither).pixels;
+      picture.image.pixels = ToBlackAndWhite(TrueColourOf(std::move(png)), dither).pixels;
     }
     return picture;
   }
@@ -61,19 +64,19 @@ host::Step<ShowpicPicture> PictureAtDepth(const PngPicture& png, int16_t depth, 
                    std::to_string(depth));
   const bool fits = png.indexed && !ega_palette && *std::ranges::max_element(png.pixels) < colours;
   if (fits) {
-    picture.image.pixels = png.pixels;
+    picture.image.pixels = std::move(png.pixels);
     std::copy_n(png.palette.begin(), std::min<std::size_t>(png.palette.size(), 256),
                 picture.colours.begin());
     return picture;
   }
   PalettedImage quantised;
   if (ega_palette) {
-    quantised = QuantiseToEga(TrueColourOf(png), dither);
+    quantised = QuantiseToEga(TrueColourOf(std::move(png)), dither);
   } else {
     QuantiseOptions options;
     options.max_colours = colours;
     options.dither = dither;
-    auto made = Quantise(TrueColourOf(png), options);
+    auto made = Quantise(TrueColourOf(std::move(png)), options);
     if (!made) return BadData(label + ": " + made.error().message);
     quantised = std::move(*made);
   }
@@ -123,7 +126,7 @@ std::optional<std::string> SizeNoFileHolds(int width, int height, int16_t depth,
 }  // namespace
 
 pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image) {
-  auto extract = host::PictureExtract::Open(image);
+  auto extract = formats::PictureExtract::Open(image);
   if (!extract) return tl::unexpected(extract.error());
   ShowpicPicture picture;
   picture.depth = formats::ViewModule(image).SignedWord(f::kDepth);
@@ -206,8 +209,8 @@ host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
   if (!dither) return tl::unexpected(dither.error());
   auto ega_palette = settings.Flag("picture", "egaPalette");
   if (!ega_palette) return BadData(ega_palette.error().message);
-  auto picture =
-      PictureAtDepth(*png, depth, *dither, ega_palette->value_or(false), label, warnings);
+  auto picture = PictureAtDepth(std::move(*png), depth, *dither, ega_palette->value_or(false),
+                                label, warnings);
   if (!picture) return tl::unexpected(picture.error());
   for (std::size_t i = 0; i < from / 3; ++i) {
     palette[3 * i] = picture->colours[i].red;

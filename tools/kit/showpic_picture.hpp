@@ -11,7 +11,7 @@
 #include "formats/field_view.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "host/folder_input.hpp"
-#include "host/record/output_file.hpp"
+#include "host/output/output_file.hpp"
 #include "host/stop.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"

@@ -1,4 +1,4 @@
-#include "host/record/temporary_files.hpp"
+#include "host/output/temporary_files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

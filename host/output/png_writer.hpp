@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/record/output_file.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_file.hpp"
+#include "host/output/output_image.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 

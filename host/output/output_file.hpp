@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "host/record/temporary_files.hpp"
+#include "host/output/temporary_files.hpp"
 #include "platform/error.hpp"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "host/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_extract.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -7,9 +7,9 @@
 #include "formats/showpic/line_coding.hpp"
 #include "formats/showpic/picture_header.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/output_image.hpp"
+#include "platform/video/highest_index.hpp"
 
-namespace host {
+namespace formats {
 
 namespace {
 
@@ -230,9 +230,9 @@ uint8_t PictureExtract::HighestIndex() const {
   for (int y = 0; y < form_.height && highest < form_.highest_possible_index; ++y) {
     if (lines.RestPastTheEnd()) break;
     const std::span<const uint8_t> row = lines.Next(y);
-    highest = std::max(highest, HighestIndexIn(row));
+    highest = std::max(highest, pc::HighestIndexIn(row));
   }
   return highest;
 }
 
-}  // namespace host
+}  // namespace formats

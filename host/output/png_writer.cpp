@@ -1,4 +1,4 @@
-#include "host/record/png_writer.hpp"
+#include "host/output/png_writer.hpp"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 
 #include <algorithm>
 #include <cstddef>

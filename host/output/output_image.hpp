@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/video/frame.hpp"
+#include "platform/video/highest_index.hpp"
 
 namespace host {
 
@@ -20,20 +21,7 @@ struct IndexedImage {
   std::array<pc::Rgb, 256> colours{};
 };
 
-// The highest palette index in `pixels` (0 when there are none). Every pixel of a picture
-// passes through here on its way to a PNG, so the scan goes in blocks of a fixed size, which
-// the compiler turns into vector instructions.
-inline uint8_t HighestIndexIn(std::span<const uint8_t> pixels) {
-  constexpr std::size_t kBlock = 64;
-  std::array<uint8_t, kBlock> block{};
-  std::size_t at = 0;
-  for (; at + kBlock <= pixels.size(); at += kBlock)
-    for (std::size_t i = 0; i < kBlock; ++i) block[i] = std::max(block[i], pixels[at + i]);
-  uint8_t highest = 0;
-  for (; at < pixels.size(); ++at) highest = std::max(highest, pixels[at]);
-  for (const uint8_t value : block) highest = std::max(highest, value);
-  return highest;
-}
+using pc::HighestIndexIn;
 
 // Nearest neighbour, the one sampling rule of every scaled picture (files, the GIF canvas,
 // the window): position `at` of `out_size` output pixels or rows shows source column or scan

@@ -3,7 +3,7 @@
 // codes, the 16-bit source offset, data that end early, endless lines), the headers it
 // refuses, and PCX files from netpbm's ppmtopcx and to its pcxtoppm agreeing with it.
 
-#include "host/showpic/picture_extract.hpp"
+#include "formats/showpic/picture_extract.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "formats/showpic/pcx_convert.hpp"
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
-#include "host/record/output_image.hpp"
+#include "host/output/output_image.hpp"
 #include "tests/support/picture_fixtures.hpp"
 #include "tests/support/ppm.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -52,17 +52,17 @@ struct Extracted {
 };
 
 Extracted ExtractImage(std::span<const uint8_t> module) {
-  const auto picture = host::PictureExtract::Open(module);
+  const auto picture = formats::PictureExtract::Open(module);
   if (!picture) {
     ADD_FAILURE() << "refused: " << picture.error().message;
     return {};
   }
-  const host::PictureForm& form = picture->form();
+  const formats::PictureForm& form = picture->form();
   Extracted out;
   out.image.width = form.width;
   out.image.height = form.height;
   out.image.colours = form.colours;
-  const host::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
+  const formats::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
     EXPECT_EQ(row.size(), static_cast<std::size_t>(form.width));
     out.image.pixels.insert(out.image.pixels.end(), row.begin(), row.end());
     return true;
@@ -321,7 +321,7 @@ TEST(PictureExtract, ALineStartingPastTheDataReadsWhatItsOffsetWrapsOnto) {
 // The largest picture, its data ending in line 4: every line comes out, one at a time, and
 // what the data do not hold is zero.
 TEST(PictureExtract, TheLargestPictureComesOutLineByLine) {
-  constexpr std::size_t kSide = host::kMaxExtractSide;
+  constexpr std::size_t kSide = formats::kMaxExtractSide;
   Bytes data(kSide * 3 + 5000);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 / 5);
   formats::ShowpicBuilder builder;
@@ -329,10 +329,10 @@ TEST(PictureExtract, TheLargestPictureComesOutLineByLine) {
   builder.SetWord(f::kHeight, kSide);
   builder.SetPictureData(data);
   const Bytes image = builder.Image();
-  const auto picture = host::PictureExtract::Open(image);
+  const auto picture = formats::PictureExtract::Open(image);
   ASSERT_TRUE(picture.has_value()) << picture.error().message;
   std::size_t y = 0, wrong_rows = 0;
-  const host::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
+  const formats::ExtractResult result = picture->Decode([&](std::span<const uint8_t> row) {
     bool right = row.size() == kSide;
     for (std::size_t x = 0; right && x < kSide; ++x) {
       const std::size_t at = y * kSide + x;
@@ -350,7 +350,7 @@ TEST(PictureExtract, TheLargestPictureComesOutLineByLine) {
 
 TEST(PictureExtract, ARowSinkThatSaysNoStopsTheDecoding) {
   const Bytes image = Picture(Pattern(9, 5, 4), 4, kCoded).Image();
-  const auto picture = host::PictureExtract::Open(image);
+  const auto picture = formats::PictureExtract::Open(image);
   ASSERT_TRUE(picture.has_value());
   int rows = 0;
   picture->Decode([&](std::span<const uint8_t>) { return ++rows < 2; });
@@ -381,20 +381,20 @@ TEST(PictureExtract, RefusesPicturesWithoutAFormOrTooLarge) {
     formats::ShowpicBuilder builder = Picture(Pattern(10, 2, 8), 8, kCoded);
     builder.SetWord(*c.field, c.value);
     const Bytes image = builder.Image();
-    const auto result = host::PictureExtract::Open(image);
+    const auto result = formats::PictureExtract::Open(image);
     ASSERT_FALSE(result.has_value());
     EXPECT_NE(result.error().message.find(c.words), std::string::npos) << result.error().message;
   }
   const Bytes image = Picture(Pattern(10, 2, 8), 8, kCoded).Image();
-  const auto short_image = host::PictureExtract::Open(std::span(image).first(0x1000));
+  const auto short_image = formats::PictureExtract::Open(std::span(image).first(0x1000));
   ASSERT_FALSE(short_image.has_value());
   EXPECT_NE(short_image.error().message.find("4096 bytes"), std::string::npos);
 }
 
 TEST(PictureExtract, TheLargestSidesAreAccepted) {
-  const formats::IndexedImage wide = Pattern(host::kMaxExtractSide, 1, 4);
+  const formats::IndexedImage wide = Pattern(formats::kMaxExtractSide, 1, 4);
   EXPECT_EQ(Extract(Picture(wide, 4, kCoded)).image.pixels, wide.pixels);
-  const formats::IndexedImage tall = Pattern(1, host::kMaxExtractSide, 1);
+  const formats::IndexedImage tall = Pattern(1, formats::kMaxExtractSide, 1);
   EXPECT_EQ(Extract(Picture(tall, 1, kStored)).image.pixels, tall.pixels);
 }
 

@@ -23,7 +23,7 @@
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
 
-namespace host {
+namespace formats {
 
 // Pictures wider or taller than this are refused, so that a hostile header cannot keep an
 // extract busy for minutes (65535 x 65535 is 4 G pixels).
@@ -91,4 +91,4 @@ class PictureExtract {
   PictureForm form_;
 };
 
-}  // namespace host
+}  // namespace formats
