@@ -13,7 +13,7 @@ build_packages=(
   g++ cmake make pkg-config git nasm
   libsdl2-dev libx11-dev libpng-dev libgif-dev libwebp-dev zlib1g-dev libcli11-dev libexpected-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc libx86emu-dev
+  libtomlplusplus-dev libimagequant-dev libfreetype-dev scdoc libx86emu-dev nettle-dev
   python3-dev python3-pybind11
 )
 # The web player's compiler.
@@ -85,10 +85,10 @@ case "${1:-demo}" in
   test)
     install_packages "${build_packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
     install_web_packages
-    build build -DDEVELOPER=ON -DBUILD_TESTING=ON
+    build build -DDEVELOPER=ON -DBUILD_TESTING=ON -DLINE_TABLES_ONLY=ON
     # The window tests need a display: the plain build runs under a virtual X server.
     (cd build && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)")
-    build build-sanitize -DDEVELOPER=ON -DBUILD_TESTING=ON -DSANITIZE=ON
+    build build-sanitize -DDEVELOPER=ON -DBUILD_TESTING=ON -DSANITIZE=ON -DLINE_TABLES_ONLY=ON
     (cd build-sanitize && ctest --output-on-failure -j"$(nproc)")
     ;;
   *) echo "usage: ./setup.sh [demo|test|web|deps]" >&2; exit 64 ;;

@@ -133,9 +133,9 @@ Step<InputFolder> InputFolder::Open(const std::filesystem::path& path) {
   return InputFolder(path, std::move(fd));
 }
 
-Step<InputBytes> InputFolder::Read(const std::string& name, std::size_t max_bytes) const {
+Step<UniqueFd> InputFolder::OpenRegular(const std::string& name, off_t* size) const {
   const std::string label = Label(name);
-  const UniqueFd file(OpenBeneath(fd_.get(), name));
+  UniqueFd file(OpenBeneath(fd_.get(), name));
   if (!file) {
     if (errno == EXDEV)
       return StopAt(exit_code::kBadData, label,
@@ -148,9 +148,26 @@ Step<InputBytes> InputFolder::Read(const std::string& name, std::size_t max_byte
   if (!S_ISREG(status.st_mode))
     return StopAt(exit_code::kNoInput, label,
                   "is " + std::string(KindOf(status.st_mode)) + ", not a regular file");
-  if (static_cast<std::size_t>(status.st_size) > max_bytes) return InputBytes{{}, true};
-  auto bytes = ReadOpenInput(file.get(), max_bytes);
-  if (!bytes) return StopAt(exit_code::kNoInput, label, bytes.error());
+  *size = status.st_size;
+  return file;
+}
+
+Step<InputBytes> InputFolder::Read(const std::string& name, std::size_t max_bytes) const {
+  off_t size = 0;
+  const auto file = OpenRegular(name, &size);
+  if (!file) return tl::unexpected(file.error());
+  if (static_cast<std::size_t>(size) > max_bytes) return InputBytes{{}, true};
+  auto bytes = ReadOpenInput(file->get(), max_bytes);
+  if (!bytes) return StopAt(exit_code::kNoInput, Label(name), bytes.error());
+  return std::move(*bytes);
+}
+
+Step<InputBytes> InputFolder::ReadFirst(const std::string& name, std::size_t max_bytes) const {
+  off_t size = 0;
+  const auto file = OpenRegular(name, &size);
+  if (!file) return tl::unexpected(file.error());
+  auto bytes = ReadOpenInput(file->get(), max_bytes);
+  if (!bytes) return StopAt(exit_code::kNoInput, Label(name), bytes.error());
   return std::move(*bytes);
 }
 

@@ -5,6 +5,8 @@
 // stays inside the folder is followed. What was opened is what is checked and read: a regular
 // file, no FIFO or device, and no more bytes than the caller takes.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -39,9 +41,13 @@ class InputFolder {
   // for a name that leads out of the folder, 66 for a file missing, unreadable, or no
   // regular file. The line names FOLDER/NAME.
   Step<InputBytes> Read(const std::string& name, std::size_t max_bytes) const;
+  // The same, but a larger file is read too, as far as `max_bytes` (`cut` then).
+  Step<InputBytes> ReadFirst(const std::string& name, std::size_t max_bytes) const;
 
  private:
   InputFolder(std::filesystem::path path, UniqueFd fd);
+  // The regular file `name`, opened beneath the folder; its size in `size`.
+  Step<UniqueFd> OpenRegular(const std::string& name, off_t* size) const;
   std::filesystem::path path_;
   UniqueFd fd_;
 };

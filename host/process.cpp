@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -19,8 +20,12 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-volatile std::sig_atomic_t run_active = 0;
-volatile std::sig_atomic_t pending_signal = 0;
+// Runs going on at once (the gallery's previews, one a thread) share one pending signal: it
+// stays until the last of them ends, so that each of them sees it. Lock-free, so the handler
+// may touch them.
+std::atomic<int> run_active{0};
+std::atomic<int> pending_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 int standard_output_error = 0;  // errno of the first failed write
 
 extern "C" void OnStopSignal(int signal) {
@@ -63,12 +68,11 @@ void PrepareProcess() {
 }
 
 RunSignalScope::RunSignalScope() {
-  pending_signal = 0;
-  run_active = 1;
+  if (run_active.fetch_add(1) == 0) pending_signal = 0;
 }
 
 RunSignalScope::~RunSignalScope() {
-  run_active = 0;
+  --run_active;
 }
 
 int PendingStopSignal() {

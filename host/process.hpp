@@ -23,7 +23,8 @@ void PrepareProcess();
 // unmapping each one, whose page faults cost as much again as the work.
 void KeepLargeBlocksInTheHeap();
 
-// While one lives, the stop signals stop the run instead of the process.
+// While one lives, the stop signals stop the run instead of the process. Runs on several
+// threads at once each see a signal that came while any of them lived.
 class RunSignalScope {
  public:
   RunSignalScope();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web player with Debian's emcc into WEB_BUILD/player, one folder of static files:
+# Builds the web player with Debian's emcc into WEB_BUILD/player, one folder of static files,
+# and the same player as one file, WEB_BUILD/player.html:
 #   scripts/build-web.sh NATIVE_BUILD WEB_BUILD
 # NATIVE_BUILD is a configured native build: its font maker makes the built-in text font.
 # Prints the folder and its size, gzip-compressed file by file, as a server sends it.
@@ -13,6 +14,9 @@ cmake --build "$native" --target make_built_in_font -j"$jobs" >/dev/null
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release \
   -DMAKE_BUILT_IN_FONT="$native/platform/make_built_in_font" >/dev/null
 cmake --build "$web" -j"$jobs"
+# The player in one file beside the folder, and the elements in one script for the gallery's
+# offline pages (both open from a file system, where a browser loads no modules).
+node "$root/web/single-file/make-single-file.mjs" "$web/player" "$web/player.html"
 # The source the GPL asks to be offered with the player: every file of the checkout that git
 # tracks or would track, as it stands (a tree outside git: one line says the archive is missing).
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
@@ -24,3 +28,4 @@ fi
 total=0
 for file in "$web"/player/*; do total=$(( total + $(gzip -9c "$file" | wc -c) )); done
 echo "build-web: $web/player: $(du -cb "$web"/player/* | tail -1 | cut -f1) bytes, $total gzip-compressed"
+echo "build-web: $web/player.html: $(wc -c <"$web/player.html") bytes, $(gzip -9c "$web/player.html" | wc -c) gzip-compressed"

@@ -18,6 +18,7 @@
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/intro_folder.hpp"
 #include "tools/kit/showpic_folder.hpp"
+#include "tools/kit_stop.hpp"
 #include "tools/picture_commands.hpp"
 
 namespace tools {
@@ -63,7 +64,7 @@ host::Step<int> UnpackFile(const host::ProgramFile& file, const fs::path& folder
                         std::string(formats::kNeitherKindMessage) + "; unpack takes those");
   auto warnings = kind == formats::ProgramKind::kIntro ? kit::UnpackIntro(file, folder, options)
                                                        : kit::UnpackShowpic(file, folder, options);
-  if (!warnings) return tl::unexpected(warnings.error());
+  if (!warnings) return StopOf(warnings.error());
   PrintWarnings(*warnings);
   return 0;
 }
@@ -109,7 +110,7 @@ host::Step<int> Pack(const PackLine& line) {
                             " (unpack a file into it, or start one with: picture-tool new)");
   auto packed = picture ? kit::PackShowpic(line.folder, {line.allow_broken})
                         : kit::PackIntro(line.folder, {line.allow_broken});
-  if (!packed) return tl::unexpected(packed.error());
+  if (!packed) return StopOf(packed.error());
   PrintWarnings(packed->warnings);
   host::OutputFile file;
   auto done = file.Open(line.out);

@@ -20,6 +20,7 @@ Command AddToPcxCommand(CLI::App& app, const std::string& exit_status);
 Command AddFromPcxCommand(CLI::App& app, const std::string& exit_status);
 Command AddThumbnailCommand(CLI::App& app, const std::string& exit_status);
 Command AddConvertCommand(CLI::App& app, const std::string& exit_status);
+Command AddGalleryCommand(CLI::App& app, const std::string& exit_status);
 Command AddUnpackCommand(CLI::App& app, const std::string& exit_status);
 Command AddPackCommand(CLI::App& app, const std::string& exit_status);
 Command AddNewCommand(CLI::App& app, const std::string& exit_status);

@@ -8,6 +8,7 @@
 //                         [--dither none|floyd-steinberg|ordered]
 //   picture-tool thumbnail [--size N] IN.EXE OUT.PNG
 //   picture-tool convert [--jobs N] [--out DIR] [--files-from LIST] FILES...
+//   picture-tool gallery [--jobs N] [--offline] [--url URL] [--player DIR] DIR --out SITE
 //   picture-tool new [--picture] [--force] DIR
 //   picture-tool unpack [--force] FILE DIR
 //   picture-tool pack [--allow-broken] DIR FILE
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         "pictures of your own. (To play a file: intro FILE, or showpic FILE.)\n\n"
         "An archive of files:\n"
         "  convert FILES...        each file's picture as a PNG, all cores at once\n"
+        "  gallery DIR --out SITE  a web site: every file's page, player and preview\n"
         "  thumbnail IN OUT.png    a small PNG of a file's picture, at its shape\n"
         "Your own:\n"
         "  new DIR                 a folder to start a new intro (or picture) from\n"
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         "  (picture-tool COMMAND --help for its options; --version)\n\n"
         "Examples:\n"
         "  picture-tool convert --out pngs/ archive/*.EXE\n"
+        "  picture-tool gallery archive/ --out site/\n"
         "  picture-tool new mine && picture-tool pack mine MINE.EXE  (edit mine/ between)\n"
         "  picture-tool unpack DEMO.EXE demo/ && picture-tool pack demo/ NEW.EXE\n\n" +
         exit_status);
@@ -72,8 +75,8 @@ int main(int argc, char** argv) {
   const std::vector<tools::Command> commands = {
       tools::AddToPcxCommand(app, exit_status),     tools::AddFromPcxCommand(app, exit_status),
       tools::AddThumbnailCommand(app, exit_status), tools::AddConvertCommand(app, exit_status),
-      tools::AddUnpackCommand(app, exit_status),    tools::AddPackCommand(app, exit_status),
-      tools::AddNewCommand(app, exit_status),
+      tools::AddGalleryCommand(app, exit_status),   tools::AddUnpackCommand(app, exit_status),
+      tools::AddPackCommand(app, exit_status),      tools::AddNewCommand(app, exit_status),
   };
 
   if (auto done = host::ParseCommandLine(app, argc, argv, kProgram)) return *done;

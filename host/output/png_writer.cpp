@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -260,7 +261,13 @@ pc::Expected<void> WritePng(const std::filesystem::path& path, const IndexedImag
 }
 
 pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage& image) {
-  const std::string where = path.string() + ": ";
+  OutputFile file;
+  if (auto opened = file.Open(path); !opened) return opened;
+  return WriteRgbPng(std::move(file), image);
+}
+
+pc::Expected<void> WriteRgbPng(OutputFile file, const RgbImage& image) {
+  const std::string where = file.target().string() + ": ";
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() !=
           3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
@@ -272,8 +279,6 @@ pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage
   header.bit_depth = 8;
   header.compression_level = kThumbnailCompression;
   header.rgb = true;
-  OutputFile file;
-  if (auto opened = file.Open(path); !opened) return opened;
   Encoder encoder;
   if (!StartPng(encoder, file.stream(), header)) return pc::Fail(where + encoder.error);
   const std::size_t row_bytes = 3 * static_cast<std::size_t>(image.width);

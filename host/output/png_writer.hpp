@@ -85,5 +85,7 @@ struct RgbImage {
 
 // A truecolour PNG (colour type 2), for pictures that are no longer indexed: scaled ones.
 pc::Expected<void> WriteRgbPng(const std::filesystem::path& path, const RgbImage& image);
+// Into an output already opened (a file of a folder); errors name its target.
+pc::Expected<void> WriteRgbPng(OutputFile file, const RgbImage& image);
 
 }  // namespace host

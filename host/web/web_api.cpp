@@ -180,6 +180,12 @@ EMSCRIPTEN_KEEPALIVE const char* wp_output_text() {
   return text.c_str();
 }
 
+// What the file shows, in words: its scroller, end screen and exit text, or a picture's name
+// and creator text, a heading line each ("" before a file is open).
+EMSCRIPTEN_KEEPALIVE const char* wp_words() {
+  return run ? run->words().c_str() : "";
+}
+
 // For the bytes of wp_input(): 0 for an intro's file, 1 for a picture's, -1 for neither (as
 // the programs tell them).
 EMSCRIPTEN_KEEPALIVE int wp_program_of() {

@@ -8,6 +8,7 @@
 #include "host/image_problems.hpp"
 #include "host/program_file.hpp"
 #include "host/program_names.hpp"
+#include "host/text_alternative.hpp"
 #include "intro/intro_loader.hpp"
 #include "platform/machine_profiles.hpp"
 #include "platform/video/mono_tint.hpp"
@@ -79,6 +80,10 @@ Step<std::unique_ptr<WebRun>> WebRun::Prepare(WebRequest request,
   config.typed_command = TypedCommand(file, is_intro ? kIntroProgram : kShowpicProgram);
   auto run = std::make_unique<WebRun>(request.program, file.label, std::move(config),
                                       std::move(wait_for_step));
+  if (const auto exe = pc::ParseMzExecutable(file.bytes))
+    run->words_ = TextAlternativeAsText(
+        DescribeInWords(is_intro ? formats::ProgramKind::kIntro : formats::ProgramKind::kShowpic,
+                        exe->load_module, file.label));
   if (is_intro) {
     run->intro_.emplace(run->pc_);
     if (auto loaded = intro::LoadIntro(*run->intro_, file.bytes); !loaded)

@@ -39,6 +39,8 @@ class WebRun {
 
   const char* program_name() const;
   WebSession& session() { return session_; }
+  // What the file shows, in words (text_alternative.hpp), for the page's text panel.
+  const std::string& words() const { return words_; }
   // Runs the engine to its end (through the session's waits); the exit code.
   int Run();
 
@@ -51,6 +53,7 @@ class WebRun {
   pc::Pc pc_;
   std::optional<intro::Intro> intro_;
   std::optional<showpic::Viewer> viewer_;
+  std::string words_;
 };
 
 }  // namespace host

@@ -81,13 +81,13 @@ _retro_display_players_picture_tool() {
   local subcommand="" i
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      to-pcx | from-pcx | thumbnail | convert | unpack | pack | new) subcommand=${COMP_WORDS[i]}; break ;;
+      to-pcx | from-pcx | thumbnail | convert | gallery | unpack | pack | new) subcommand=${COMP_WORDS[i]}; break ;;
     esac
   done
   COMPREPLY=()
   local options
   case $subcommand in
-    "") mapfile -t COMPREPLY < <(compgen -W "unpack pack new convert thumbnail to-pcx from-pcx --help --version" -- "$current"); return ;;
+    "") mapfile -t COMPREPLY < <(compgen -W "unpack pack new convert gallery thumbnail to-pcx from-pcx --help --version" -- "$current"); return ;;
     to-pcx) options="--help" ;;
     unpack) options="--help --force" ;;
     pack) options="--help --allow-broken" ;;
@@ -110,6 +110,15 @@ _retro_display_players_picture_tool() {
         --files-from) _retro_display_players_files "$current"; return ;;
         --jobs) return ;;
       esac
+      ;;
+    gallery)
+      options="--help --out --player --url --offline --verbose --jobs"
+      case $previous in
+        --out | --player) compopt -o filenames 2>/dev/null; mapfile -t COMPREPLY < <(compgen -d -- "$current"); return ;;
+        --url | --jobs) return ;;
+      esac
+      compopt -o filenames 2>/dev/null
+      [[ $current != -* ]] && { mapfile -t COMPREPLY < <(compgen -d -- "$current"); return; }
       ;;
   esac
   if [[ $current == -* ]]; then

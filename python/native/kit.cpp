@@ -13,6 +13,7 @@
 #include "python/native/stop_error.hpp"
 #include "tools/kit/intro_folder.hpp"
 #include "tools/kit/showpic_folder.hpp"
+#include "tools/kit_stop.hpp"
 
 namespace python_module {
 
@@ -30,14 +31,16 @@ std::vector<std::string> Unpack(const std::shared_ptr<const LoadedFile>& file,
                                  "is neither an intro nor a showpic picture; unpack takes those")
                         .value());
   py::gil_scoped_release unlocked;
-  return Take(file->kind == formats::ProgramKind::kIntro
-                  ? tools::kit::UnpackIntro(file->file, folder, options)
-                  : tools::kit::UnpackShowpic(file->file, folder, options));
+  auto warnings = file->kind == formats::ProgramKind::kIntro
+                      ? tools::kit::UnpackIntro(file->file, folder, options)
+                      : tools::kit::UnpackShowpic(file->file, folder, options);
+  if (!warnings) throw StopError(tools::StopOf(warnings.error()).value());
+  return std::move(*warnings);
 }
 
 // `out`, when not empty, gets the file whole or not at all, as picture-tool pack writes it.
 py::tuple Pack(const std::string& folder, bool allow_broken, const std::string& out) {
-  host::Step<tools::kit::PackedFile> packed;
+  tools::kit::Result<tools::kit::PackedFile> packed;
   {
     py::gil_scoped_release unlocked;
     // The settings file says which kind the folder holds.
@@ -60,7 +63,8 @@ py::tuple Pack(const std::string& folder, bool allow_broken, const std::string& 
       if (!done) throw StopError({host::exit_code::kCannotWrite, done.error().message});
     }
   }
-  auto result = Take(std::move(packed));
+  if (!packed) throw StopError(tools::StopOf(packed.error()).value());
+  auto result = std::move(*packed);
   return py::make_tuple(
       py::bytes(reinterpret_cast<const char*>(result.bytes.data()), result.bytes.size()),
       result.warnings);

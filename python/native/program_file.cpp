@@ -12,6 +12,7 @@
 #include "formats/showpic/demo_picture.hpp"
 #include "formats/showpic/picture_validator.hpp"
 #include "formats/showpic/viewer_layout.hpp"
+#include "host/exit_codes.hpp"
 #include "host/file_input.hpp"
 #include "host/front_end.hpp"
 #include "host/program_names.hpp"

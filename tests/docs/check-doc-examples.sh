@@ -27,8 +27,21 @@ EOS
 done
 printf '#!/usr/bin/env bash\nprintf %%s %q >"$1"\n' "${scripts[0]}" >"$work/bin/nano"
 cp "$work/bin/nano" "$work/bin/edit-script"
+# picture-tool gallery takes the web player the web tests built, or a stand-in of its two
+# entry files where none is built (the pages are written the same).
+player="$build/web-player/player"
+if [ ! -f "$player/player-offline.js" ]; then
+  player="$work/player"
+  mkdir -p "$player"
+  echo '// stand-in' >"$player/player-element.js"
+  echo '// stand-in' >"$player/player-offline.js"
+fi
+cat >"$work/bin/picture-tool" <<EOS
+#!/usr/bin/env bash
+[ "\$1" = gallery ] && exec "$build/bin/picture-tool" gallery --player "$player" "\${@:2}"
+exec "$build/bin/picture-tool" "\$@"
+EOS
 chmod +x "$work/bin/"*
-ln -s "$build/bin/picture-tool" "$work/bin/picture-tool"
 export PATH="$work/bin:$PATH" EDITOR=edit-script
 
 # The files the examples name, from our builders.

@@ -34,9 +34,9 @@ for program in intro showpic; do
   expect "$program --" "$(help_options "$program")" "$(complete_words "$program" --)"
 done
 expect "picture-tool" \
-  "$(printf '%s\n' --help --version convert from-pcx thumbnail to-pcx unpack pack new | sort)" \
+  "$(printf '%s\n' --help --version convert gallery from-pcx thumbnail to-pcx unpack pack new | sort)" \
   "$(complete_words picture-tool "")"
-for subcommand in to-pcx from-pcx thumbnail convert unpack pack new; do
+for subcommand in to-pcx from-pcx thumbnail convert gallery unpack pack new; do
   expect "picture-tool $subcommand --" "$(help_options picture-tool "$subcommand")" \
     "$(complete_words picture-tool "$subcommand" --)"
 done

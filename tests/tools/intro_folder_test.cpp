@@ -165,7 +165,7 @@ class IntroFolder : public ::testing::Test {
   std::string PackError() {
     auto packed = tools::kit::PackIntro(folder_, {});
     if (packed) return "packed";
-    EXPECT_EQ(packed.error().exit_code, 65);
+    EXPECT_EQ(packed.error().failure, tools::kit::Failure::kBadData);
     return packed.error().line;
   }
 
@@ -229,7 +229,7 @@ TEST_F(IntroFolder, UnpackLeavesNothingWhenItCannotFinish) {
   const auto again = tools::kit::UnpackIntro(
       {"standard.exe", "standard.exe", formats::IntroBuilder().Build()}, folder_, {});
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().exit_code, 73);
+  EXPECT_EQ(again.error().failure, tools::kit::Failure::kCannotWrite);
   EXPECT_TRUE(fs::exists(folder_ / "intro.toml"));
   // A file too short to be an intro leaves no folder behind.
   std::vector<uint8_t> short_file = formats::IntroBuilder().Build();
@@ -241,7 +241,7 @@ TEST_F(IntroFolder, UnpackLeavesNothingWhenItCannotFinish) {
   const auto refused =
       tools::kit::UnpackIntro({"short.exe", "short.exe", short_file}, dir_.path() / "other", {});
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().exit_code, 65);
+  EXPECT_EQ(refused.error().failure, tools::kit::Failure::kBadData);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 
   // "new/" names the folder new, and the folders above it are made.

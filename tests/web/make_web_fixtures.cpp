@@ -5,6 +5,7 @@
 //   picture.exe          the built-in picture, given to intro: refused, naming showpic
 //   not-a-program.exe    text, no executable
 //   short-intro.exe      an intro cut in its load module
+//   picture-4.exe, picture-1.exe   the built-in picture at depths 4 and 1 (the gallery's)
 
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
       {"picture.exe", formats::DemoPictureBuilder(&pc::TextFont::BuiltIn(), 8).Build()},
       {"not-a-program.exe", {text.begin(), text.end()}},
       {"short-intro.exe", {built.begin(), built.begin() + 0x4000}},
+      {"picture-4.exe", formats::DemoPictureBuilder(&pc::TextFont::BuiltIn(), 4).Build()},
+      {"picture-1.exe", formats::DemoPictureBuilder(&pc::TextFont::BuiltIn(), 1).Build()},
   };
   for (const auto& [name, bytes] : files) {
     if (!testing_support::WriteBytes(folder / name, bytes)) {

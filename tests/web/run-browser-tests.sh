@@ -29,6 +29,18 @@ tar -tzf "$player/source.tar.gz" | grep -x 'retro-display-players/setup.sh' >/de
 if ! node "$source_dir/web/test/check-installed.mjs" "$source_dir/web"; then
   (cd "$source_dir/web" && npm ci --no-audit --no-fund --loglevel=error)
 fi
+# The gallery's folder: builder-made intros and pictures at every depth, in sub-folders, a
+# broken file and one of neither kind.
+gallery="$work/gallery-src"
+mkdir -p "$gallery/intros" "$gallery/pictures/16 colours"
+cp "$work/files/built-intro.exe" "$work/files/short-intro.exe" "$work/files/not-a-program.exe" "$gallery/"
+"$build_dir/bin/picture-tool" new "$work/new-intro" >/dev/null
+"$build_dir/bin/picture-tool" pack "$work/new-intro" "$gallery/intros/SCROLLER.EXE"
+cp "$work/files/picture.exe" "$gallery/pictures/"
+cp "$work/files/picture-4.exe" "$gallery/pictures/16 colours/"
+cp "$work/files/picture-1.exe" "$gallery/pictures/mono <&>.exe"
 PLAYER_DIR="$build_dir/web-player/player" FILES_DIR="$work/files" WORK_DIR="$work" \
   INTRO="$build_dir/bin/intro" SHOWPIC="$build_dir/bin/showpic" CHROMIUM=/usr/bin/chromium \
-  node --test "$source_dir/web/test/browser.test.mjs"
+  PICTURE_TOOL="$build_dir/bin/picture-tool" GALLERY_SRC="$gallery" \
+  SINGLE_FILE="$build_dir/web-player/player.html" \
+  node --test "$source_dir/web/test/browser.test.mjs" "$source_dir/web/test/gallery.test.mjs"

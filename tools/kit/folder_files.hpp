@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/exit_codes.hpp"
 #include "host/folder_input.hpp"
 #include "host/stop.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
@@ -23,8 +23,8 @@ namespace tools::kit {
 std::string ExtensionOf(const std::string& name);
 
 // A stop for bad data in a folder: `line` names the file (and place) itself.
-inline tl::unexpected<host::Stop> BadData(std::string line) {
-  return tl::unexpected(host::Stop{host::exit_code::kBadData, std::move(line)});
+inline tl::unexpected<KitError> BadData(std::string line) {
+  return Fail(Failure::kBadData, std::move(line));
 }
 
 // The most bytes any one file of a folder may hold.
@@ -36,16 +36,16 @@ struct LoadedSettings {
   SettingsFile settings;
 };
 // DIR/NAME parsed; exit 66 when the folder or the file is missing, 65 when it is no TOML.
-host::Step<LoadedSettings> LoadSettings(const std::filesystem::path& folder, std::string_view name);
+Result<LoadedSettings> LoadSettings(const std::filesystem::path& folder, std::string_view name);
 
 // Exit 65, naming the setting's `place` ("intro.toml line 4: sources.script"), for a file name
 // that is empty, absolute, climbs out with "..", or holds a NUL.
-host::Step<void> CheckFileName(const std::string& place, const std::string& name);
+Result<void> CheckFileName(const std::string& place, const std::string& name);
 
 // A file of the folder, of `min_bytes` to `max_bytes` bytes (exit 65 otherwise, and for a link
 // out of the folder; 66 missing, unreadable or no regular file: a FIFO, a device).
-host::Step<std::vector<uint8_t>> ReadPart(const host::InputFolder& folder, const std::string& name,
-                                          std::size_t min_bytes, std::size_t max_bytes);
-host::Step<std::string> ReadText(const host::InputFolder& folder, const std::string& name);
+Result<std::vector<uint8_t>> ReadPart(const host::InputFolder& folder, const std::string& name,
+                                      std::size_t min_bytes, std::size_t max_bytes);
+Result<std::string> ReadText(const host::InputFolder& folder, const std::string& name);
 
 }  // namespace tools::kit

@@ -8,17 +8,15 @@
 #include <cstring>
 #include <system_error>
 
-#include "host/exit_codes.hpp"
-
 namespace tools::kit {
 
 namespace fs = std::filesystem;
-using host::exit_code::kCannotWrite;
+constexpr Failure kCannotWrite = Failure::kCannotWrite;
 
 namespace {
 
-tl::unexpected<host::Stop> CannotWrite(const std::string& message) {
-  return tl::unexpected(host::Stop{kCannotWrite, message});
+tl::unexpected<KitError> CannotWrite(const std::string& message) {
+  return Fail(kCannotWrite, message);
 }
 
 // Renames the filled folder into place, never over one that appeared meanwhile.
@@ -35,19 +33,19 @@ FolderWriter::~FolderWriter() {
   hidden_.Remove();
 }
 
-host::Step<FolderWriter> FolderWriter::Open(const fs::path& folder, bool replace_files) {
+Result<FolderWriter> FolderWriter::Open(const fs::path& folder, bool replace_files) {
   const std::string label = folder.string();
   FolderWriter writer;
   std::error_code error;
   if (fs::exists(folder, error)) {
     if (!fs::is_directory(folder, error))
-      return host::StopAt(kCannotWrite, label, "exists and is no folder");
+      return FailAt(kCannotWrite, label, "exists and is no folder");
     if (!replace_files && !fs::is_empty(folder, error))
-      return host::StopAt(kCannotWrite, label,
-                          "is not empty; give --force to write the files over what is there");
+      return FailAt(kCannotWrite, label,
+                    "is not empty; give --force to write the files over what is there");
     writer.writing_fd_ = host::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!writer.writing_fd_)
-      return host::StopAt(kCannotWrite, label, std::string("cannot open: ") + std::strerror(errno));
+      return FailAt(kCannotWrite, label, std::string("cannot open: ") + std::strerror(errno));
     writer.folder_ = writer.writing_ = folder;
     return writer;
   }
@@ -57,30 +55,30 @@ host::Step<FolderWriter> FolderWriter::Open(const fs::path& folder, bool replace
   fs::create_directories(parent, error);  // the folders above it, as mkdir -p makes them
   writer.parent_fd_ = host::UniqueFd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!writer.parent_fd_)
-    return host::StopAt(kCannotWrite, label,
-                        "cannot be made: " + host::WhyWriteFailed(error ? error.value() : errno));
+    return FailAt(kCannotWrite, label,
+                  "cannot be made: " + host::WhyWriteFailed(error ? error.value() : errno));
   writer.hidden_name_ =
       "." + target.filename().string() + ".unpacking-" + std::to_string(::getpid());
   if (::mkdirat(writer.parent_fd_.get(), writer.hidden_name_.c_str(), 0777) != 0)
-    return host::StopAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
+    return FailAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
   writer.writing_ = parent / writer.hidden_name_;
   writer.hidden_.HoldFolder(writer.writing_);
   writer.writing_fd_ = host::UniqueFd(::openat(writer.parent_fd_.get(), writer.hidden_name_.c_str(),
                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!writer.writing_fd_)
-    return host::StopAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
+    return FailAt(kCannotWrite, label, "cannot be made: " + host::WhyWriteFailed(errno));
   writer.folder_ = target;
   return writer;
 }
 
-host::Step<host::OutputFile> FolderWriter::Create(std::string_view name) const {
+Result<host::OutputFile> FolderWriter::Create(std::string_view name) const {
   host::OutputFile file;
   auto opened = file.OpenInFolder(writing_fd_.get(), writing_, std::string(name), folder_ / name);
   if (!opened) return CannotWrite(opened.error().message);
   return file;
 }
 
-host::Step<void> FolderWriter::Put(std::string_view name, std::span<const uint8_t> bytes) {
+Result<void> FolderWriter::Put(std::string_view name, std::span<const uint8_t> bytes) {
   auto file = Create(name);
   if (!file) return tl::unexpected(file.error());
   auto done = file->Write(bytes);
@@ -89,15 +87,15 @@ host::Step<void> FolderWriter::Put(std::string_view name, std::span<const uint8_
   return {};
 }
 
-host::Step<void> FolderWriter::Put(std::string_view name, std::string_view text) {
+Result<void> FolderWriter::Put(std::string_view name, std::string_view text) {
   return Put(name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-host::Step<void> FolderWriter::Commit() {
+Result<void> FolderWriter::Commit() {
   if (!hidden_.registered()) return {};
   if (!RenameNew(parent_fd_.get(), hidden_name_, folder_.filename().string()))
-    return host::StopAt(kCannotWrite, folder_.string(),
-                        "cannot be put in place: " + host::WhyWriteFailed(errno));
+    return FailAt(kCannotWrite, folder_.string(),
+                  "cannot be put in place: " + host::WhyWriteFailed(errno));
   hidden_.Forget();
   return {};
 }

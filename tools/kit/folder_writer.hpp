@@ -18,13 +18,14 @@
 #include "host/output/temporary_files.hpp"
 #include "host/stop.hpp"
 #include "host/unique_fd.hpp"
+#include "tools/kit/kit_error.hpp"
 
 namespace tools::kit {
 
 class FolderWriter {
  public:
   // Fails (exit 73) when the folder exists and is not empty, unless `replace_files`.
-  static host::Step<FolderWriter> Open(const std::filesystem::path& folder, bool replace_files);
+  static Result<FolderWriter> Open(const std::filesystem::path& folder, bool replace_files);
   FolderWriter(FolderWriter&&) noexcept = default;
   FolderWriter& operator=(FolderWriter&&) noexcept = default;
   ~FolderWriter();  // removes the hidden folder unless committed
@@ -32,10 +33,10 @@ class FolderWriter {
   // The file `name` (no folders in it) of the folder, open for writing, for writers of their
   // own (PNG); it is in place once its Commit succeeds. Its errors name FOLDER/NAME, where the
   // file ends up, never the hidden folder.
-  host::Step<host::OutputFile> Create(std::string_view name) const;
-  host::Step<void> Put(std::string_view name, std::span<const uint8_t> bytes);
-  host::Step<void> Put(std::string_view name, std::string_view text);
-  host::Step<void> Commit();
+  Result<host::OutputFile> Create(std::string_view name) const;
+  Result<void> Put(std::string_view name, std::span<const uint8_t> bytes);
+  Result<void> Put(std::string_view name, std::string_view text);
+  Result<void> Commit();
 
  private:
   FolderWriter() = default;

@@ -6,7 +6,7 @@
 
 namespace tools::kit {
 
-host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view section) {
+Result<Dither> DitherSetting(SettingsFile& settings, std::string_view section) {
   auto name = settings.Text(section, "dither");
   if (!name) return BadData(name.error().message);
   if (!*name) return Dither::kNone;

@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "host/stop.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/png_file.hpp"
 #include "tools/kit/quantise.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
 
-host::Step<Dither> DitherSetting(SettingsFile& settings, std::string_view section);
+Result<Dither> DitherSetting(SettingsFile& settings, std::string_view section);
 
 // The picture's colours, 4 bytes a pixel; an indexed one through its palette (an index past
 // the palette is black). The second takes an RGBA picture's pixels over rather than copying.

@@ -6,7 +6,6 @@
 #include "formats/intro/intro_layout.hpp"
 #include "formats/text_screen/ansi_art.hpp"
 #include "formats/text_screen/text_to_screen.hpp"
-#include "host/exit_codes.hpp"
 #include "tools/kit/end_screen_preview.hpp"
 #include "tools/kit/folder_files.hpp"
 
@@ -23,26 +22,25 @@ std::string PreviewName(const std::string& art) {
 
 }  // namespace
 
-host::Step<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
-                                std::span<const uint8_t> cells) {
+Result<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
+                            std::span<const uint8_t> cells) {
   formats::TextScreen screen;
   std::copy_n(cells.begin(), std::min(cells.size(), screen.cells.size()), screen.cells.begin());
   formats::SauceRecord sauce;
   sauce.title = "End screen";
   auto art = formats::WriteAnsiArt(screen, sauce);
-  if (!art) return tl::unexpected(host::Stop{host::exit_code::kInternalError, art.error().message});
+  if (!art) return Fail(Failure::kInternal, art.error().message);
   if (auto done = writer.Put(files.end_screen, *art); !done) return done;
   auto png = writer.Create(PreviewName(files.end_screen));
   if (!png) return tl::unexpected(png.error());
   auto preview = WriteEndScreenPreview(screen, std::move(*png));
-  if (!preview)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, preview.error().message});
+  if (!preview) return Fail(Failure::kCannotWrite, preview.error().message);
   return {};
 }
 
-host::Step<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
-                               SettingsFile& settings, formats::IntroBuilder& builder,
-                               std::vector<std::string>& warnings) {
+Result<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
+                           SettingsFile& settings, formats::IntroBuilder& builder,
+                           std::vector<std::string>& warnings) {
   auto colour = settings.Integer("endScreen", "colour", 0, 255);
   if (!colour) return BadData(colour.error().message);
   const std::string label = folder.Label(files.end_screen);

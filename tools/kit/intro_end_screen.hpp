@@ -13,15 +13,16 @@
 #include "host/stop.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
 
-host::Step<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
-                                std::span<const uint8_t> cells);
+Result<void> WriteEndScreen(FolderWriter& writer, const IntroFiles& files,
+                            std::span<const uint8_t> cells);
 
-host::Step<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
-                               SettingsFile& settings, formats::IntroBuilder& builder,
-                               std::vector<std::string>& warnings);
+Result<void> ReadEndScreen(const host::InputFolder& folder, const IntroFiles& files,
+                           SettingsFile& settings, formats::IntroBuilder& builder,
+                           std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

@@ -48,7 +48,7 @@ void IntroFiles::Write(TomlWriter& out) const {
   }
 }
 
-host::Step<IntroFiles> IntroFiles::Read(SettingsFile& settings) {
+Result<IntroFiles> IntroFiles::Read(SettingsFile& settings) {
   IntroFiles files;
   for (const SourceName& source : kSources) {
     auto name = settings.Text("sources", source.key);

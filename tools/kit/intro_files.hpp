@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/stop.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
@@ -22,7 +23,7 @@ struct IntroFiles {
 
   void Write(TomlWriter& out) const;
   // Exit 65 for a name that is no file of the folder (folder_files.hpp: CheckFileName).
-  static host::Step<IntroFiles> Read(SettingsFile& settings);
+  static Result<IntroFiles> Read(SettingsFile& settings);
 };
 
 }  // namespace tools::kit

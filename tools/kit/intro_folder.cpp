@@ -8,7 +8,6 @@
 #include "formats/intro/intro_builder.hpp"
 #include "formats/intro/intro_layout.hpp"
 #include "formats/intro/script_text.hpp"
-#include "host/exit_codes.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -27,7 +26,7 @@ namespace f = intro::field;
 
 namespace {
 
-using host::exit_code::kBadData;
+constexpr Failure kBadData = Failure::kBadData;
 
 // Where each field of the data image goes in intro.toml. The script, the end screen and the
 // picture have files of their own.
@@ -149,17 +148,16 @@ void WriteSettings(TomlWriter& out, const formats::ModuleView& view, const Intro
 
 }  // namespace
 
-host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
-                                                 const fs::path& folder,
-                                                 const UnpackOptions& options) {
+Result<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file, const fs::path& folder,
+                                             const UnpackOptions& options) {
   auto exe = host::ParseProgram(file);
-  if (!exe) return tl::unexpected(exe.error());
+  if (!exe) return tl::unexpected(FromHost(exe.error()));
   const std::span<const uint8_t> module = exe->load_module;
   if (module.size() < intro::kAreasEnd)
-    return host::StopAt(kBadData, file.label,
-                        "the load module has " + std::to_string(module.size()) +
-                            " bytes, too few to hold an intro's data areas (" +
-                            std::to_string(intro::kAreasEnd) + ")");
+    return FailAt(kBadData, file.label,
+                  "the load module has " + std::to_string(module.size()) +
+                      " bytes, too few to hold an intro's data areas (" +
+                      std::to_string(intro::kAreasEnd) + ")");
   const formats::ModuleView view = formats::ViewModule(module);
   const std::span<const uint8_t> bytes = file.bytes;
   const std::size_t header_bytes = exe->header.header_bytes();
@@ -183,8 +181,8 @@ host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
     files.header = "header.bin";
   if (bytes.size() > module_end) files.overlay = "overlay.bin";
 
-  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
-    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> Result<void> {
+    return name.empty() ? Result<void>{} : writer->Put(name, part);
   };
   for (auto step : {put(files.code, code), put(files.stack, stack),
                     put(files.header, bytes.first(header_bytes)),
@@ -240,7 +238,7 @@ std::string PlaceOf(const intro::ImageProblem& problem, SettingsFile& settings,
 
 }  // namespace
 
-host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& options) {
+Result<PackedFile> PackIntro(const fs::path& path, const PackOptions& options) {
   auto loaded = LoadSettings(path, kIntroSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;
@@ -269,7 +267,7 @@ host::Step<PackedFile> PackIntro(const fs::path& path, const PackOptions& option
   auto script_text = ReadText(folder, files->script);
   if (!script_text) return tl::unexpected(script_text.error());
   auto script = formats::ScriptFromTextFile(*script_text, f::kScrollScript.size_bytes());
-  if (!script) return host::StopAt(kBadData, folder.Label(files->script), script.error());
+  if (!script) return FailAt(kBadData, folder.Label(files->script), script.error());
   std::vector<uint8_t> script_area = script->bytes;
   script_area.resize(f::kScrollScript.size_bytes(), 0);
   builder.SetBytes(f::kScrollScript, script_area);

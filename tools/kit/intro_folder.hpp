@@ -21,6 +21,7 @@
 
 #include "host/front_end.hpp"
 #include "host/stop.hpp"
+#include "tools/kit/kit_error.hpp"
 
 namespace tools::kit {
 
@@ -35,15 +36,15 @@ struct PackOptions {
 };
 
 // Warnings come back as lines for the user; the folder exists only when the result is a value.
-host::Step<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
-                                                 const std::filesystem::path& folder,
-                                                 const UnpackOptions& options);
+Result<std::vector<std::string>> UnpackIntro(const host::ProgramFile& file,
+                                             const std::filesystem::path& folder,
+                                             const UnpackOptions& options);
 
 // `folder` holds intro.toml. The result is the intro executable's bytes, and warnings.
 struct PackedFile {
   std::vector<uint8_t> bytes;
   std::vector<std::string> warnings;
 };
-host::Step<PackedFile> PackIntro(const std::filesystem::path& folder, const PackOptions& options);
+Result<PackedFile> PackIntro(const std::filesystem::path& folder, const PackOptions& options);
 
 }  // namespace tools::kit

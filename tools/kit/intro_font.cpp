@@ -26,7 +26,7 @@ constexpr int kSheetRows = (kSheetBytes + kSheetWidth - 1) / kSheetWidth;  // th
 namespace {
 
 // The entries an outline font paints with, from [font].
-host::Step<formats::GlyphColours> GlyphColoursSetting(SettingsFile& settings) {
+Result<formats::GlyphColours> GlyphColoursSetting(SettingsFile& settings) {
   formats::GlyphColours colours;
   const struct {
     std::string_view key;
@@ -47,16 +47,15 @@ host::Step<formats::GlyphColours> GlyphColoursSetting(SettingsFile& settings) {
 
 }  // namespace
 
-host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
-                              std::span<const uint8_t> module, const IntroPalette& palette) {
+Result<void> WriteFontPng(FolderWriter& writer, const std::string& name,
+                          std::span<const uint8_t> module, const IntroPalette& palette) {
   const auto& sheet = intro::AreaOf(intro::Area::kGlyphSheet);
   std::vector<uint8_t> pixels(static_cast<std::size_t>(kSheetWidth) * kSheetRows, 0);
   std::ranges::copy(module.subspan(sheet.module_offset(), sheet.size_bytes), pixels.begin());
   auto file = writer.Create(name);
   if (!file) return tl::unexpected(file.error());
   auto written = WriteIndexedPng(std::move(*file), kSheetWidth, kSheetRows, pixels, palette.shown);
-  if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+  if (!written) return Fail(Failure::kCannotWrite, written.error().message);
   return {};
 }
 
@@ -87,8 +86,8 @@ std::optional<std::array<uint8_t, 3>> ParseColour(std::string_view text) {
   return levels;
 }
 
-host::Step<std::optional<std::array<uint8_t, 3>>> ColourSetting(SettingsFile& settings,
-                                                                std::string_view key) {
+Result<std::optional<std::array<uint8_t, 3>>> ColourSetting(SettingsFile& settings,
+                                                            std::string_view key) {
   auto text = settings.Text("font", key);
   if (!text) return BadData(text.error().message);
   if (!*text) return std::nullopt;
@@ -104,9 +103,9 @@ void SetEntry(formats::IntroBuilder& builder, int entry, const std::array<uint8_
 
 // An outline font rendered into the sheet with the [font] settings, and the colours of its
 // shades written into the picture's palette when they are given.
-host::Step<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> font,
-                                 SettingsFile& settings, formats::IntroBuilder& builder,
-                                 std::vector<std::string>& warnings) {
+Result<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> font,
+                             SettingsFile& settings, formats::IntroBuilder& builder,
+                             std::vector<std::string>& warnings) {
   OutlineFontOptions options;
   options.font = std::move(font);
   const struct {
@@ -158,8 +157,8 @@ host::Step<void> ReadOutlineFont(const std::string& label, std::vector<uint8_t> 
 
 }  // namespace
 
-host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
-                                    SettingsFile& settings) {
+Result<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
+                                SettingsFile& settings) {
   FontPaint paint;
   if (IsOutlineFont(files.font)) {
     auto colours = GlyphColoursSetting(settings);
@@ -177,9 +176,9 @@ host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const Intro
   return paint;
 }
 
-host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
-                          SettingsFile& settings, formats::IntroBuilder& builder,
-                          std::vector<std::string>& warnings) {
+Result<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
+                      SettingsFile& settings, formats::IntroBuilder& builder,
+                      std::vector<std::string>& warnings) {
   const std::string label = folder.Label(files.font);
   auto file = ReadPart(folder, files.font, 0, kLargestPartBytes);
   if (!file) return tl::unexpected(file.error());

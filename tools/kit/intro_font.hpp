@@ -17,12 +17,13 @@
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
 #include "tools/kit/intro_picture.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
 
-host::Step<void> WriteFontPng(FolderWriter& writer, const std::string& name,
-                              std::span<const uint8_t> module, const IntroPalette& palette);
+Result<void> WriteFontPng(FolderWriter& writer, const std::string& name,
+                          std::span<const uint8_t> module, const IntroPalette& palette);
 
 // What the folder's font paints the glyphs with, read ahead of the picture so that a
 // true-colour picture leaves those entries alone: an indexed font.png's indices and its
@@ -33,12 +34,12 @@ struct FontPaint {
   std::vector<pc::Rgb> palette;
   std::optional<formats::GlyphColours> outline;
 };
-host::Step<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
-                                    SettingsFile& settings);
+Result<FontPaint> PeekFontPaint(const host::InputFolder& folder, const IntroFiles& files,
+                                SettingsFile& settings);
 
 // Sets the glyph sheet from the folder's font; after ReadPicture, whose palette it uses.
-host::Step<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
-                          SettingsFile& settings, formats::IntroBuilder& builder,
-                          std::vector<std::string>& warnings);
+Result<void> ReadFont(const host::InputFolder& folder, const IntroFiles& files,
+                      SettingsFile& settings, formats::IntroBuilder& builder,
+                      std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

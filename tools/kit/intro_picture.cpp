@@ -28,14 +28,13 @@ IntroPalette PaletteOf(const formats::ModuleView& image) {
   return palette;
 }
 
-host::Step<void> WritePicturePng(FolderWriter& writer, const std::string& name,
-                                 const formats::ModuleView& image, const IntroPalette& palette) {
+Result<void> WritePicturePng(FolderWriter& writer, const std::string& name,
+                             const formats::ModuleView& image, const IntroPalette& palette) {
   auto file = writer.Create(name);
   if (!file) return tl::unexpected(file.error());
   auto written = WriteIndexedPng(std::move(*file), kWidth, kHeight, image.Bytes(f::kPicturePixels),
                                  palette.shown);
-  if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+  if (!written) return Fail(Failure::kCannotWrite, written.error().message);
   return {};
 }
 
@@ -50,9 +49,9 @@ void SetLevels(std::array<uint8_t, 768>& levels, std::size_t entry, const pc::Rg
 
 }  // namespace
 
-host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
-                             SettingsFile& settings, formats::IntroBuilder& builder,
-                             const PaletteNeeds& needs, std::vector<std::string>& warnings) {
+Result<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
+                         SettingsFile& settings, formats::IntroBuilder& builder,
+                         const PaletteNeeds& needs, std::vector<std::string>& warnings) {
   auto kept_palette = settings.Integers("picture", f::kPicturePalette.name, 0, 255, 768);
   if (!kept_palette) return BadData(kept_palette.error().message);
   auto colours = settings.Integer("picture", "colours", 1, 256);

@@ -21,6 +21,7 @@
 #include "platform/video/frame.hpp"
 #include "tools/kit/folder_writer.hpp"
 #include "tools/kit/intro_files.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/palette_uses.hpp"
 #include "tools/kit/settings_file.hpp"
 
@@ -32,8 +33,8 @@ struct IntroPalette {
 };
 IntroPalette PaletteOf(const formats::ModuleView& image);
 
-host::Step<void> WritePicturePng(FolderWriter& writer, const std::string& name,
-                                 const formats::ModuleView& image, const IntroPalette& palette);
+Result<void> WritePicturePng(FolderWriter& writer, const std::string& name,
+                             const formats::ModuleView& image, const IntroPalette& palette);
 
 // What the rest of the intro needs of the palette, for a picture in true colour: the
 // builder holds the settings and the script already.
@@ -45,8 +46,8 @@ struct PaletteNeeds {
 };
 
 // Sets picturePalette and picturePixels from the folder.
-host::Step<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
-                             SettingsFile& settings, formats::IntroBuilder& builder,
-                             const PaletteNeeds& needs, std::vector<std::string>& warnings);
+Result<void> ReadPicture(const host::InputFolder& folder, const IntroFiles& files,
+                         SettingsFile& settings, formats::IntroBuilder& builder,
+                         const PaletteNeeds& needs, std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

@@ -5,8 +5,8 @@
 
 namespace tools::kit {
 
-host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
-                              std::vector<std::string>& warnings) {
+Result<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
+                          std::vector<std::string>& warnings) {
   if (!problems.empty() && !allow_broken) {
     const std::size_t more = problems.size() - 1;
     return BadData(problems.front() +
@@ -23,9 +23,9 @@ void AddLoadProblem(std::span<const uint8_t> module, std::vector<std::string>& p
                     "no player can load the packed file: " + fits.error().message);
 }
 
-host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
-                                                  const std::string& header_name,
-                                                  std::span<const uint8_t> module) {
+Result<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
+                                              const std::string& header_name,
+                                              std::span<const uint8_t> module) {
   constexpr std::size_t kFixedHeaderBytes = 0x1C;  // the fields before the relocation table
   auto header = ReadPart(folder, header_name, kFixedHeaderBytes, pc::kLargestMzHeaderBytes);
   if (!header) return tl::unexpected(header.error());
@@ -33,8 +33,8 @@ host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folde
   return std::move(*header);
 }
 
-host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
-                            const std::string& name) {
+Result<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
+                        const std::string& name) {
   if (name.empty()) return {};
   auto part = ReadPart(folder, name, 0, kLargestPartBytes);
   if (!part) return tl::unexpected(part.error());
@@ -42,8 +42,8 @@ host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder
   return {};
 }
 
-host::Step<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
-                                            bool allow_broken, std::vector<std::string>& warnings) {
+Result<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
+                                        bool allow_broken, std::vector<std::string>& warnings) {
   if (auto done = loaded.settings.RefuseUnread(); !done) return BadData(done.error().message);
   std::vector<std::string> problems = end.problems();
   AddLoadProblem(end.module, problems);

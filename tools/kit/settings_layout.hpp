@@ -12,6 +12,7 @@
 #include "host/stop.hpp"
 #include "tools/kit/field_settings.hpp"
 #include "tools/kit/folder_files.hpp"
+#include "tools/kit/kit_error.hpp"
 
 namespace tools::kit {
 
@@ -42,8 +43,8 @@ void WriteSections(TomlWriter& out, const View& view, std::span<const SectionNot
 }
 
 template <typename F, typename View>
-host::Step<void> ReadSections(SettingsFile& settings, View& view,
-                              std::span<const FieldSetting<F>> fields) {
+Result<void> ReadSections(SettingsFile& settings, View& view,
+                          std::span<const FieldSetting<F>> fields) {
   for (const FieldSetting<F>& setting : fields)
     if (auto done = ReadFieldSetting(settings, setting.section, view, *setting.field, setting.form);
         !done)
@@ -61,21 +62,21 @@ std::string_view SectionOf(std::span<const FieldSetting<F>> fields, std::string_
 
 // Problems that would keep the program from showing the file as meant: the first refuses the
 // pack, naming how many more there are, unless the caller allows it; then each is a warning.
-host::Step<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
-                              std::vector<std::string>& warnings);
+Result<void> RefuseOrWarn(const std::vector<std::string>& problems, bool allow_broken,
+                          std::vector<std::string>& warnings);
 // Adds the problem of a load module that no DOS has the memory for (a picture too large for
 // its coding, a long stack file): no player loads such a file.
 void AddLoadProblem(std::span<const uint8_t> module, std::vector<std::string>& problems);
 
 // A kept MZ header (its bytes as the file had them, the relocation table included) and the
 // load module after it.
-host::Step<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
-                                                  const std::string& header_name,
-                                                  std::span<const uint8_t> module);
+Result<std::vector<uint8_t>> KeptHeaderBefore(const host::InputFolder& folder,
+                                              const std::string& header_name,
+                                              std::span<const uint8_t> module);
 
 // `name`'s bytes added to `bytes`, when a name is given.
-host::Step<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
-                            const std::string& name);
+Result<void> AppendPart(std::vector<uint8_t>& bytes, const host::InputFolder& folder,
+                        const std::string& name);
 
 // How both packers end, once every part is in the builder: every setting must have been read;
 // the problems are refused, or warned of with --allow-broken; the file is the load module
@@ -89,7 +90,7 @@ struct PackEnd {
   std::function<std::vector<uint8_t>()> build;  // the whole file with a built header
   std::string overlay;                          // the overlay file's name, or ""
 };
-host::Step<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
-                                            bool allow_broken, std::vector<std::string>& warnings);
+Result<std::vector<uint8_t>> FinishPack(const LoadedSettings& loaded, const PackEnd& end,
+                                        bool allow_broken, std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

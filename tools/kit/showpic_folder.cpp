@@ -9,7 +9,6 @@
 #include "formats/showpic/showpic_builder.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
-#include "host/exit_codes.hpp"
 #include "platform/dos/mz_executable.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/folder_writer.hpp"
@@ -24,7 +23,7 @@ namespace f = showpic::field;
 
 namespace {
 
-using host::exit_code::kBadData;
+constexpr Failure kBadData = Failure::kBadData;
 
 // Where each field of the viewer's image goes in picture.toml. The palette goes with the
 // picture (picture.png, and [picture] for the entries the depth does not show); the code and
@@ -111,10 +110,10 @@ void WriteFiles(TomlWriter& out, const ShowpicFiles& files) {
            "bytes after the program; or a file");
 }
 
-host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
+Result<ShowpicFiles> ReadFiles(SettingsFile& settings) {
   ShowpicFiles files;
   const auto text = [&](std::string_view section, std::string_view key, std::string& into,
-                        std::string_view as_new) -> host::Step<void> {
+                        std::string_view as_new) -> Result<void> {
     auto value = settings.Text(section, key);
     if (!value) return BadData(value.error().message);
     if (*value) into = **value == as_new ? std::string() : **value;
@@ -137,17 +136,17 @@ host::Step<ShowpicFiles> ReadFiles(SettingsFile& settings) {
 
 }  // namespace
 
-host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
-                                                   const fs::path& folder,
-                                                   const UnpackOptions& options) {
+Result<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
+                                               const fs::path& folder,
+                                               const UnpackOptions& options) {
   auto exe = host::ParseProgram(file);
-  if (!exe) return tl::unexpected(exe.error());
+  if (!exe) return tl::unexpected(FromHost(exe.error()));
   const std::span<const uint8_t> image = exe->load_module;
   if (image.size() < kImageStart)
-    return host::StopAt(kBadData, file.label,
-                        "the image has " + std::to_string(image.size()) +
-                            " bytes, too few for the viewer's (" + std::to_string(kImageStart) +
-                            " before the picture's lines)");
+    return FailAt(kBadData, file.label,
+                  "the image has " + std::to_string(image.size()) +
+                      " bytes, too few for the viewer's (" + std::to_string(kImageStart) +
+                      " before the picture's lines)");
   const std::span<const uint8_t> bytes = file.bytes;
   const std::size_t header_bytes = exe->header.header_bytes();
   const std::size_t image_end = header_bytes + image.size();
@@ -185,8 +184,8 @@ host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file
     files.picture_data = "picture-data.bin";
   }
 
-  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> host::Step<void> {
-    return name.empty() ? host::Step<void>{} : writer->Put(name, part);
+  const auto put = [&](const std::string& name, std::span<const uint8_t> part) -> Result<void> {
+    return name.empty() ? Result<void>{} : writer->Put(name, part);
   };
   for (auto step : {put(files.code, view.Bytes(f::kCode)), put(files.picture_data, picture_data),
                     put(files.header_form == "header.bin" ? files.header_form : "", header),
@@ -233,7 +232,7 @@ std::vector<std::string> ProblemsOf(std::span<const uint8_t> image, SettingsFile
 
 }  // namespace
 
-host::Step<PackedFile> PackShowpic(const fs::path& path, const PackOptions& options) {
+Result<PackedFile> PackShowpic(const fs::path& path, const PackOptions& options) {
   auto loaded = LoadSettings(path, kPictureSettingsName);
   if (!loaded) return tl::unexpected(loaded.error());
   SettingsFile& settings = loaded->settings;

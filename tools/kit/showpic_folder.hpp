@@ -23,15 +23,16 @@
 #include "host/front_end.hpp"
 #include "host/stop.hpp"
 #include "tools/kit/intro_folder.hpp"
+#include "tools/kit/kit_error.hpp"
 
 namespace tools::kit {
 
 inline constexpr std::string_view kPictureSettingsName = "picture.toml";
 
-host::Step<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
-                                                   const std::filesystem::path& folder,
-                                                   const UnpackOptions& options);
+Result<std::vector<std::string>> UnpackShowpic(const host::ProgramFile& file,
+                                               const std::filesystem::path& folder,
+                                               const UnpackOptions& options);
 
-host::Step<PackedFile> PackShowpic(const std::filesystem::path& folder, const PackOptions& options);
+Result<PackedFile> PackShowpic(const std::filesystem::path& folder, const PackOptions& options);
 
 }  // namespace tools::kit

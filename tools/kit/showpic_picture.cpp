@@ -5,7 +5,6 @@
 #include "formats/showpic/picture_extract.hpp"
 #include "formats/showpic/viewer_layout.hpp"
 #include "formats/showpic/viewer_screens.hpp"
-#include "host/exit_codes.hpp"
 #include "platform/pc.hpp"
 #include "tools/kit/folder_files.hpp"
 #include "tools/kit/image_settings.hpp"
@@ -37,9 +36,9 @@ bool IsLight(const pc::Rgb& c) {
 
 // picture.png as palette indices the depth can hold, with the colours it gives them: an
 // indexed picture that fits as it is, any other quantised.
-host::Step<ShowpicPicture> PictureAtDepth(PngPicture png, int16_t depth, Dither dither,
-                                          bool ega_palette, const std::string& label,
-                                          std::vector<std::string>& warnings) {
+Result<ShowpicPicture> PictureAtDepth(PngPicture png, int16_t depth, Dither dither,
+                                      bool ega_palette, const std::string& label,
+                                      std::vector<std::string>& warnings) {
   ShowpicPicture picture;
   picture.depth = depth;
   picture.image.width = static_cast<uint16_t>(png.width);
@@ -153,12 +152,11 @@ std::optional<std::vector<uint8_t>> CodeShowpicPicture(const ShowpicPicture& pic
   return std::vector<uint8_t>(coded.picture_data().begin(), coded.picture_data().end());
 }
 
-host::Step<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture) {
+Result<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture) {
   const std::vector<pc::Rgb> palette = PngPalette(picture);
   auto written = WriteIndexedPng(std::move(file), picture.image.width, picture.image.height,
                                  picture.image.pixels, palette);
-  if (!written)
-    return tl::unexpected(host::Stop{host::exit_code::kCannotWrite, written.error().message});
+  if (!written) return Fail(Failure::kCannotWrite, written.error().message);
   return {};
 }
 
@@ -173,11 +171,10 @@ void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool
   }
 }
 
-host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
-                                    const std::string& picture_name, SettingsFile& settings,
-                                    formats::ShowpicBuilder& builder,
-                                    const std::optional<std::vector<uint8_t>>& kept_lines,
-                                    std::vector<std::string>& warnings) {
+Result<void> ReadShowpicPicture(const host::InputFolder& folder, const std::string& picture_name,
+                                SettingsFile& settings, formats::ShowpicBuilder& builder,
+                                const std::optional<std::vector<uint8_t>>& kept_lines,
+                                std::vector<std::string>& warnings) {
   const int16_t depth = builder.SignedWord(f::kDepth);
   const std::size_t from = 3 * EntriesShown(depth, !picture_name.empty());
   auto unshown = settings.Integers("picture", kUnshownPalette, 0, 255, 768 - from);

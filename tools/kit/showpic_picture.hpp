@@ -15,6 +15,7 @@
 #include "host/stop.hpp"
 #include "platform/error.hpp"
 #include "platform/video/frame.hpp"
+#include "tools/kit/kit_error.hpp"
 #include "tools/kit/settings_file.hpp"
 
 namespace tools::kit {
@@ -34,7 +35,7 @@ pc::Expected<ShowpicPicture> DecodeShowpicPicture(std::span<const uint8_t> image
 std::optional<std::vector<uint8_t>> CodeShowpicPicture(const ShowpicPicture& picture,
                                                        const formats::ModuleView& image);
 
-host::Step<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture);
+Result<void> WriteShowpicPng(host::OutputFile file, const ShowpicPicture& picture);
 
 // The palette entries a depth's PNG does not carry ([picture] unshownPalette), when not zero.
 void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool png_written);
@@ -42,10 +43,9 @@ void WriteUnshownPalette(TomlWriter& out, const formats::ModuleView& image, bool
 // Sets the picture, its header fields and the palette. `kept_lines` (picture-data.bin) are used
 // as they are while `picture_name` shows the picture they code; an empty `picture_name`
 // means there is no PNG and the kept lines are the picture.
-host::Step<void> ReadShowpicPicture(const host::InputFolder& folder,
-                                    const std::string& picture_name, SettingsFile& settings,
-                                    formats::ShowpicBuilder& builder,
-                                    const std::optional<std::vector<uint8_t>>& kept_lines,
-                                    std::vector<std::string>& warnings);
+Result<void> ReadShowpicPicture(const host::InputFolder& folder, const std::string& picture_name,
+                                SettingsFile& settings, formats::ShowpicBuilder& builder,
+                                const std::optional<std::vector<uint8_t>>& kept_lines,
+                                std::vector<std::string>& warnings);
 
 }  // namespace tools::kit

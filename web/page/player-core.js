@@ -87,6 +87,8 @@ export class PlayerCore {
   get exitCode() { return this.call('exit_code'); }
   get messages() { return this.text('messages'); }
   get outputText() { return this.text('output_text'); }
+  // What the file shows, in words, a heading line for each part.
+  get words() { return this.text('words'); }
   get machines() { return this.text('machines').split(','); }
   get monoTints() { return this.text('mono_tints').split(','); }
 

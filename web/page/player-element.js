@@ -6,7 +6,9 @@
 // address of a picture to show meanwhile). The property `file` ({ bytes, name }), set before
 // the element is connected, plays those bytes instead of src; a src is read no further than
 // a program loads, and only from the origin it names. A player runs only while some of it is
-// on the screen; scrolled away, it stops where it is and goes on when it is back.
+// on the screen; scrolled away, it stops where it is and goes on when it is back. For people
+// who cannot see it, the screen is named by the element's aria-label (else the program and
+// the file), and its Text button opens what the file shows, in words.
 
 import { PlayerCore } from './player-core.js';
 import { fetchBytes } from './file-bytes.js';
@@ -30,6 +32,8 @@ canvas { image-rendering: pixelated; image-rendering: crisp-edges; }
   border: 0; color: #fff; font: 600 1.3em system-ui, sans-serif; cursor: pointer; }
 .poster span { background: rgba(0, 0, 0, 0.7); padding: 8px 16px; border-radius: 4px; }
 .output { background: #000; color: #aaa; padding: 4px 8px; margin: 4px 0; overflow-x: auto; }
+.words { background: #111; color: #ddd; padding: 4px 8px; margin: 4px 0; white-space: pre-wrap;
+  font: inherit; }
 [hidden] { display: none !important; }
 `;
 
@@ -62,13 +66,16 @@ class RetroPlayerElement extends HTMLElement {
         ${SCREEN_KEYS.map(([label, key]) => `<button data-key="${key}">${label}</button>`).join('')}
         <button class="fullscreen">Fullscreen</button>
         <button class="screenshot">Screenshot</button>
+        <button class="show-words" aria-expanded="false" aria-controls="words">Text</button>
       </div>
+      <pre class="words" id="words" role="region" aria-label="What the file shows, in words" hidden></pre>
       <pre class="output" hidden></pre>`;
     this.screen = root.querySelector('.screen');
     this.canvas = root.querySelector('canvas');
     this.context = this.canvas.getContext('2d');
     this.messageBox = root.querySelector('.message');
     this.outputBox = root.querySelector('.output');
+    this.wordsBox = root.querySelector('.words');
     this.wireControls(root);
     new ResizeObserver(() => this.fit()).observe(this.screen);
     this.loading = null;
@@ -144,6 +151,11 @@ class RetroPlayerElement extends HTMLElement {
     }
     root.querySelector('.fullscreen').addEventListener('click', () => this.screen.requestFullscreen?.());
     root.querySelector('.screenshot').addEventListener('click', () => this.saveScreenshot());
+    const showWords = root.querySelector('.show-words');
+    showWords.addEventListener('click', () => {
+      this.wordsBox.hidden = !this.wordsBox.hidden;
+      showWords.setAttribute('aria-expanded', String(!this.wordsBox.hidden));
+    });
     const onKey = (event, released) => {
       const name = keyNameOf(event.code);
       if (!name || event.repeat) return;
@@ -186,6 +198,7 @@ class RetroPlayerElement extends HTMLElement {
       monoTint: this.getAttribute('mono-tint') || 'white',
       depth: Number(this.getAttribute('depth') || 8),
     });
+    this.describe(name, core.words);
     this.pacer = new Pacer(core, () => this.drawFrame());
     if (code !== 0) {
       this.showMessage(core.messages);
@@ -231,6 +244,17 @@ class RetroPlayerElement extends HTMLElement {
     const { width, height } = fitCanvas(box.width, box.height, this.canvas.width, this.canvas.height);
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
+  }
+
+  // For screen readers: the screen's name (the page's aria-label, or the program and the
+  // file), and the file's words in the panel the Text button opens.
+  describe(name, words) {
+    const label = this.getAttribute('aria-label') || `${this.program}: ${name || 'the built-in file'}`;
+    this.screen.setAttribute('role', 'application');
+    this.screen.setAttribute('aria-label', label);
+    this.screen.setAttribute('aria-roledescription', 'screen');
+    this.wordsBox.textContent = words.trimEnd() || 'The file shows no text.';
+    this.screen.setAttribute('aria-describedby', 'words');
   }
 
   // A failure before anything showed (a bad file, one that cannot be fetched) leaves the

@@ -6,7 +6,7 @@ import path from 'node:path';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.exe': 'application/octet-stream', '.json': 'application/json',
+  '.exe': 'application/octet-stream', '.json': 'application/json', '.webp': 'image/webp',
 };
 
 // mounts: { '/': folder, '/fixtures/': folder }; handlers: { '/prefix/': (request, response,
