@@ -22,7 +22,7 @@ web_packages=(emscripten node-acorn)
 test_packages=(
   clang clang-format ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  console-data netpbm ansilove xvfb xauth xdotool x11-apps x11-utils openbox hyperfine
+  console-data netpbm ansilove xvfb xauth xdotool x11-apps x11-utils xtrace openbox hyperfine
   dosbox python3-numpy python3-pil
   fonts-dejavu-core fonts-urw-base35 chromium
   dpkg-dev lintian file desktop-file-utils shared-mime-info libglib2.0-bin bsdutils zsh

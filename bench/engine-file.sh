@@ -8,10 +8,10 @@
 #   100 times real time, 7,009 a second);
 # - our frame loop (bench/programs/frame_loop.asm, a retrace wait, 8,000 pixels and the
 #   whole DAC every refresh) on the 8086, 700 refreshes.
-# Without PICTURE.EXE and INTRO.EXE the kit's files are used; until they carry our players
-# their own code only prints that it holds none, so only the frame loop says anything
-# about the 8086 then (-i: the stub exits 1). With the players: picture-tool new --picture
-# DIR, then pack DIR.
+# Without PICTURE.EXE and INTRO.EXE the kit's own files are used (picture-tool new
+# --picture, picture-tool new, then pack): they carry our viewer and our intro player, so
+# --engine file runs those on the 8086. The machine's load changes every figure: note
+# `uptime` beside them.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-10}
@@ -39,9 +39,17 @@ hyperfine --warmup 1 --runs "$runs" -N -i --export-json "$tmp/runs.json" \
   -n "intro to refresh 2100, file" "$intro_run --engine file $intro" \
   -n "frame loop to refresh 700, file" \
   "$build/bin/intro --headless --end-screen none --keys esc@700 --engine file $tmp/FRAMES.EXE"
-echo "intro runs: 2,101 refreshes; the frame loop: 701 (refreshes per second = count / seconds)"
+uptime
 python3 -c '
 import json, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print("median %8.1f ms  %s" % (r["median"] * 1000, r["command"]))
+runs = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+for name, median in runs.items():
+    print("median %8.1f ms  %s" % (median * 1000, name))
+shot_b, shot_f = runs["showpic --screenshot, built-in"], runs["showpic --screenshot, file"]
+print("showpic: file / built-in = %.2f (goal: at most 1.5)" % (shot_f / shot_b))
+rate = {e: 2101 / runs["intro to refresh 2100, " + e] for e in ("built-in", "file")}
+print("intro: %.0f refreshes/s built-in, %.0f file (%.1f%% of built-in, %.0fx real time;"
+      " goal: 33.3%% and 100x)" % (rate["built-in"], rate["file"],
+                                    100 * rate["file"] / rate["built-in"], rate["file"] / 70.086))
+print("frame loop: %.0f refreshes/s" % (701 / runs["frame loop to refresh 700, file"]))
 ' "$tmp/runs.json"

@@ -3,7 +3,10 @@
 // The screen is read through shared memory, so that looking costs the X server little and
 // delays the program's own drawing as little as can be.
 //
-//   first_picture COMMAND [ARGS...]   (prints milliseconds; needs DISPLAY and a black screen)
+//   first_picture COMMAND [ARGS...]   (needs DISPLAY and a black screen)
+//
+// Prints the milliseconds, then the program's peak resident memory in KiB (VmHWM) once it
+// has shown its picture for 1.5 s.
 //
 // Exit status: 0 with the figure, 1 when nothing showed within 5 s, 2 on wrong use, 3 when
 // the screen cannot be read.
@@ -11,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ipc.h>
@@ -20,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 extern char** environ;
 
@@ -79,6 +84,20 @@ class ScreenReader {
   bool attached_ = false;
 };
 
+// VmHWM of a running process, 0 when it cannot be read.
+long PeakKib(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  FILE* status = std::fopen(path, "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long kib = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "VmHWM: %ld", &kib) == 1) break;
+  std::fclose(status);
+  return kib;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +123,13 @@ int main(int argc, char** argv) {
       return 3;
     }
     const auto start = std::chrono::steady_clock::now();
-    if (posix_spawnp(&pid, argv[1], nullptr, nullptr, argv + 1, environ) != 0) {
+    // What the program prints is not the figure.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, argv[1], &quiet, nullptr, argv + 1, environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
       std::fprintf(stderr, "first_picture: cannot start %s\n", argv[1]);
       return 2;
     }
@@ -117,6 +142,11 @@ int main(int argc, char** argv) {
       }
     }
   }
+  long peak_kib = 0;
+  if (found_ms >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    peak_kib = PeakKib(pid);
+  }
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   XCloseDisplay(display);
@@ -124,6 +154,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "first_picture: nothing showed within 5 s\n");
     return 1;
   }
-  std::printf("%.1f\n", found_ms);
+  std::printf("%.1f %ld\n", found_ms, peak_kib);
   return 0;
 }

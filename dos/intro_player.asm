@@ -45,6 +45,7 @@ RunIntro:
         call    RunEntryEffect
         mov     al, [glyphWidth]
         mov     [pixelCount], al
+        call    FindColumnRuns
 .frame:
         call    ScrollerFrame
         call    CycleColours
@@ -513,7 +514,7 @@ ShiftScrollBuffer:
         ret
 
 ; Draws the visible part of the buffer at columnOffsets[c] + rowSteps[0] + ... + rowSteps[r],
-; two columns a step.
+; two columns a step, or a run of columns a step where FindColumnRuns made their table.
 DrawScroller:
         mov     ax, [scrollRows]
         mov     cx, [scrollColumns]
@@ -532,6 +533,9 @@ DrawScroller:
         inc     bx
         inc     bx
         mov     [cs:drawRowStep], bx
+        mov     ax, [cs:columnRuns]
+        test    ax, ax
+        jnz     .runs
         mov     bx, columnOffsets
         mov     cx, [scrollColumns]
         shr     cx, 1
@@ -552,12 +556,101 @@ DrawScroller:
         movsb
         add     bx, 4
         loop    .pair
+        jmp     .rowDone
+.runs:                                  ; ax = groups of four runs
+        mov     bx, [cs:runTable]
+        mov     di, dx
+.group:
+%assign k 0
+%rep 4
+        add     di, [bx + k]            ; the gap from the end of the run before
+        mov     cx, [bx + k + 2]        ; the run's length
+        rep     movsb
+%assign k k + 4
+%endrep
+        add     bx, 16
+        dec     ax
+        jnz     .group
 .rowDone:
         add     si, [glyphWidth]        ; the margin is not drawn
         dec     bp
         jnz     .row
 .done:
         ret
+
+; Columns whose offsets follow one another draw as one string move. Their table (for each
+; run the gap from the end of the one before, the first from offset 0, and its length; runs
+; of no columns fill the last group of four) is made once, in the buffer's field behind the
+; bytes in use, only where nothing the intro does can write over columnOffsets or the
+; table: the buffer within its field and the speed within it, the column table within its
+; own, and no colour range defined by the file (the script's own stay inside the palettes).
+; Otherwise, or where the table would not fit, columnRuns stays 0.
+FindColumnRuns:
+        cmp     word [lastRange], -1
+        jne     .done
+        mov     cx, [scrollColumns]
+        jcxz    .done
+        cmp     cx, 8001
+        ja      .done
+        cmp     word [glyphWidth], 32000
+        ja      .done
+        call    BufferBytesInUse
+        test    dx, dx
+        jnz     .done
+        cmp     ax, 32000
+        ja      .done
+        cmp     [scrollSpeed], ax
+        ja      .done                   ; above the bytes in use, or negative
+        xchg    ax, di
+        add     di, scrollBuffer
+        mov     [cs:runTable], di
+        push    ds
+        pop     es
+        mov     si, columnOffsets
+        xor     bp, bp                  ; runs so far
+        xor     dx, dx                  ; dx = the offset the last run reached
+.newRun:
+        cmp     di, scrollBuffer + 32000 - 16
+        ja      .done                   ; no room: the table is not used
+        lodsw
+        push    ax
+        sub     ax, dx
+        stosw                           ; the gap
+        pop     dx
+        mov     bx, 1                   ; bx = the run's length
+        inc     bp
+        dec     cx
+        jz      .close
+.extend:
+        inc     dx
+        lodsw
+        cmp     ax, dx
+        jne     .break
+        inc     bx
+        loop    .extend
+.close:
+        xchg    ax, bx
+        stosw
+.pad:
+        test    bp, 3
+        jz      .full
+        xor     ax, ax                  ; runs of no columns up to a group of four
+        stosw
+        stosw
+        inc     bp
+        jmp     .pad
+.full:
+        shr     bp, 1
+        shr     bp, 1
+        mov     [cs:columnRuns], bp
+.done:
+        ret
+.break:
+        dec     si                      ; this column begins the next run
+        dec     si
+        xchg    ax, bx
+        stosw
+        jmp     .newRun
 
 ; BP := 2 x (the last range the arrays hold + 1), the end of a walk over the ranges.
 RangesEnd:
@@ -890,6 +983,8 @@ noGlyphText     db "The scroll script gave no glyph byte in 65536 reads; the int
 
 scriptReads     dw 0
 drawRowStep     dw 0                    ; DrawScroller's place in rowSteps
+columnRuns      dw 0                    ; groups of four runs FindColumnRuns made, or 0
+runTable        dw 0                    ; where that table lies in IntroImage
 
 playerBytes     equ $ - $$
 %if playerBytes > codeBytes

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
-#include <vector>
 
 #include "platform/address.hpp"
 
@@ -106,7 +108,11 @@ class Memory {
   static constexpr uint32_t kVideoWindowStart = 0xA0000;
   static constexpr uint32_t kVideoWindowBytes = 0x20000;
 
-  Memory() : ram_(kAddressSpaceBytes, 0) {}
+  // The bytes start zero as the system hands out fresh pages (calloc of a block this large
+  // writes nothing): a page no program touches takes no memory.
+  Memory() : ram_(static_cast<uint8_t*>(std::calloc(kAddressSpaceBytes, 1))) {
+    if (!ram_) throw std::bad_alloc();
+  }
 
   void AttachVideo(VideoMemoryWindow* video) {
     video_ = video;
@@ -137,13 +143,22 @@ class Memory {
     const uint32_t source = LinearAddress(from), target = LinearAddress(to);
     if (count <= 0x10000u - from.offset && count <= 0x10000u - to.offset &&
         IsPlain(source, count) && IsPlain(target, count)) {
-      const uint8_t* s = ram_.data() + source;
-      uint8_t* t = ram_.data() + target;
+      const uint8_t* s = ram_.get() + source;
+      uint8_t* t = ram_.get() + target;
       if (target <= source || target >= source + count) {
         std::memmove(t, s, count);  // the same bytes as a forward move here
       } else {
         for (uint32_t i = 0; i < count; ++i) t[i] = s[i];
       }
+      return;
+    }
+    // Plain memory into video memory the current mode maps directly: one move, one stamp.
+    if (count > 0 && count <= 0x10000u - from.offset && count <= 0x10000u - to.offset &&
+        IsPlain(source, count) && direct_ && target - direct_->linear_start < direct_->size &&
+        count <= direct_->size - (target - direct_->linear_start)) {
+      const uint32_t offset = target - direct_->linear_start;
+      std::memcpy(direct_->bytes + offset, ram_.data() + source, count);
+      direct_->stamps.StampRange(offset, offset + count - 1);
       return;
     }
     for (uint32_t i = 0; i < count; ++i) Write8(to.Plus(i), Read8(from.Plus(i)));
@@ -154,11 +169,11 @@ class Memory {
   std::span<const uint8_t> PlainBytes(FarPtr p, uint32_t count) const {
     const uint32_t linear = LinearAddress(p);
     if (count > 0x10000u - p.offset || !IsPlain(linear, count)) return {};
-    return {ram_.data() + linear, count};
+    return {ram_.get() + linear, count};
   }
   // The plain RAM below the video window, for a processor that reads and writes it at
   // its own pace (platform/cpu/); nothing there needs the adapter.
-  std::span<uint8_t> ConventionalMemory() { return {ram_.data(), kVideoWindowStart}; }
+  std::span<uint8_t> ConventionalMemory() { return {ram_.get(), kVideoWindowStart}; }
   // A writer for the 64 KiB of video memory behind segment:0000 when the current mode maps
   // that whole segment directly (mode 13h at A000h); unavailable otherwise.
   DirectVideoWriter DirectVideoSegment(uint16_t segment) const {
@@ -206,7 +221,10 @@ class Memory {
            linear_address >= kVideoWindowStart + kVideoWindowBytes;
   }
 
-  std::vector<uint8_t> ram_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> ram_;
   VideoMemoryWindow* video_ = nullptr;
   const DirectVideoWindow* direct_ = nullptr;
 };

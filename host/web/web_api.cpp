@@ -6,6 +6,7 @@
 //   wp_start()     starts the engine; it returns at the first refresh (the run waits there)
 //   Module.stepRefresh()  (JavaScript) goes on to the next refresh, or to the end
 //   wp_press(key, released)  a key by its script name, right after the frame shown
+//   wp_indices(), wp_palette(), wp_take_changes()  the frame shown, and what changed in it
 //
 // The wait at each refresh suspends the whole run (Asyncify): the page gets control back
 // with the frame ready, and the run goes on from exactly there when the page says so.
@@ -13,6 +14,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -113,8 +115,27 @@ EMSCRIPTEN_KEEPALIVE void wp_start() {
   if (run) exit_code = run->Run();
 }
 
+// The frame shown as RGBA (wp_width() x wp_height() pixels).
 EMSCRIPTEN_KEEPALIVE const uint8_t* wp_frame() {
-  return run ? run->session().rgba().data() : nullptr;
+  return run ? run->session().Rgba().data() : nullptr;
+}
+// The frame shown as palette indices, a byte a pixel, and its 256 colours as RGBA.
+EMSCRIPTEN_KEEPALIVE const uint8_t* wp_indices() {
+  return run ? run->session().indices().data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* wp_palette() {
+  return run ? run->session().palette_rgba().data() : nullptr;
+}
+// What changed in those two since the last call: three numbers, the first row of the band
+// that changed, the row after it (the same: none), and 1 when the colours did.
+EMSCRIPTEN_KEEPALIVE const int32_t* wp_take_changes() {
+  static std::array<int32_t, 3> changes{};
+  changes = {};
+  if (run) {
+    const auto taken = run->session().TakeChanges();
+    changes = {taken.first_row, taken.end_row, taken.palette ? 1 : 0};
+  }
+  return changes.data();
 }
 EMSCRIPTEN_KEEPALIVE int wp_width() {
   return run ? run->session().width() : 0;

@@ -1,5 +1,8 @@
 #include "host/web/web_session.hpp"
 
+#include <algorithm>
+#include <array>
+
 #include "host/key_script.hpp"
 
 namespace host {
@@ -7,30 +10,6 @@ namespace host {
 namespace {
 
 constexpr uint8_t kOpaque = 0xFF;
-
-// The frame's native rows (as a PNG of the run holds them) as RGBA, only the rows whose scan
-// line may have changed when the frame says which.
-void ToRgba(const pc::Frame& frame, bool whole, std::vector<uint8_t>& rgba) {
-  const std::size_t row_bytes = static_cast<std::size_t>(frame.width) * 4;
-  if (rgba.size() != row_bytes * static_cast<std::size_t>(frame.height)) {
-    rgba.assign(row_bytes * static_cast<std::size_t>(frame.height), kOpaque);
-    whole = true;
-  }
-  const int step = frame.ScanLinesPerRow();
-  for (int y = 0; y < frame.height; ++y) {
-    const auto line = static_cast<std::size_t>(y * step);
-    if (!whole && !frame.changed_lines.empty() && frame.changed_lines[line] == 0) continue;
-    uint8_t* out = rgba.data() + row_bytes * static_cast<std::size_t>(y);
-    for (const uint8_t index : frame.NativeRow(y)) {
-      const pc::Rgb& colour = frame.colours[index];
-      out[0] = colour.red;
-      out[1] = colour.green;
-      out[2] = colour.blue;
-      out[3] = kOpaque;
-      out += 4;
-    }
-  }
-}
 
 }  // namespace
 
@@ -52,13 +31,71 @@ void WebSession::Render(const pc::VideoAdapter& adapter, uint64_t refresh_index,
   if (frame_changed_) {
     const bool first = frame_.serial == 0;
     frame_updater_.Update(adapter, refresh_index, frame_);
-    ToRgba(frame_, first, rgba_);
+    KeepIndices(first);
   }
   shown_state_ = now;
   frame_.refresh_index = refresh_index;
   frame_.time_ns = time_ns;
   refresh_period_ns_ = adapter.refresh_period_ns();
   changes_with_time_ = pc::DisplayModel::ChangesWithTime(adapter);
+}
+
+void WebSession::KeepIndices(bool whole) {
+  const auto width = static_cast<std::size_t>(frame_.width);
+  const std::size_t size = width * static_cast<std::size_t>(frame_.height);
+  if (indices_.size() != size) {
+    indices_.assign(size, 0);
+    rgba_.assign(size * 4, kOpaque);
+    whole = true;
+  }
+  if (whole) {
+    changed_rows_.Add(0, frame_.height);
+    rgba_stale_rows_.Add(0, frame_.height);
+  }
+  const int step = frame_.ScanLinesPerRow();
+  const bool lines_known = !whole && !frame_.changed_lines.empty();
+  for (int y = 0; y < frame_.height; ++y) {
+    if (lines_known && frame_.changed_lines[static_cast<std::size_t>(y * step)] == 0) continue;
+    const auto row = frame_.NativeRow(y);
+    uint8_t* kept = indices_.data() + width * static_cast<std::size_t>(y);
+    if (!whole && std::equal(row.begin(), row.end(), kept)) continue;
+    std::copy(row.begin(), row.end(), kept);
+    changed_rows_.Add(y, y + 1);
+    rgba_stale_rows_.Add(y, y + 1);
+  }
+  std::array<uint8_t, 256 * 4> palette{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    const pc::Rgb& colour = frame_.colours[i];
+    palette[i * 4] = colour.red;
+    palette[i * 4 + 1] = colour.green;
+    palette[i * 4 + 2] = colour.blue;
+    palette[i * 4 + 3] = kOpaque;
+  }
+  if (whole || palette_rgba_.size() != palette.size() ||
+      !std::equal(palette.begin(), palette.end(), palette_rgba_.begin())) {
+    palette_rgba_.assign(palette.begin(), palette.end());
+    palette_changed_ = true;
+    rgba_stale_rows_.Add(0, frame_.height);
+  }
+}
+
+WebSession::Changes WebSession::TakeChanges() {
+  const Changes changes{changed_rows_.first, changed_rows_.end, palette_changed_};
+  changed_rows_ = {};
+  palette_changed_ = false;
+  return changes;
+}
+
+std::span<const uint8_t> WebSession::Rgba() {
+  const auto width = static_cast<std::size_t>(frame_.width);
+  for (int y = rgba_stale_rows_.first; y < rgba_stale_rows_.end; ++y) {
+    const uint8_t* index = indices_.data() + width * static_cast<std::size_t>(y);
+    uint8_t* out = rgba_.data() + width * 4 * static_cast<std::size_t>(y);
+    for (std::size_t x = 0; x < width; ++x, out += 4)
+      std::copy_n(palette_rgba_.data() + std::size_t{index[x]} * 4, 4, out);
+  }
+  rgba_stale_rows_ = {};
+  return rgba_;
 }
 
 void WebSession::OnRetrace(pc::PcAccess pc, uint64_t refresh_index) {

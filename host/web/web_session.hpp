@@ -9,6 +9,7 @@
 // The session knows nothing of the browser: the wait is a function the web player gives it
 // (a suspension of the whole run there), so it also runs natively, to the end, in tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -36,8 +37,20 @@ class WebSession : public pc::HostSeam {
   // frame shown.
   void Press(const pc::KeyInfo& key, bool released);
 
-  // The frame shown: native size, 4 bytes a pixel (red, green, blue, opaque alpha).
-  std::span<const uint8_t> rgba() const { return rgba_; }
+  // The frame shown, native size, as palette indices (one byte a pixel) and its 256
+  // colours (red, green, blue, opaque alpha each): what a page uploads to the GPU.
+  std::span<const uint8_t> indices() const { return indices_; }
+  std::span<const uint8_t> palette_rgba() const { return palette_rgba_; }
+  // What changed in indices() and palette_rgba() since the last call: the band of rows
+  // [first_row, end_row) (empty when first_row == end_row), and whether the colours did.
+  struct Changes {
+    int first_row = 0, end_row = 0;
+    bool palette = false;
+  };
+  Changes TakeChanges();
+  // The frame shown, native size, 4 bytes a pixel (red, green, blue, opaque alpha); made
+  // from the indices when asked, only the rows changed since the last time.
+  std::span<const uint8_t> Rgba();
   int width() const { return frame_.width; }
   int height() const { return frame_.height; }
   uint64_t refresh_index() const { return frame_.refresh_index; }
@@ -69,13 +82,31 @@ class WebSession : public pc::HostSeam {
 
  private:
   void Render(const pc::VideoAdapter& adapter, uint64_t refresh_index, int64_t time_ns);
+  // Brings indices_ and palette_rgba_ to frame_, noting what differs.
+  void KeepIndices(bool whole);
+
+  // A band of rows that changed, growing to cover each change.
+  struct Band {
+    int first = 0, end = 0;
+    void Add(int from, int to) {
+      if (first == end) {
+        first = from;
+        end = to;
+      } else {
+        first = std::min(first, from);
+        end = std::max(end, to);
+      }
+    }
+  };
 
   std::string program_name_, file_label_;
   std::function<void()> wait_for_step_;
   pc::DisplayModel display_;
   pc::FrameUpdater frame_updater_{display_};
   pc::Frame frame_;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> indices_, palette_rgba_, rgba_;
+  Band changed_rows_, rgba_stale_rows_;  // since the last TakeChanges(), the last Rgba()
+  bool palette_changed_ = false;
   struct FrameState {
     uint64_t changes = ~uint64_t{0};
     uint32_t phase = 0;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "host/program_module.hpp"
 #include "host/window/display_connection.hpp"
 #include "host/window/sdl_window_place.hpp"
+#include "host/window/stderr_line.hpp"
 #include "host/window/window.hpp"
 #include "host/window/window_keymap.hpp"
 
@@ -238,9 +238,18 @@ struct State {
       pitch = surface->pitch;
     }
     if (full) {
+      // The picture covers its rectangle whole, below: only the bars around it are filled.
       black = Map(pc::Rgb{});
-      for (int y = 0; y < canvas_height; ++y)
-        std::fill_n(CanvasRow(pixels, pitch, y), canvas_width, black);
+      const int right = content.x + content.width;
+      for (int y = 0; y < canvas_height; ++y) {
+        uint32_t* row = CanvasRow(pixels, pitch, y);
+        if (y < content.y || y >= content.y + content.height) {
+          std::fill_n(row, canvas_width, black);
+        } else {
+          std::fill_n(row, content.x, black);
+          std::fill_n(row + right, canvas_width - right, black);
+        }
+      }
     }
 
     bands.clear();
@@ -341,16 +350,16 @@ struct State {
     const bool is_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                                SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window, is_fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-      std::cerr << "cannot toggle fullscreen: " << SDL_GetError() << "\n";
+      SayOnStderr(std::string("cannot toggle fullscreen: ") + SDL_GetError());
     full_redraw_needed = true;
   }
 
   void SaveScreenshot() {
     if (!have_shown) {
-      std::cerr << "no screenshot: nothing has been shown yet\n";
+      SayOnStderr("no screenshot: nothing has been shown yet");
       return;
     }
-    if (options.save_screenshot) std::cerr << options.save_screenshot(shown) << "\n";
+    if (options.save_screenshot) SayOnStderr(options.save_screenshot(shown));
   }
 
   void Handle(const SDL_Event& event) {
@@ -536,7 +545,7 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
   if (options.vsync) {
     state->renderer = SDL_CreateRenderer(state->window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!state->renderer)
-      std::cerr << "no vsync (" << SDL_GetError() << "); frames are shown when due\n";
+      SayOnStderr(std::string("no vsync (") + SDL_GetError() + "); frames are shown when due");
   }
   SDL_StopTextInput();
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -545,8 +554,15 @@ Window* OpenSdlWindow(const WindowOptions& options, std::string& error) {
 
 void SdlWindow::Present(const pc::Frame& frame, Clock::time_point due) {
   State& s = *state_;
-  s.WaitUntil(due, std::nullopt);
-  if (s.close_requested) return;
+  if (s.have_shown) {
+    s.WaitUntil(due, std::nullopt);
+    if (s.close_requested) return;
+  } else {
+    // Nothing the window hears of before its first picture changes what it shows (the
+    // focus and mapping events, whose handling takes a dozen round trips to the server):
+    // they are read once the picture is up.
+    std::this_thread::sleep_until(due);
+  }
   // The first frame sets the size the window is really opened at, centred.
   if (s.follow_frame_size && frame.width > 0 && frame.height > 0 &&
       s.placer->Follow(frame.width, frame.height, !s.have_shown))

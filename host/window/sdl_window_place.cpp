@@ -1,9 +1,10 @@
 #include "host/window/sdl_window_place.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <string>
+
+#include "host/window/stderr_line.hpp"
 
 namespace host {
 namespace {
@@ -52,7 +53,18 @@ WindowPlacer::WindowPlacer(SDL_Window* window, int integer_scale, const ScreenRe
       requested_height_(opening.height) {
   frame_width_ = kOpeningFrameWidth;
   frame_height_ = kOpeningFrameHeight;
-  if (!IsFullscreen(window_)) Place(frame_width_, frame_height_, true, false);
+  if (IsFullscreen(window_)) return;
+  // Opened on the display it was fitted for and not yet framed, the window is where the
+  // fit puts it: asking the display for its usable area again (a round trip) would change
+  // nothing. The frame, once known, fits it again (FitFrameOnceKnown).
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool unframed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+                        (top == 0 && left == 0 && bottom == 0 && right == 0);
+  if (opening.x != SDL_WINDOWPOS_CENTERED && SDL_GetWindowDisplayIndex(window_) == 0 && unframed) {
+    fitted_without_frame_ = true;
+    return;
+  }
+  Place(frame_width_, frame_height_, true, false);
 }
 
 bool WindowPlacer::Follow(int frame_width, int frame_height, bool centre) {
@@ -99,11 +111,12 @@ bool WindowPlacer::Place(int frame_width, int frame_height, bool centre, bool re
   if (report && fit->factor < scale_ &&
       std::find(shrink_reported_.begin(), shrink_reported_.end(), size) == shrink_reported_.end()) {
     shrink_reported_.push_back(size);
-    std::cerr << "scale " << scale_ << " does not fit " << frame_width << "x" << frame_height
-              << " frames on a " << area->usable.w << "x" << area->usable.h << " screen; "
-              << (fit->factor > 0 ? std::to_string(fit->factor) + " is used"
-                                  : std::string("they fill a 4:3 window instead"))
-              << "\n";
+    const auto text = [](int n) { return std::to_string(n); };
+    SayOnStderr("scale " + text(scale_) + " does not fit " + text(frame_width) + "x" +
+                text(frame_height) + " frames on a " + text(area->usable.w) + "x" +
+                text(area->usable.h) + " screen; " +
+                (fit->factor > 0 ? text(fit->factor) + " is used"
+                                 : std::string("they fill a 4:3 window instead")));
   }
   fitted_without_frame_ = !area->framed;
   requested_width_ = fit->window.width;

@@ -1,6 +1,7 @@
 #include "platform/cpu/program_cpu.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 #include <utility>
@@ -37,8 +38,18 @@ constexpr uint32_t kProtectedMode = 0x0001;  // CR0 bit 0
 constexpr uint32_t kDirectionFlag = 0x0400;
 constexpr uint8_t kSti = 0xFB;
 // REP MOVS and REP STOS of at least this many elements are made at once (the library
-// would go through every element).
-constexpr uint32_t kFastStringElements = 16;
+// would go through every element, two callbacks each), and the run goes on after them.
+constexpr uint32_t kFastStringElements = 2;
+
+// First bytes of the instructions BeforeInstruction looks at further: the prefixes, AAM,
+// the group of IDIV.
+constexpr auto kMayNeedLook = [] {
+  std::array<bool, 256> look{};
+  for (const uint8_t op :
+       {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3, 0xD4, 0xF7})
+    look[op] = true;
+  return look;
+}();
 
 // Ports whose value changes only with time (the retrace bits) or with a key arriving.
 bool IsPollPort(uint16_t port) {
@@ -99,9 +110,26 @@ class ProgramCpu::Machine {
   bool DivisionTheLibraryCannotMake();
   void RaiseDivideError();
   bool RepeatedString();
+  bool GoOnAfterString();
   static Machine& Of(x86emu_t* emu) { return *static_cast<Machine*>(emu->_private); }
 
   uint32_t Read(uint32_t linear, unsigned count);
+  // Conventional memory below the video window, all COUNT bytes of it.
+  uint32_t RamRead(uint32_t linear, unsigned count) const {
+    const uint8_t* p = ram_ + linear;
+    switch (count) {
+      case 1:
+        return p[0];
+      case 2:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
+      default:
+        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+    }
+  }
+  void RamWrite(uint32_t linear, uint32_t value, unsigned count) {
+    uint8_t* p = ram_ + linear;
+    for (unsigned i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+  }
   void Write(uint32_t linear, uint32_t value, unsigned count);
   void CheckFetch(uint32_t linear);
   uint32_t PortIn(uint16_t port, unsigned count);
@@ -376,14 +404,34 @@ void ProgramCpu::Machine::StopWith(std::exception_ptr reason) {
 
 // Before every instruction: divisions the library would make on the host processor, where
 // they would trap (AAM 0; IDIV of the least dividend, whose quotient never fits), raise the
-// divide error here instead, as the 8086 does; long string moves are made at once.
+// divide error here instead, as the 8086 does; string moves are made at once. Both
+// begin with a prefix or one of a few opcodes: every other instruction is let through on
+// its first byte.
 int ProgramCpu::Machine::BeforeInstruction(x86emu_t* emu) {
   Machine& m = Of(emu);
+  const uint32_t at = emu->x86.R_CS_BASE + emu->x86.R_IP;
+  if (at < kVideoStart && !kMayNeedLook[m.ram_[at]]) return 0;
   if (m.DivisionTheLibraryCannotMake()) {
     m.RaiseDivideError();
     return 1;
   }
-  return m.settings_.fast_strings && m.RepeatedString() ? 1 : 0;
+  if (!m.settings_.fast_strings || !m.RepeatedString()) return 0;
+  return m.GoOnAfterString() ? 0 : 1;
+}
+
+// After a string made at once, the library may go straight on to the next instruction,
+// which it counts and makes, unless that one needs a look of its own, the run has reached
+// its last instruction, or the accesses have run away. The library took the address of
+// the instruction it began with for its faults and messages: it becomes the next one's.
+bool ProgramCpu::Machine::GoOnAfterString() {
+  auto& x = emu_->x86;
+  if (x.R_TSC >= emu_->max_instr || RunAway()) return false;
+  const uint32_t at = x.R_CS_BASE + x.R_IP;
+  if (at - kLowDataEnd >= kVideoStart - kLowDataEnd || kMayNeedLook[ram_[at]]) return false;
+  x.saved_cs = x.R_CS;
+  x.saved_eip = x.R_EIP;
+  early_stop_ = false;
+  return true;
 }
 
 bool ProgramCpu::Machine::DivisionTheLibraryCannotMake() {
@@ -392,10 +440,7 @@ bool ProgramCpu::Machine::DivisionTheLibraryCannotMake() {
   auto byte = [&](unsigned i) { return memory_.Read8(at.Plus(i)); };
   uint8_t op = byte(0);
   // Most instructions start with neither a prefix nor either opcode: decided at once.
-  if (op != 0xD4 && op != 0xF7 && op != 0x66 && op != 0x26 && op != 0x2E && op != 0x36 &&
-      op != 0x3E && op != 0x64 && op != 0x65 && op != 0x67 && op != 0xF0 && op != 0xF2 &&
-      op != 0xF3)
-    return false;
+  if (!kMayNeedLook[op]) return false;
   unsigned n = 0;
   bool wide = false;  // a 66h prefix: 32-bit operands
   for (; n < 14; op = byte(++n)) {
@@ -497,6 +542,8 @@ bool ProgramCpu::Machine::RepeatedString() {
 
 // --- What the library asks of us, in the middle of an instruction ---
 
+// Conventional memory outside the vector table and BIOS data is served here at once: that
+// is nearly every access a program makes. The rest goes through the checks below.
 unsigned ProgramCpu::Machine::Memio(x86emu_t* emu, uint32_t address, uint32_t* value,
                                     unsigned type) {
   Machine& m = Of(emu);
@@ -505,14 +552,24 @@ unsigned ProgramCpu::Machine::Memio(x86emu_t* emu, uint32_t address, uint32_t* v
   switch (type & ~0xFFu) {
     case X86EMU_MEMIO_R:
       m.CountAccess();
-      *value = m.Read(address, count);
+      *value = address < kVideoStart - 3 ? m.RamRead(address, count) : m.Read(address, count);
       return 0;
     case X86EMU_MEMIO_X:
+      if (address - kLowDataEnd < kVideoStart - kLowDataEnd - 3) {
+        *value = m.RamRead(address, count);
+        return 0;
+      }
       m.CheckFetch(address & kAddressMask);
       *value = m.Read(address, count);
       return 0;
     case X86EMU_MEMIO_W:
-      m.Write(address, *value, count);
+      if (address < kVideoStart - 3) {
+        ++m.writes_;
+        m.CountAccess();
+        m.RamWrite(address, *value, count);
+      } else {
+        m.Write(address, *value, count);
+      }
       return 0;
     case X86EMU_MEMIO_I:
       *value = m.PortIn(static_cast<uint16_t>(address), count);
@@ -548,17 +605,7 @@ int ProgramCpu::Machine::Interrupt(x86emu_t* emu, uint8_t number, unsigned type)
 }
 
 uint32_t ProgramCpu::Machine::Read(uint32_t linear, unsigned count) {
-  if (linear + count <= kVideoStart) {
-    const uint8_t* p = ram_ + linear;
-    switch (count) {
-      case 1:
-        return p[0];
-      case 2:
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8;
-      default:
-        return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-    }
-  }
+  if (linear + count <= kVideoStart) return RamRead(linear, count);
   uint32_t value = 0;
   for (unsigned i = 0; i < count; ++i) value |= uint32_t{memory_.ReadLinear(linear + i)} << (8 * i);
   return value;
@@ -568,8 +615,7 @@ void ProgramCpu::Machine::Write(uint32_t linear, uint32_t value, unsigned count)
   ++writes_;
   CountAccess();
   if (linear + count <= kVideoStart) {
-    uint8_t* p = ram_ + linear;
-    for (unsigned i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+    RamWrite(linear, value, count);
     return;
   }
   for (unsigned i = 0; i < count; ++i) {

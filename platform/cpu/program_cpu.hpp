@@ -13,7 +13,7 @@
 //   retrace start, so a frame shows memory as the instructions before it left it.
 //
 // A loop that polls a port without changing anything else (the retrace wait) is carried
-// forward to the poll that sees the port change, as if it had run, and a long REP MOVS or
+// forward to the poll that sees the port change, as if it had run, and a REP MOVS or
 // REP STOS is made at once; nothing else is taken short.
 //
 // A program that runs away ends the run with one line and exit code 65 (RunStopped): an

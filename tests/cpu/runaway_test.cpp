@@ -83,3 +83,23 @@ TEST(RunawayTest, RandomBytesAsCodeEndOneWayOrAnother) {
 }
 
 }  // namespace
+
+// The instruction after a string made at once runs in the same step: a fault there names
+// its own address, as element by element.
+TEST(RunawayTest, AFaultRightAfterAStringMoveNamesItsOwnAddress) {
+  const std::vector<uint8_t> code = {
+      0xB9, 0x08, 0x00,  // mov cx, 8
+      0xBF, 0x00, 0x02,  // mov di, 200h
+      0x0E, 0x07,        // push cs, pop es
+      0xF3, 0xAA,        // rep stosb
+      0x0F, 0x0B,        // ud2, at offset 000Ah
+  };
+  for (const bool fast : {true, false}) {
+    SCOPED_TRACE(fast);
+    CpuProgram program({}, {.fast_strings = fast});
+    const auto run = program.Run(WrapInMz(code));
+    EXPECT_EQ(run.exit_code, 65);
+    EXPECT_NE(run.message.find("(0F 0B) at "), std::string::npos) << run.message;
+    EXPECT_NE(run.message.find(":000A"), std::string::npos) << run.message;
+  }
+}

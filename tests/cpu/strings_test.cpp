@@ -1,4 +1,4 @@
-// Long REP MOVS and REP STOS are made at once: memory, registers, instruction count and
+// REP MOVS and REP STOS are made at once: memory, registers, instruction count and
 // clock end as they do element by element.
 
 #include <gtest/gtest.h>

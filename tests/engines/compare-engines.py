@@ -52,6 +52,9 @@ CASES = {
     "slides-8-128": ("slides-8-128", "", "esc@80", False),
     "slides-400-500": ("slides-400-500", "", "esc@20", False),
     "largest-scroller": ("largest-scroller", "", "esc@400", False),
+    "column-runs": ("column-runs", "", "esc@120", False),
+    "column-runs-no-room": ("column-runs-no-room", "", "esc@120", False),
+    "file-range": ("file-range", "", "esc@200", False),
     "twenty-ranges": ("twenty-ranges", "", "esc@600", False),
     "script-commands": ("script-commands", "", "enter@33,esc@700", True),
 }

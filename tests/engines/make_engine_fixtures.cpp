@@ -1,6 +1,7 @@
 // make_engine_fixtures DIR: the intros that compare-engines.py plays with both engines,
 // written by our builders: the standard and the built-in intro, every effect at several
-// speeds, the largest scroller, all 20 colour ranges and every script command. Each file's
+// speeds, the largest scroller, scrollers of many column runs, a colour range from the
+// file, all 20 colour ranges and every script command. Each file's
 // name is its case; the keys each case gets are in the script's table.
 
 #include <cstdio>
@@ -50,6 +51,32 @@ IntroBuilder Base() {
 
 void Script(IntroBuilder& b, const ScriptWriter& script) {
   b.SetBytes(f::kScrollScript, script.bytes());
+}
+
+// WIDTH columns over ROWS rows of a glyph 40 wide: runs of neighbouring offsets from 1 to
+// 17 columns long, one run that passes FFFFh, columns that land on others, and 300 columns
+// each a run of its own (from 400 on, leftwards).
+void ColumnRuns(IntroBuilder& b, uint16_t width, uint16_t rows) {
+  b.SetWord(f::kScrollRows, rows);
+  b.SetWord(f::kGlyphWidth, 40);
+  b.SetWord(f::kScrollColumns, width);
+  for (uint32_t r = 1; r < rows; ++r) b.SetWord(f::kRowSteps, 320, r);
+  uint32_t offset = 130 * 320, left = 0, length = 1;
+  for (uint32_t c = 0; c < width; ++c) {
+    if (c < 300) {
+      if (left == 0) {
+        left = length = length % 17 + 1;
+        offset += 320 + 7;  // the next run: a row down, a gap of 6 pixels
+      }
+      b.SetWord(f::kColumnOffsets, static_cast<uint16_t>(offset++), c);
+      --left;
+    } else if (c < 400) {
+      b.SetWord(f::kColumnOffsets, static_cast<uint16_t>(0xFFC0 + (c - 300)), c);
+    } else {
+      b.SetWord(f::kColumnOffsets, static_cast<uint16_t>(170 * 320 + 700 - c), c);
+    }
+  }
+  Script(b, ScriptWriter().Text("RUNS ").SpeedUp(3).Text("OF COLUMNS ").SpeedDown(3).Restart());
 }
 
 using Change = std::function<void(IntroBuilder&)>;
@@ -117,6 +144,26 @@ int main(int argc, char** argv) {
          Script(b,
                 ScriptWriter().Text("AB").SpeedUp(40).Text("CD").SpeedDown(20).Text("E").Restart());
        }).Build()},
+      // Within the buffer's field, with room behind it for a table of the runs, and without.
+      {"column-runs", With([](IntroBuilder& b) { ColumnRuns(b, 700, 40); }).Build()},
+      {"column-runs-no-room", With([](IntroBuilder& b) { ColumnRuns(b, 700, 43); }).Build()},
+      // A colour range the file defines itself, which the script's removals take away.
+      {"file-range", With([](IntroBuilder& b) {
+                       b.SetWord(f::kLastRange, 0);
+                       b.SetWord(f::kRangeDacStart, 150);
+                       b.SetWord(f::kRangeStart3, 450);
+                       b.SetWord(f::kRangeEnd3, 600);
+                       b.SetWord(f::kRangeBytes, 150);
+                       b.SetWord(f::kRangeDelay, 1);
+                       Script(b, ScriptWriter()
+                                     .Text("FILE RANGE ")
+                                     .RemoveRangeRestore()
+                                     .Text("GONE ")
+                                     .DefineRange(150, 200, 0)
+                                     .Text("BACK ")
+                                     .RemoveRange()
+                                     .Restart());
+                     }).Build()},
       {"twenty-ranges", With([](IntroBuilder& b) {
                           ScriptWriter s;
                           for (int k = 0; k < 20; ++k)

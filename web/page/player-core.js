@@ -97,11 +97,40 @@ export class PlayerCore {
     return this.call('hold', refresh) === 1;
   }
 
+  // The frame shown, native size; 0 x 0 before the first.
+  get size() { return { width: this.call('width'), height: this.call('height') }; }
+
   // The frame shown, native size, RGBA; null before the first.
+  // The same object while the frame keeps its size and place (the player's memory grows
+  // seldom), so that drawing each frame makes none.
   imageData() {
-    const width = this.call('width'), height = this.call('height');
+    const { width, height } = this.size;
     if (width === 0 || height === 0) return null;
-    const pixels = new Uint8ClampedArray(this.module.HEAPU8.buffer, this.call('frame'), width * height * 4);
-    return new ImageData(pixels, width, height);
+    const at = this.call('frame'), buffer = this.module.HEAPU8.buffer;
+    const kept = this.kept;
+    if (kept?.at !== at || kept.buffer !== buffer || kept.image.width !== width || kept.image.height !== height) {
+      const image = new ImageData(new Uint8ClampedArray(buffer, at, width * height * 4), width, height);
+      this.kept = { at, buffer, image };
+    }
+    return this.kept.image;
+  }
+
+  // Rows [first, end) of the frame shown as palette indices, a byte a pixel (a view of the
+  // player's memory, valid until the next step), and its 256 colours as RGBA.
+  indices(first, end) {
+    const width = this.call('width');
+    return this.module.HEAPU8.subarray(this.call('indices') + first * width, this.call('indices') + end * width);
+  }
+  palette() {
+    const at = this.call('palette');
+    return this.module.HEAPU8.subarray(at, at + 256 * 4);
+  }
+
+  // What changed in indices() and palette() since the last call: the band of rows
+  // [firstRow, endRow), and whether the colours did.
+  takeChanges() {
+    const at = this.call('take_changes') / 4;
+    const [firstRow, endRow, palette] = this.module.HEAP32.subarray(at, at + 3);
+    return { firstRow, endRow, palette: palette === 1 };
   }
 }

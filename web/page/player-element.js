@@ -3,7 +3,8 @@
 // Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
 // (start stopped; for tests, which step the run through `debug`), poster (for pages that
 // list many files: nothing is fetched or run until the visitor clicks play; a value is the
-// address of a picture to show meanwhile). The property `file` ({ bytes, name }), set before
+// address of a picture to show meanwhile), renderer (how frames reach the canvas, read at
+// the first frame: webgl, 2d, or by default WebGL where a GPU draws it; frame-view.js). The property `file` ({ bytes, name }), set before
 // the element is connected, plays those bytes instead of src; a src is read no further than
 // a program loads, and only from the origin it names. A player runs only while some of it is
 // on the screen; scrolled away, it stops where it is and goes on when it is back. For people
@@ -13,6 +14,7 @@
 import { PlayerCore } from './player-core.js';
 import { fetchBytes } from './file-bytes.js';
 import { Pacer } from './pacer.js';
+import { createFrameView } from './frame-view.js';
 import { keyNameOf } from './keyboard.js';
 
 const STYLE = `
@@ -72,7 +74,7 @@ class RetroPlayerElement extends HTMLElement {
       <pre class="output" hidden></pre>`;
     this.screen = root.querySelector('.screen');
     this.canvas = root.querySelector('canvas');
-    this.context = this.canvas.getContext('2d');
+    this.view = null;  // made at the first frame, as `renderer` says
     this.messageBox = root.querySelector('.message');
     this.outputBox = root.querySelector('.output');
     this.wordsBox = root.querySelector('.words');
@@ -214,16 +216,12 @@ class RetroPlayerElement extends HTMLElement {
 
   drawFrame() {
     const core = this.core;
-    const image = core.imageData();
-    if (image) {
-      this.removeAttribute('failed');
+    const { width, height } = this.canvas;
+    this.view ??= createFrameView(this.canvas, this.getAttribute('renderer'));
+    if (this.view.draw(core)) {
+      if (this.hasAttribute('failed')) this.removeAttribute('failed');
       this.screenShown = true;
-      if (this.canvas.width !== image.width || this.canvas.height !== image.height) {
-        this.canvas.width = image.width;
-        this.canvas.height = image.height;
-        this.fit();
-      }
-      this.context.putImageData(image, 0, 0);
+      if (this.canvas.width !== width || this.canvas.height !== height) this.fit();
     }
     if (core.finished && !this.endShown) {
       this.endShown = true;
@@ -267,14 +265,18 @@ class RetroPlayerElement extends HTMLElement {
     this.toggleAttribute('failed', text.length > 0 && !warning && !this.screenShown);
   }
 
-  saveScreenshot() {
-    this.canvas.toBlob((blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
-      link.click();
-      URL.revokeObjectURL(link.href);
-    }, 'image/png');
+  // The frame as shown, at its native size.
+  async saveScreenshot() {
+    const image = this.view?.pixels();
+    if (!image) return;
+    const scratch = new OffscreenCanvas(image.width, image.height);
+    scratch.getContext('2d').putImageData(image, 0, 0);
+    const blob = await scratch.convertToBlob({ type: 'image/png' });
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
+    link.click();
+    URL.revokeObjectURL(link.href);
   }
 
   // For tests: the run refresh by refresh, without the clock.
@@ -292,6 +294,9 @@ class RetroPlayerElement extends HTMLElement {
       },
       toEnd() { return this.stepTo(Infinity); },
       press(name, released = false) { return element.core.press(name, released); },
+      // The canvas as shown (RGBA, native size), and what draws it: 'webgl2' or '2d'.
+      pixels() { return element.view?.pixels() ?? null; },
+      get renderer() { return element.view?.name ?? null; },
       get state() {
         const core = element.core;
         return { refresh: core.refresh, finished: core.finished, idle: core.idle, exitCode: core.exitCode,

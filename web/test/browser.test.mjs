@@ -16,6 +16,8 @@ const env = process.env;
 const run = promisify(execFile);
 
 let server, otherSite, browser, page;
+// A second browser without WebGL, where the player draws into a 2D canvas instead.
+let plainBrowser, plainPage;
 const sentBytes = new Map();  // name of a generated body -> bytes the server wrote
 
 // /big/SIZE/HEAD/sized|unsized/NAME: SIZE bytes, the file HEAD of FILES_DIR (- for none) and
@@ -42,37 +44,46 @@ before(async () => {
   browser = await chromium.launch({ executablePath: env.CHROMIUM, args: ['--no-sandbox'] });
   page = await browser.newPage();
   page.on('pageerror', (error) => console.error('page error:', error.message));
+  plainBrowser = await chromium.launch({ executablePath: env.CHROMIUM, args: ['--no-sandbox', '--disable-webgl'] });
+  plainPage = await plainBrowser.newPage();
+  plainPage.on('pageerror', (error) => console.error('page error (no WebGL):', error.message));
 });
 
 after(async () => {
   await browser?.close();
+  await plainBrowser?.close();
   await server?.close();
   await otherSite?.close();
 });
 
-// The native run's frames: one PNG a refresh, the last the display the program left.
+// The native run's frames: one PNG a refresh, the last the display the program left; the
+// run's folder name and the refreshes. The same run asked for again is recorded once.
+const recorded = new Map();
 async function recordNatively(name, program, args) {
+  const key = JSON.stringify([program, args]);
+  if (recorded.has(key)) return recorded.get(key);
   const folder = path.join(env.WORK_DIR, 'runs', name);
   fs.mkdirSync(folder, { recursive: true });
   await run(program, ['--headless', '--record', `${folder}/`, '--screenshot', `${folder}-shot.png`, ...args]
     .filter((a, i, all) => program === env.SHOWPIC || !(a === '--screenshot' || all[i - 1] === '--screenshot')),
   { cwd: env.FILES_DIR }).catch((e) => { if (e.code === undefined || e.code >= 64) throw e; });
-  return fs.readdirSync(folder).filter((f) => f.endsWith('.png')).sort().map((f) => Number(f.slice(0, -4)));
+  const refreshes = fs.readdirSync(folder).filter((f) => f.endsWith('.png')).sort().map((f) => Number(f.slice(0, -4)));
+  recorded.set(key, { runName: name, refreshes });
+  return recorded.get(key);
 }
 
 // Plays `markup` (one element) paused, and steps it through every refresh the native run
 // recorded, pressing the keys at theirs; every canvas is compared with the native PNG.
-// Returns what differed, and the player's state at the end.
-async function playAndCompare(markup, runName, refreshes, keys) {
-  await page.goto(`${server.url}/index.html?paused`);
-  return page.evaluate(async ({ markup, runName, refreshes, keys }) => {
+// Returns what differed, the player's state at the end and what drew its canvas.
+async function playAndCompare(markup, runName, refreshes, keys, on = page) {
+  await on.goto(`${server.url}/index.html?paused`);
+  return on.evaluate(async ({ markup, runName, refreshes, keys }) => {
     const stage = document.getElementById('stage');
     stage.innerHTML = markup;
     const element = stage.firstElementChild;
     await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
     const debug = element.debug;
-    const canvas = element.shadowRoot.querySelector('canvas');
-    const shown = () => canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const shown = () => debug.pixels();
     const expected = async (url) => {
       const bitmap = await createImageBitmap(await (await fetch(url)).blob(),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -107,23 +118,28 @@ async function playAndCompare(markup, runName, refreshes, keys) {
         if (at + 2 === refresh) debug.press(key, true);
       }
     }
-    return { differences, state: debug.state, screenshotCompared };
+    return { differences, state: debug.state, screenshotCompared, renderer: debug.renderer };
   }, { markup, runName, refreshes, keys });
 }
 
 const keyArgs = (keys) => (keys.length ? ['--keys', keys.map(({ key, at }) => `${key}@${at}`).join(',')] : []);
 
 describe('intros play frame for frame as natively', () => {
+  // plain: in the browser without WebGL, drawn into a 2D canvas.
   const cases = [
     { name: 'intro-built-in', file: null, keys: [{ key: 'esc', at: 300 }] },
     { name: 'intro-builder-made', file: 'built-intro.exe', keys: [{ key: 'kp-plus', at: 200 }] },
+    { name: 'intro-built-in-no-webgl', file: null, keys: [{ key: 'esc', at: 300 }], plain: true },
   ];
-  for (const { name, file, keys } of cases) {
+  for (const { name, file, keys, plain = false } of cases) {
     test(name, async () => {
-      const refreshes = await recordNatively(name, env.INTRO, [...keyArgs(keys), ...(file ? [file] : [])]);
+      const { runName, refreshes } = await recordNatively(name, env.INTRO, [...keyArgs(keys), ...(file ? [file] : [])]);
       assert.ok(refreshes.length > 300, `the native run recorded ${refreshes.length} frames`);
       const src = file ? ` src="/files/${file}"` : '';
-      const result = await playAndCompare(`<intro-player paused${src}></intro-player>`, name, refreshes, keys);
+      // WebGL asked for: drawn so even where the CPU draws it (here); without WebGL, the 2D canvas.
+      const result = await playAndCompare(`<intro-player paused renderer="webgl"${src}></intro-player>`, runName, refreshes, keys,
+        plain ? plainPage : page);
+      assert.equal(result.renderer, plain ? '2d' : 'webgl2');
       assert.deepEqual(result.differences, []);
       assert.equal(result.state.exitCode, 0);
       assert.equal(result.state.messages, '');
@@ -141,15 +157,18 @@ describe('built-in pictures show on every machine as natively', () => {
     { machine: 'ega', depth: 8, exitCode: 2 },        // Inappropriate video card.
     { machine: 'vga-mono', depth: 1, exitCode: 1 },   // no graphics card
     { machine: 'ega-mono', depth: 1, exitCode: 1 },
+    { machine: 'ega', depth: 4, exitCode: 0, plain: true },
+    { machine: 'cga', depth: 1, exitCode: 0, plain: true },
   ];
-  for (const { machine, depth, tint = 'white', exitCode } of cases) {
-    const name = `showpic-${machine}-${depth}-${tint}`;
+  for (const { machine, depth, tint = 'white', exitCode, plain = false } of cases) {
+    const name = `showpic-${machine}-${depth}-${tint}${plain ? '-no-webgl' : ''}`;
     test(name, async () => {
       const keys = [{ key: 'enter', at: 150 }];
-      const refreshes = await recordNatively(name, env.SHOWPIC,
+      const { runName, refreshes } = await recordNatively(name, env.SHOWPIC,
         ['--machine', machine, '--depth', String(depth), '--mono-tint', tint, ...keyArgs(keys)]);
-      const markup = `<showpic-view paused machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
-      const result = await playAndCompare(markup, name, refreshes, keys);
+      const markup = `<showpic-view paused renderer="webgl" machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
+      const result = await playAndCompare(markup, runName, refreshes, keys, plain ? plainPage : page);
+      assert.equal(result.renderer, plain ? '2d' : 'webgl2');
       assert.deepEqual(result.differences, []);
       assert.equal(result.state.exitCode, exitCode);
       if (exitCode === 0) assert.equal(result.screenshotCompared, 'same');
@@ -213,6 +232,24 @@ async function requestsFor(ending, action) {
   }
   return count;
 }
+
+test('by default the frames go through WebGL only where a GPU draws it, else through a 2D canvas', async () => {
+  // Headless Chromium draws WebGL with SwiftShader, on the CPU.
+  const rendererOf = async (on, markup) => {
+    await on.goto(`${server.url}/index.html?paused`);
+    return on.evaluate(async (markup) => {
+      const stage = document.getElementById('stage');
+      stage.innerHTML = markup;
+      const element = stage.firstElementChild;
+      await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
+      return element.debug.renderer;
+    }, markup);
+  };
+  assert.equal(await rendererOf(page, '<intro-player paused></intro-player>'), '2d');
+  assert.equal(await rendererOf(page, '<intro-player paused renderer="2d"></intro-player>'), '2d');
+  assert.equal(await rendererOf(page, '<intro-player paused renderer="webgl"></intro-player>'), 'webgl2');
+  assert.equal(await rendererOf(plainPage, '<intro-player paused renderer="webgl"></intro-player>'), '2d');
+});
 
 test('a picture by address plays in the viewer without being told so', async () => {
   const fetched = await requestsFor('/files/picture.exe', async () => {

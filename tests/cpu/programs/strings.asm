@@ -1,5 +1,5 @@
 ; Repeated string instructions of every kind a player might use, forward and backward,
-; overlapping and not, in plain memory and into video memory; exits 0.
+; overlapping and not, long and short, in plain memory and into video memory; exits 0.
 cpu 8086
 org 0
         mov ax, 0013h
@@ -44,7 +44,22 @@ org 0
         mov cx, 700
         rep movsb
         cld
-        mov cx, 5               ; too short to matter
+        mov cx, 5               ; short ones, back to back and before prefixed instructions
         rep stosw
+        mov cx, 3
+        rep movsb
+        rep stosb               ; CX 0: nothing
+        mov cx, 2
+        rep movsw
+        mov cx, 2
+        rep stosb
+        es mov [di], al
+        mov cx, 3
+        rep movsb
+        aam
+        mov cx, 2
+        rep movsb
+        mov bl, 7
+        div bl
         mov ax, 4C00h
         int 21h
