@@ -157,7 +157,7 @@ class Memory {
         IsPlain(source, count) && direct_ && target - direct_->linear_start < direct_->size &&
         count <= direct_->size - (target - direct_->linear_start)) {
       const uint32_t offset = target - direct_->linear_start;
-      std::memcpy(direct_->bytes + offset, ram_.data() + source, count);
+      std::memcpy(direct_->bytes + offset, ram_.get() + source, count);
       direct_->stamps.StampRange(offset, offset + count - 1);
       return;
     }
