@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Python module converting pictures to PNG on a thread pool of as many threads as cores,
-# beside `picture-tool convert` of the same files, and beside Pillow decoding the same
+# and in one call of convert_all (the module's own threads), beside `picture-tool convert` of
+# the same files, and beside Pillow decoding the same
 # pictures as PCX files (`picture-tool to-pcx`) and saving PNG on the same pool. COUNT
 # pictures of every size, from make_batch_files; its intros are left out (they have no PCX),
 # and so are its pictures of three planes, which Pillow's PCX reader does not take. Prints
@@ -47,6 +48,8 @@ hyperfine --export-json "$tmp/times.json" --runs "$runs" --warmup 1 \
   --prepare "rm -rf $tmp/out" \
   -n picture-tool "$build/bin/picture-tool convert --out $tmp/out --files-from $tmp/list" \
   -n module "PYTHONPATH=$build/python $python $here/python_convert.py module $tmp/list $tmp/out" \
+  -n module-convert_all \
+  "PYTHONPATH=$build/python $python $here/python_convert.py module-all $tmp/list $tmp/out" \
   -n pillow-pcx "$python $here/python_convert.py pillow-pcx $tmp/pcx-list $tmp/out"
 "$python" - "$tmp/times.json" "$count" <<'PY'
 import json, sys
@@ -54,6 +57,7 @@ results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["resu
 count = int(sys.argv[2])
 for name, median in results.items():
     print(f"{name}: {count} pictures in {median:.2f} s (median), {count / median:.0f} a second")
-print(f"the module at {results['picture-tool'] / results['module']:.2f}x the speed of picture-tool convert")
+print(f"the module on a thread pool at {results['picture-tool'] / results['module']:.2f}x the speed of picture-tool convert")
+print(f"the module's convert_all at {results['picture-tool'] / results['module-convert_all']:.2f}x the speed of picture-tool convert")
 print(f"the module at {results['pillow-pcx'] / results['module']:.2f}x the speed of Pillow from PCX")
 PY

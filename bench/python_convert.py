@@ -1,10 +1,12 @@
 """Pictures to PNG in one Python process on a thread pool, for bench/python-convert.sh:
 
     python3 bench/python_convert.py module LIST OUT      # retro_display_players.convert
+    python3 bench/python_convert.py module-all LIST OUT  # retro_display_players.convert_all
     python3 bench/python_convert.py pillow-pcx LIST OUT  # Pillow: the same pictures as PCX
 
 LIST holds one input path a line; OUT/<stem>.png is written for each; as many threads as
-the machine has cores.
+the machine has cores (a Python thread pool, or for module-all the module's own threads in
+one call).
 """
 
 import os
@@ -17,6 +19,14 @@ def main(how: str, listing: str, out: str) -> None:
     inputs = Path(listing).read_text().split("\n")[:-1]
     folder = Path(out)
     folder.mkdir(parents=True, exist_ok=True)
+    if how == "module-all":
+        import retro_display_players as rdp
+
+        pngs = [folder / (Path(path).stem + ".png") for path in inputs]
+        failed = [r for r in rdp.convert_all(inputs, pngs) if not isinstance(r, str)]
+        if failed:
+            raise failed[0]
+        return
     if how == "module":
         import retro_display_players as rdp
 

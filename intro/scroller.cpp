@@ -6,6 +6,8 @@
 // scriptPos, signed 16-bit scrollSpeed and lastRange, a 16-bit buffer size T.
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <string>
 
 #include "formats/intro/script_commands.hpp"
@@ -50,6 +52,35 @@ uint16_t BufferBytesInUse(Intro& intro) {
 // drawn. Within the format a frame draws at most 32,000.
 constexpr uint32_t kMaxDrawnPixels = 65536;
 constexpr uint32_t kMaxGlyphBytes = 65536;
+
+// Columns c..c+count-1 that the screen holds side by side from `offset` on.
+struct ColumnRun {
+  uint16_t offset, first, count;
+};
+// Tables broken into more runs than this are drawn a pixel at a time.
+constexpr std::size_t kMostColumnRuns = 256;
+
+uint16_t Word(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// The runs of side-by-side columns in the column offset table, in column order: how many,
+// or 0 when they do not fit in `runs`.
+std::size_t FindColumnRuns(std::span<const uint8_t> offsets,
+                           std::array<ColumnRun, kMostColumnRuns>& runs) {
+  const std::size_t columns = offsets.size() / 2;
+  std::size_t found = 0;
+  for (std::size_t c = 0; c < columns;) {
+    if (found == runs.size()) return 0;
+    const uint16_t start = Word(&offsets[2 * c]);
+    std::size_t end = c + 1;
+    while (end < columns && Word(&offsets[2 * end]) == static_cast<uint16_t>(start + (end - c)))
+      ++end;
+    runs[found++] = {start, static_cast<uint16_t>(c), static_cast<uint16_t>(end - c)};
+    c = end;
+  }
+  return found;
+}
 
 uint16_t RowsWithin(Intro& intro, uint16_t rows, uint16_t row_bytes, uint32_t budget) {
   if (row_bytes == 0) return 0;  // rows of no bytes move nothing: skipping them is the same
@@ -230,15 +261,27 @@ void DrawScroller(Intro& intro) {
   const auto steps = memory.PlainBytes(intro.At(f::kRowSteps), 2u * rows);
   pc::DirectVideoWriter screen = memory.DirectVideoSegment(kScreen.segment);
   if (!buffer.empty() && !columns.empty() && !steps.empty() && screen.available()) {
-    auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); };
+    // Neighbouring columns mostly lie side by side on the screen: each such run of columns
+    // goes as one copy a row. Runs are put in column order, so where columns overlap the
+    // later one wins, as pixel by pixel.
+    std::array<ColumnRun, kMostColumnRuns> runs;
+    const std::size_t run_count = FindColumnRuns(columns, runs);
     uint16_t row_base = 0;
     const uint8_t* read = buffer.data();
-    for (uint16_t r = 0; r < rows; ++r) {
-      row_base = static_cast<uint16_t>(row_base + word(&steps[2 * r]));
+    if (run_count > 0) {
+      const std::span<const ColumnRun> found(runs.data(), run_count);
+      for (uint16_t r = 0; r < rows; ++r, read += w + g) {
+        row_base = static_cast<uint16_t>(row_base + Word(&steps[2 * r]));
+        for (const ColumnRun& run : found)
+          screen.PutRun(static_cast<uint16_t>(run.offset + row_base), read + run.first, run.count);
+      }
+      return;
+    }
+    for (uint16_t r = 0; r < rows; ++r, read += w + g) {
+      row_base = static_cast<uint16_t>(row_base + Word(&steps[2 * r]));
       const uint8_t* column = columns.data();
       for (uint16_t c = 0; c < w; ++c, column += 2)
-        screen.Put(static_cast<uint16_t>(word(column) + row_base), read[c]);
-      read += w + g;
+        screen.Put(static_cast<uint16_t>(Word(column) + row_base), read[c]);
     }
     return;
   }

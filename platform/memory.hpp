@@ -59,8 +59,36 @@ class DirectVideoWriter {
     lowest_ = std::min<uint32_t>(lowest_, offset);
     highest_ = std::max<uint32_t>(highest_, offset);
   }
+  // `count` bytes (at most 64 KiB) from `offset` on, wrapping at the segment's end as the
+  // same bytes put one by one would.
+  void PutRun(uint16_t offset, const uint8_t* bytes, uint32_t count) {
+    if (count == 0) return;
+    const uint32_t before_end = std::min<uint32_t>(count, 0x10000u - offset);
+    CopyBytes(window_->bytes + offset, bytes, before_end);
+    lowest_ = std::min<uint32_t>(lowest_, offset);
+    highest_ = std::max<uint32_t>(highest_, offset + before_end - 1);
+    if (before_end == count) return;
+    CopyBytes(window_->bytes, bytes + before_end, count - before_end);
+    lowest_ = 0;
+    highest_ = std::max<uint32_t>(highest_, count - before_end - 1);
+  }
 
  private:
+  // Runs are mostly a few bytes long, too short to be worth a call into the library's copy.
+  static void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
+    if (count >= 8 && count <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4 && count < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count < 4) {
+      for (uint32_t i = 0; i < count; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, count);
+    }
+  }
+
   const DirectVideoWindow* window_;
   uint32_t lowest_ = 0x10000, highest_ = 0;
 };

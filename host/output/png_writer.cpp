@@ -40,6 +40,12 @@ constexpr int kCompactCompression = 5;
 // A thumbnail is made while someone waits for it: zlib's default level takes half its time,
 // level 3 a quarter, for a file some 7 % larger.
 constexpr int kThumbnailCompression = 3;
+// A picture taken out of its file: at level 9 zlib took most of the run (four fifths for a
+// 640x480 picture of 16 colours). Level 3 takes a quarter of that time, for files 15-50 %
+// larger on pictures of every depth (more on pictures of long runs); levels 4 and 5 made such
+// a picture five times larger than level 9 and were no faster, and each filter but none
+// helped some pictures and made others a third larger or more.
+constexpr int kQuickCompression = 3;
 
 struct Header {
   png_uint_32 width, height;
@@ -186,6 +192,7 @@ pc::Expected<void> PngRowWriter::Open(OutputFile file, const Form& form) {
     header.bit_depth = SmallestBitDepth(header.palette_size - 1);
   if (form.packing == PngPacking::kSmallest) header.compression_level = Z_BEST_COMPRESSION;
   if (form.packing == PngPacking::kCompact) header.compression_level = kCompactCompression;
+  if (form.packing == PngPacking::kQuick) header.compression_level = kQuickCompression;
   if (form.pixel_aspect) {
     header.has_phys = true;
     header.x_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->x_pixels_per_unit);

@@ -18,11 +18,12 @@
 namespace host {
 
 // How the pixels are stored. Recordings and screenshots keep 8 bits a pixel and deflate, so
-// that their files stay as they have always been; a picture taken out of its file is stored
-// in the fewest bits that hold its colours (1, 2, 4 or 8) and deflated at zlib's best: one
-// file, written once, as small as it goes. A batch of thousands packs them as tightly but
-// deflates them faster, for files some 8 % larger.
-enum class PngPacking { kRecording, kSmallest, kCompact };
+// that their files stay as they have always been. The others store a pixel in the fewest bits
+// that hold its colours (1, 2, 4 or 8): the kit's pictures, written once for someone to edit,
+// deflated at zlib's best, as small as they go; a picture taken out of its file while someone
+// waits for it, deflated fast, for a file a third or so larger; a batch of thousands in
+// between, some 8 % larger than the best.
+enum class PngPacking { kRecording, kSmallest, kQuick, kCompact };
 
 // The fewest bits a pixel (1, 2, 4 or 8) that hold palette indices up to `highest`.
 int SmallestBitDepth(int highest);

@@ -20,6 +20,14 @@ namespace host {
 
 namespace {
 constexpr auto kProgressAfter = std::chrono::milliseconds(500);
+
+// A picture written whose lines were odd: still a failure of the file (65), saying so.
+Stop OddLines(const std::string& input, const std::filesystem::path& output,
+              const std::string& note) {
+  return StopAt(exit_code::kBadData, InputLabel(input),
+                note + "; " + output.string() + " shows what was there")
+      .value();
+}
 }  // namespace
 
 std::vector<std::filesystem::path> BatchOutputNames(std::span<const std::string> inputs,
@@ -75,27 +83,26 @@ Step<std::string> WriteProgramPicture(const std::string& input,
 Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output) {
   const auto note = WriteProgramPicture(input, output);
   if (!note) return tl::unexpected(note.error());
-  if (!note->empty())
-    return StopAt(exit_code::kBadData, InputLabel(input),
-                  *note + "; " + output.string() + " shows what was there");
+  if (!note->empty()) return tl::unexpected(OddLines(input, output, *note));
   return {};
 }
 
-BatchReport ConvertToPng(std::span<const std::string> inputs,
-                         std::span<const std::filesystem::path> outputs, int jobs,
-                         ProgressLine& progress) {
-  std::vector<std::optional<Stop>> stops(inputs.size());
+std::vector<Step<std::string>> WriteProgramPictures(std::span<const std::string> inputs,
+                                                    std::span<const std::filesystem::path> outputs,
+                                                    int jobs, ProgressLine* progress) {
+  std::vector<Step<std::string>> results(inputs.size());
   std::atomic<std::size_t> next{0}, done{0};
   const auto work = [&] {
     for (std::size_t i = next++; i < inputs.size(); i = next++) {
       try {
-        if (auto converted = ConvertOneToPng(inputs[i], outputs[i]); !converted)
-          stops[i] = converted.error();
+        results[i] = WriteProgramPicture(inputs[i], outputs[i]);
       } catch (const std::bad_alloc&) {
-        stops[i] = Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": out of memory"};
+        results[i] = tl::unexpected(
+            Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": out of memory"});
       } catch (const std::exception& e) {
         // One file's trouble must not end the batch.
-        stops[i] = Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": " + e.what()};
+        results[i] = tl::unexpected(
+            Stop{exit_code::kInternalError, InputLabel(inputs[i]) + ": " + e.what()});
       }
       ++done;
     }
@@ -106,19 +113,27 @@ BatchReport ConvertToPng(std::span<const std::string> inputs,
     for (std::size_t k = 0; k < std::min(count, inputs.size()); ++k) workers.emplace_back(work);
     const std::string total = std::to_string(inputs.size());
     const auto start = std::chrono::steady_clock::now();
-    while (progress.enabled() && done < inputs.size()) {
+    while (progress != nullptr && progress->enabled() && done < inputs.size()) {
       // A run over before the line could be read draws none.
       if (std::chrono::steady_clock::now() - start >= kProgressAfter)
-        progress.Show(std::to_string(done.load()) + " of " + total + " files");
+        progress->Show(std::to_string(done.load()) + " of " + total + " files");
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-  progress.Erase();
+  if (progress != nullptr) progress->Erase();
+  return results;
+}
 
+BatchReport ConvertToPng(std::span<const std::string> inputs,
+                         std::span<const std::filesystem::path> outputs, int jobs,
+                         ProgressLine& progress) {
+  std::vector<Step<std::string>> results = WriteProgramPictures(inputs, outputs, jobs, &progress);
   BatchReport report;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (stops[i]) {
-      report.failures.push_back({inputs[i], std::move(*stops[i])});
+    if (!results[i]) {
+      report.failures.push_back({inputs[i], std::move(results[i].error())});
+    } else if (!results[i]->empty()) {
+      report.failures.push_back({inputs[i], OddLines(inputs[i], outputs[i], *results[i])});
     } else {
       ++report.converted;
     }

@@ -46,6 +46,13 @@ BatchReport ConvertToPng(std::span<const std::string> inputs,
                          std::span<const std::filesystem::path> outputs, int jobs,
                          ProgressLine& progress);
 
+// Every inputs[i] to outputs[i] as WriteProgramPicture does, on `jobs` threads (1 to
+// kMaxBatchJobs): each one's result, in order; a failure of one file, even out of memory, is
+// its result alone. `progress`, when given, is shown with the count of files done.
+std::vector<Step<std::string>> WriteProgramPictures(std::span<const std::string> inputs,
+                                                    std::span<const std::filesystem::path> outputs,
+                                                    int jobs, ProgressLine* progress);
+
 // One file: its picture to `output`. The stop of a failure; a picture whose lines were odd is
 // written and still gives a stop (65) with what was odd.
 Step<void> ConvertOneToPng(const std::string& input, const std::filesystem::path& output);

@@ -10,7 +10,9 @@ namespace {
 
 // The lossless effort. Method 0 skips the analysis that finds the palette's best use and
 // gives files three times larger for no less time; above method 1 and quality 0 the time
-// grows much faster than the file shrinks.
+// grows much faster than the file shrinks (methods 2 and 3 save 3 % for as much time or more,
+// quality 25 saves 6 % for half as much again). The image hints and exact make no measurable
+// difference: most of the time goes into work done for every pixel whatever the settings.
 constexpr int kMethod = 1;
 constexpr float kQuality = 0;
 

@@ -143,7 +143,7 @@ host::Step<int> ExtractToPng(const host::ProgramFile& input, const std::string& 
   const std::size_t colours = std::size_t{picture->HighestIndex()} + 1;
   host::PngRowWriter png;
   auto written = png.Open(target, {form.width, form.height, std::span(form.colours).first(colours),
-                                   std::nullopt, host::PngPacking::kSmallest});
+                                   std::nullopt, host::PngPacking::kQuick});
   formats::ExtractResult result;
   if (written) {
     result = picture->Decode([&](std::span<const uint8_t> row) {

@@ -108,6 +108,13 @@ class Picture {
   std::string note_;
 };
 
+// As picture-tool convert: the blocks of a picture after another are reused rather than
+// mapped afresh each time (the WebP recorder asks for the same).
+void KeepHeapBlocks() {
+  static std::once_flag heap_kept;
+  std::call_once(heap_kept, host::KeepLargeBlocksInTheHeap);
+}
+
 }  // namespace
 
 void BindPicture(py::module_& m) {
@@ -138,16 +145,47 @@ void BindPicture(py::module_& m) {
         host::Step<std::string> note;
         {
           py::gil_scoped_release unlocked;
-          // As picture-tool convert: the blocks of a picture after another are reused
-          // rather than mapped afresh each time (the WebP recorder asks for the same).
-          static std::once_flag heap_kept;
-          std::call_once(heap_kept, host::KeepLargeBlocksInTheHeap);
+          KeepHeapBlocks();
           note = host::WriteProgramPicture(input, output);
         }
         const std::string odd = Take(std::move(note));
         return odd.empty() ? odd : host::InputLabel(input) + ": warning: " + odd;
       },
       py::arg("input"), py::arg("output"));
+  // Many files on threads of the module's own, the GIL released for the whole batch: what a
+  // Python thread pool spends on each file (its queue, its futures, the GIL taken back between
+  // files) is not spent at all.
+  m.def(
+      "convert_all",
+      [](const std::vector<std::string>& inputs, const std::vector<std::filesystem::path>& outputs,
+         int threads) {
+        if (inputs.size() != outputs.size())
+          throw StopError({host::exit_code::kBadOptions,
+                           std::to_string(inputs.size()) + " files but " +
+                               std::to_string(outputs.size()) + " PNG files to write"});
+        if (threads < 1 || threads > host::kMaxBatchJobs)
+          throw StopError({host::exit_code::kBadOptions, "threads must be 1 to " +
+                                                             std::to_string(host::kMaxBatchJobs) +
+                                                             ", not " + std::to_string(threads)});
+        std::vector<host::Step<std::string>> notes;
+        {
+          py::gil_scoped_release unlocked;
+          KeepHeapBlocks();
+          notes = host::WriteProgramPictures(inputs, outputs, threads, nullptr);
+        }
+        py::list results;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+          if (!notes[i]) {
+            results.append(ExceptionFor(notes[i].error()));
+          } else {
+            results.append(notes[i]->empty()
+                               ? *notes[i]
+                               : host::InputLabel(inputs[i]) + ": warning: " + *notes[i]);
+          }
+        }
+        return results;
+      },
+      py::arg("inputs"), py::arg("outputs"), py::arg("threads"));
 }
 
 }  // namespace python_module

@@ -30,14 +30,15 @@ const char* ClassFor(int exit_code) {
 
 }  // namespace
 
-void RaiseInPython(const StopError& error) {
-  const host::Stop& stop = error.stop();
-  if (stop.exit_code == host::exit_code::kInternalError) {
-    PyErr_SetString(PyExc_MemoryError, stop.line.c_str());
-    return;
-  }
+py::object ExceptionFor(const host::Stop& stop) {
+  if (stop.exit_code == host::exit_code::kInternalError)
+    return py::reinterpret_borrow<py::object>(PyExc_MemoryError)(stop.line);
   const py::object errors = py::module_::import("retro_display_players._errors");
-  const py::object exception = errors.attr(ClassFor(stop.exit_code))(stop.line, stop.exit_code);
+  return errors.attr(ClassFor(stop.exit_code))(stop.line, stop.exit_code);
+}
+
+void RaiseInPython(const StopError& error) {
+  const py::object exception = ExceptionFor(error.stop());
   PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
 }
 

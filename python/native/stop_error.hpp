@@ -3,6 +3,8 @@
 // into the exception class of its kind by the translator module.cpp registers (the classes are
 // defined in retro_display_players/_errors.py).
 
+#include <pybind11/pybind11.h>
+
 #include <exception>
 #include <string>
 #include <utility>
@@ -28,6 +30,8 @@ T Take(host::Step<T> step) {
   if constexpr (!std::is_void_v<T>) return std::move(*step);
 }
 
+// The Python exception for `stop`, not raised (with the GIL held).
+pybind11::object ExceptionFor(const host::Stop& stop);
 // Raises the Python exception for `error` (called with the GIL held, from the translator).
 void RaiseInPython(const StopError& error);
 

@@ -28,7 +28,7 @@ from ._errors import BadDataError, BadOptionError, Error, InputError, OutputFail
 from ._native import Frame, FrameStream, Picture, ProgramFile, RunResult
 
 __all__ = [
-    "open", "convert", "built_in_intro", "built_in_picture", "unpack", "pack", "Packed",
+    "open", "convert", "convert_all", "built_in_intro", "built_in_picture", "unpack", "pack", "Packed",
     "ProgramFile", "Picture", "Frame", "RunResult", "FrameStream",
     "Error", "BadDataError", "BadOptionError", "InputError", "OutputFailedError",
     "MACHINES", "__version__",
@@ -256,6 +256,24 @@ def convert(source: Source, png: str | os.PathLike[str]) -> str:
         return _native.convert(os.fsdecode(path) if isinstance(path, bytes) else path,
                                os.fspath(png))
     return open(source).picture().save_png(os.fspath(png))
+
+
+def convert_all(sources: Iterable[str | os.PathLike[str]],
+                pngs: Iterable[str | os.PathLike[str]], *,
+                threads: int | None = None) -> list[str | Error]:
+    """Many files' pictures to PNG files in one call, ``sources[i]`` to ``pngs[i]``, each as
+    convert() writes it, on ``threads`` threads of the module's own (as many as the machine
+    has cores when not given) and without the GIL: an archive converts as fast as with
+    ``picture-tool convert``, faster than through a Python thread pool, which spends time on
+    each file. One entry a file, in order: its warning (or ""), or the exception converting
+    it would have raised (InputError, BadDataError, OutputFailedError), not raised; one
+    file's failure does not stop the others. Raises BadOptionError for lists of different
+    lengths or a count of threads out of range."""
+    def path(p: str | os.PathLike[str]) -> str:
+        p = os.fspath(p)
+        return os.fsdecode(p) if isinstance(p, bytes) else p
+    count = (os.cpu_count() or 1) if threads is None else threads
+    return _native.convert_all([path(p) for p in sources], [path(p) for p in pngs], count)
 
 
 def unpack(source: Source, folder: str | os.PathLike[str], *,

@@ -102,3 +102,41 @@ def test_convert_warns_of_odd_lines(tmp_path):
     cut.write_bytes(data[:6000])
     warning = rdp.convert(cut, tmp_path / "cut.png")
     assert warning.startswith(f"{cut}: warning: ") and (tmp_path / "cut.png").exists()
+
+
+def test_convert_all_gives_what_convert_gives_file_by_file(tmp_path, intro_path):
+    good = []
+    for n in range(12):
+        path = tmp_path / f"P{n}.EXE"
+        path.write_bytes(rdp.built_in_picture([8, 4, 1][n % 3]).data)
+        good.append(path)
+    cut = tmp_path / "CUT.EXE"
+    cut.write_bytes(rdp.built_in_picture(8).data[:6000])
+    bad = tmp_path / "BAD.EXE"
+    bad.write_bytes(b"MZ")
+    sources = [*good, intro_path, cut, tmp_path / "missing.exe", bad, good[0]]
+    pngs = [tmp_path / "all" / f"{n}.png" for n in range(len(sources))]
+    pngs[-1] = tmp_path / "no" / "such" / "folder" / "x.png"
+    (tmp_path / "all").mkdir()
+    results = rdp.convert_all(sources, pngs, threads=4)
+
+    assert len(results) == len(sources)
+    for source, png, result in zip(sources[:-3], pngs, results):
+        alone = tmp_path / "alone.png"
+        assert result == rdp.convert(source, alone)
+        assert png.read_bytes() == alone.read_bytes()
+    assert results[len(good) + 1].startswith(f"{cut}: warning: ")
+    for result, error in zip(results[-3:], [rdp.InputError, rdp.BadDataError,
+                                            rdp.OutputFailedError]):
+        assert type(result) is error and str(result)
+    assert not pngs[-3].exists() and not pngs[-2].exists()
+
+
+@pytest.mark.parametrize("sources, pngs, threads", [
+    (["A.EXE"], [], None),
+    (["A.EXE"], ["A.png"], 0),
+    (["A.EXE"], ["A.png"], 100000),
+])
+def test_convert_all_refuses_bad_options(sources, pngs, threads):
+    with pytest.raises(rdp.BadOptionError):
+        rdp.convert_all(sources, pngs, threads=threads)

@@ -155,7 +155,7 @@ TEST(ShowpicProgram, ExtractWritesTheFileTheWholeImageGives) {
       whole.colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
     if (c.depth == 1) whole.colours[1] = {0xFF, 0xFF, 0xFF};
     ASSERT_TRUE(
-        host::WritePng(dir.path() / "whole.png", whole, std::nullopt, host::PngPacking::kSmallest));
+        host::WritePng(dir.path() / "whole.png", whole, std::nullopt, host::PngPacking::kQuick));
 
     const auto file = dir.Write("pic.exe", builder.Build());
     const auto r =

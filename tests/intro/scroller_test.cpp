@@ -210,6 +210,71 @@ TEST(Scroller, ScreenOffsetsWrapAtSixtyFourKilobytesAndBeyondTheScreenIsUnseen) 
   EXPECT_EQ(screen, want);
 }
 
+// Column tables of every shape the draw meets, against the rule it follows: row by row,
+// column by column, buffer byte (r, c) to screen offset columnOffsets[c] + the row's base
+// (16-bit), a later byte over an earlier one, offsets past the visible 64,000 unseen.
+struct ColumnShape {
+  const char* name;
+  int rows, columns;
+  uint16_t first_row_base;
+  std::function<uint16_t(int)> offset;  // of column c
+};
+void PrintTo(const ColumnShape& shape, std::ostream* os) {
+  *os << shape.name;
+}
+
+class ColumnTables : public ::testing::TestWithParam<ColumnShape> {};
+
+TEST_P(ColumnTables, DrawEveryColumnWhereItsOffsetSays) {
+  const ColumnShape& shape = GetParam();
+  constexpr int kGlyph = 1;
+  auto builder = SmallScroller(shape.rows, shape.columns, kGlyph, 0);
+  SetScript(builder, ScriptWriter().Text("A").Restart().bytes());
+  builder.SetWord(f::kRowSteps, shape.first_row_base, 0);
+  for (int r = 1; r < shape.rows; ++r) builder.SetWord(f::kRowSteps, 320, static_cast<uint32_t>(r));
+  for (int c = 0; c < shape.columns; ++c)
+    builder.SetWord(f::kColumnOffsets, shape.offset(c), static_cast<uint32_t>(c));
+  Bytes buffer(static_cast<std::size_t>((shape.columns + kGlyph) * shape.rows));
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(1 + i % 251);
+  builder.SetBytes(f::kScrollBuffer, buffer);
+
+  Bytes want(builder.Bytes(f::kPicturePixels).begin(), builder.Bytes(f::kPicturePixels).end());
+  uint16_t base = 0;
+  for (int r = 0; r < shape.rows; ++r) {
+    base = static_cast<uint16_t>(base + builder.Word(f::kRowSteps, static_cast<uint32_t>(r)));
+    for (int c = 0; c < shape.columns; ++c) {
+      const auto at = static_cast<uint16_t>(shape.offset(c) + base);
+      if (at < want.size())
+        want[at] = buffer[static_cast<std::size_t>(r * (shape.columns + kGlyph) + c)];
+    }
+  }
+  IntroRun run(builder);
+  Bytes screen;
+  run.RunFrames(2, [&](uint64_t k) {
+    if (k == 1) screen = ScreenRow(*run.machine, 0, 0, 64000);
+  });
+  EXPECT_EQ(screen, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ColumnTables,
+    ::testing::Values(
+        // One straight run whose rows cross the end of the 64 KiB mid-row.
+        ColumnShape{"RowCrossesTheSegmentEnd", 3, 300, 65400, [](int c) { return uint16_t(c); }},
+        // The table itself steps from 65535 to 0 inside a run.
+        ColumnShape{"TableWrapsInsideARun", 2, 40, 3200,
+                    [](int c) { return static_cast<uint16_t>(65520 + c); }},
+        // Runs that land on the same pixels: the later columns win.
+        ColumnShape{"LaterColumnsOverEarlierOnes", 2, 60, 3200,
+                    [](int c) { return static_cast<uint16_t>(c % 25); }},
+        // A wave of short runs, as the built-in intro's.
+        ColumnShape{"ShortRunsOnAWave", 4, 320, 3200,
+                    [](int c) { return static_cast<uint16_t>(c + 320 * ((c / 7) % 3)); }},
+        // More runs than the draw keeps: every column apart from its neighbours.
+        ColumnShape{"EveryColumnItsOwnRun", 2, 600, 3200,
+                    [](int c) { return static_cast<uint16_t>(2 * c + 320 * (c % 2)); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST(Scroller, StandardImagePassesItsScriptThroughOneColumnAGlyphEverySeventeenFrames) {
   // The builder's standard scroller and script over a sheet painted with a pattern whose
   // every pixel tells its row and column.
