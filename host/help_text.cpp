@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/exit_codes.hpp"
+#include "host/host_options.hpp"
 #include "platform/bios/keys.hpp"
 
 namespace host {
@@ -61,8 +62,13 @@ std::string RecordingHelp(std::string_view headless_default_key) {
          "  --record TARGET     every refresh into DIR/ (PNG frames), FILE.gif, FILE.webp,\n"
          "                      FILE.mp4, FILE.webm, FILE.mkv (lossless), or - (GIF on\n"
          "                      standard output)\n"
-         "  --max-frames COUNT  stop after COUNT refreshes, exit 75 (default 126000)\n"
-         "  --scale N           N x N pixels, 1 to 16 (default: the window fits 4:3; GIF\n"
+         "  --max-frames COUNT  stop after COUNT refreshes, exit " +
+         std::to_string(exit_code::kStoppedByLimit) + " (default " +
+         std::to_string(kDefaultMaxFrames) +
+         ")\n"
+         "  --scale N           N x N pixels, 1 to " +
+         std::to_string(kLargestScale) +
+         " (default: the window fits 4:3; GIF\n"
          "                      and WebP 640x480, MP4 and WebM 1600x1200, MKV and PNG\n"
          "                      frames at their own size)\n"
          "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"

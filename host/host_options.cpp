@@ -55,7 +55,9 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
       "--keys", o.keys,
       "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "
       "case: letters, digits, esc, enter, space, kp-minus, kp-plus, f1-f12, up ...");
-  app.add_option("--max-frames", o.max_frames, "Stop after this many refreshes (exit 75)")
+  app.add_option(
+         "--max-frames", o.max_frames,
+         "Stop after this many refreshes (exit " + std::to_string(exit_code::kStoppedByLimit) + ")")
       ->check(CLI::Validator(
           [](const std::string& text) {
             return text.find_first_not_of("0123456789") == std::string::npos &&
@@ -65,7 +67,7 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
           },
           "COUNT"));
   app.add_option("--scale", o.scale, "Scale by a whole factor (window and recordings)")
-      ->check(CLI::Range(1, 16));
+      ->check(CLI::Range(1, kLargestScale));
   app.add_flag("--aspect", o.aspect,
                "PNG frames and MKV: stretched to the 4:3 shape of the monitor, as GIF, WebP, MP4 "
                "and WebM are unless --native");

@@ -11,11 +11,16 @@
 
 namespace host {
 
+// A run without --max-frames stops after this many refreshes (30 minutes at 70 Hz).
+inline constexpr uint64_t kDefaultMaxFrames = 126'000;
+// --scale: whole factors from 1 to this.
+inline constexpr int kLargestScale = 16;
+
 struct HostOptions {
   bool headless = false;
   std::string record;  // see record/record_format.hpp
   std::string keys;    // e.g. "esc@300,a@10"
-  uint64_t max_frames = 126'000;
+  uint64_t max_frames = kDefaultMaxFrames;
   int scale = 0;        // 0: not given (window fits 4:3, files native)
   bool aspect = false;  // PNG frames and MKV at 4:3
   bool native = false;  // GIF, WebP, MP4 and WebM on the native pixel grid
