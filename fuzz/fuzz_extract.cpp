@@ -24,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (form.width == 0 || form.height == 0) std::abort();
   int rows = 0;
   uint8_t highest = 0;
-  picture->Decode([&](std::span<const uint8_t> row) {
+  const formats::ExtractResult decoded = picture->Decode([&](std::span<const uint8_t> row) {
     if (row.size() != static_cast<std::size_t>(form.width)) std::abort();
     highest = std::max(highest, *std::max_element(row.begin(), row.end()));
     ++rows;
     return true;
   });
   if (rows != form.height || highest > form.highest_possible_index ||
-      picture->HighestIndex() != highest)
+      picture->HighestIndex() != highest || picture->DataEndEarly() != decoded.data_ended_early)
     std::abort();
   return 0;
 }

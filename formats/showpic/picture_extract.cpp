@@ -87,6 +87,14 @@ class LineReader {
 
   // Line `y`: the lines must come in order, from 0.
   std::span<const uint8_t> Next(int y) {
+    ReadLine(y);
+    if (layout_.depth > 4) return std::span<const uint8_t>(line_).first(width_);
+    PutBitRow(layout_, line_, row_);
+    return row_;
+  }
+
+  // Line `y`'s bytes read, or its codes decoded, without making its pixels.
+  void ReadLine(int y) {
     source_.SetLine(y);
     // The codes need not reach every byte; stored lines write them all.
     if (layout_.coded)
@@ -111,9 +119,6 @@ class LineReader {
     // its low four bits plus the advance.
     segment_base_ += static_cast<uint64_t>(offset_ >> 4) * 16;
     offset_ = static_cast<uint16_t>((offset_ & 0x0F) + advance);
-    if (layout_.depth > 4) return std::span<const uint8_t>(line_).first(width_);
-    PutBitRow(layout_, line_, row_);
-    return row_;
   }
 
   // Every byte of the next lines lies at or past the image's end, whatever their offsets: the
@@ -222,6 +227,12 @@ ExtractResult PictureExtract::Decode(const RowSink& on_row) const {
             " codes run on past twice the line's length without reaching its end (first: line " +
             std::to_string(lines.first_cut_line() + 1) + "); such a line is cut there");
   return result;
+}
+
+bool PictureExtract::DataEndEarly() const {
+  LineReader lines(image_, layout_, form_.width);
+  for (int y = 0; y < form_.height; ++y) lines.ReadLine(y);
+  return lines.source().past_end();
 }
 
 uint8_t PictureExtract::HighestIndex() const {

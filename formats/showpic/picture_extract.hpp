@@ -68,6 +68,10 @@ class PictureExtract {
   // stops it, the result speaks of the lines decoded up to there.
   ExtractResult Decode(const RowSink& on_row) const;
 
+  // Whether the picture data end before the lines do (ExtractResult::data_ended_early), from
+  // a pass that reads the lines' bytes and codes but makes no pixels.
+  bool DataEndEarly() const;
+
   // The highest palette index in the picture, from a pass that keeps no line. It ends early
   // once a pixel holds the highest possible index, or once the rest of the lines lie wholly
   // past the image's end (zero bytes make pixels of 0 in every form).

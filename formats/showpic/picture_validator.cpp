@@ -51,7 +51,7 @@ std::vector<formats::ImageProblem> ValidateShowpicImage(std::span<const uint8_t>
     return problems;
   }
   const auto extract = formats::PictureExtract::Open(load_module);
-  if (extract && extract->Decode([](std::span<const uint8_t>) { return true; }).data_ended_early)
+  if (extract && extract->DataEndEarly())
     problems.push_back(
         {lines, "the picture's lines end before its height does; the rest shows as zero", {}});
   return problems;
