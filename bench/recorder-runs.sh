@@ -1,24 +1,46 @@
 #!/usr/bin/env bash
 # Whole-process runs of the built-in intro recording 60 emulated seconds (Esc at refresh
-# 4,200) as a GIF and as a WebP: the median wall time of RUNS runs, refreshes per second
-# (4,200 / median) and the file's size.
+# 4,200) as a GIF and as a WebP, side by side in one hyperfine run: the median wall time of
+# RUNS runs, refreshes per second (4,200 / median), the mean CPU time (user + system) and
+# the file's size. BEFORE, another build, records beside ours; its files are compared with
+# ours byte for byte.
+#
+#   bench/recorder-runs.sh [BUILD] [RUNS] [BEFORE]
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
-intro="$build/bin/intro"
+before=${3:-}
+command -v hyperfine >/dev/null || { echo "recorder-runs: hyperfine is missing" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-for kind in gif webp; do
-  out="$tmp/run.$kind"
-  times=()
-  for _ in $(seq "$runs"); do
-    rm -f "$out"
-    start=$(date +%s%N)
-    "$intro" --headless --keys esc@4200 --end-screen none --record "$out" >/dev/null
-    end=$(date +%s%N)
-    times+=("$(awk -v ns=$((end - start)) 'BEGIN {printf "%.3f", ns / 1e9}')")
+builds=("ours:$build")
+[[ -n $before ]] && builds+=("before:$before")
+commands=()
+for entry in "${builds[@]}"; do
+  label=${entry%%:*} folder=${entry#*:}
+  for kind in gif webp; do
+    commands+=(-n "$kind ($label)"
+      "$folder/bin/intro --headless --keys esc@4200 --end-screen none --record $tmp/$label.$kind")
   done
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  printf '%-5s median %.3f s  %6.0f refreshes/s  %9d bytes\n' "$kind" "$median" \
-    "$(awk -v m="$median" 'BEGIN {print 4200 / m}')" "$(stat -c %s "$out")"
 done
+uptime
+hyperfine -N --warmup 1 --runs "$runs" --export-json "$tmp/runs.json" "${commands[@]}" >/dev/null
+python3 - "$tmp" <<'PY'
+import json, os, sys
+tmp = sys.argv[1]
+for result in json.load(open(os.path.join(tmp, "runs.json")))["results"]:
+    kind, label = result["command"].split(" ")
+    size = os.path.getsize(os.path.join(tmp, f"{label.strip('()')}.{kind}"))
+    cpu = result["user"] + result["system"]
+    print(f"{result['command']:<14} median {result['median']:6.3f} s  "
+          f"{4200 / result['median']:6.0f} refreshes/s  CPU {cpu:6.2f} s  {size:9d} bytes")
+PY
+if [[ -n $before ]]; then
+  for kind in gif webp; do
+    if cmp -s "$tmp/ours.$kind" "$tmp/before.$kind"; then
+      echo "$kind: the same bytes as before's"
+    else
+      echo "$kind: differs from before's"
+    fi
+  done
+fi
