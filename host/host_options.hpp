@@ -27,8 +27,8 @@ struct HostOptions {
   std::string keys;    // e.g. "esc@300,a@10"
   uint64_t max_frames = kDefaultMaxFrames;
   int scale = 0;        // 0: not given (window fits 4:3, files native)
-  bool aspect = false;  // PNG frames and MKV at 4:3
-  bool native = false;  // GIF, WebP, MP4 and WebM on the native pixel grid
+  bool aspect = false;  // the formats that are not shared at 4:3 (record_format.hpp)
+  bool native = false;  // the shared formats on the native pixel grid
   double speed = WholeNumber(OptionFor(kIntroOnly, "--speed").default_value);
   bool vsync = false;
   bool no_hold = false;
