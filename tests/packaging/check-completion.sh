@@ -82,6 +82,12 @@ for program in intro showpic; do
     expect "$program $name (zsh) $follow" "$want" "$(zsh_values "$name" "$zsh_file")"
   done < <(awk -F'\t' -v p="$program" '$1 == p' <<<"$facts")
 done
+# showpic: the word after an option that takes a value is that value, not FILE, so the word
+# after it is no picture option yet.
+while IFS=$'\t' read -r _ name value _; do
+  [ -n "$value" ] || continue
+  expect "showpic $name VALUE /V (bash) $follow" "" "$(complete_words showpic "$name" x /V)"
+done < <(awk -F'\t' '$1 == "showpic"' <<<"$facts")
 
 # zsh: each file parses, and compinit registers it for its program.
 if command -v zsh >/dev/null; then
