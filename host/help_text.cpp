@@ -84,7 +84,6 @@ std::string Wrapped(std::string first, const std::string& text) {
 
 // The text a {NAME} in an option's help stands for.
 std::string Fact(const OptionInfo& option, std::string_view name) {
-  const auto format_names = [](auto which) { return RecordFormatNames(which); };
   if (name == "choices")
     return WordList(option.choices, [](std::string_view choice) { return choice; });
   if (name == "choice-list") {
@@ -110,13 +109,13 @@ std::string Fact(const OptionInfo& option, std::string_view name) {
   if (name == "record-files") return RecordFileHelp();
   if (name == "default-canvases") return DefaultCanvasHelp();
   if (name == "formats-native")
-    return format_names([](const RecordFormatInfo& k) { return !k.shared; });
+    return RecordFormatNames([](const RecordFormatInfo& k) { return !k.shared; });
   if (name == "formats-shared")
-    return format_names([](const RecordFormatInfo& k) { return k.shared; });
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.shared; });
   if (name == "formats-rate")
-    return format_names([](const RecordFormatInfo& k) { return k.takes_rate; });
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.takes_rate; });
   if (name == "formats-lossy")
-    return format_names([](const RecordFormatInfo& k) { return k.lossy_video; });
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.lossy_video; });
   if (name == "pre-effects") return intro::EffectList(intro::kPreEffects);
   if (name == "entry-effects") return intro::EffectList(intro::kEntryEffects);
   if (name == "exit-effects") return intro::EffectList(intro::kExitEffects);

@@ -6,7 +6,7 @@
 //
 // A help text is one paragraph, wrapped where --help prints it; in it {choices} stands for
 // "a, b or c", {choice-list} for "a, b, c", {default}, {least} and {most} for the row's, and
-// a few facts of other tables for themselves (option_help.cpp lists them).
+// a few facts of other tables for themselves (Fact in help_text.cpp lists them).
 
 #include <array>
 #include <cstdint>
