@@ -3,9 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "formats/intro/effects.hpp"
 #include "host/exit_codes.hpp"
-#include "host/host_options.hpp"
+#include "host/headless_defaults.hpp"
+#include "host/record/record_format.hpp"
+#include "host/word_list.hpp"
 #include "platform/bios/keys.hpp"
+#include "platform/machine_profiles.hpp"
 
 namespace host {
 
@@ -52,64 +56,119 @@ std::string KeyNames() {
   return text + line + "\n";
 }
 
-}  // namespace
+// Where an option's text starts, and how wide --help is.
+constexpr std::size_t kHelpIndent = 22;
+constexpr std::size_t kHelpWidth = 80;
 
-std::string RecordingHelp(std::string_view headless_default_key) {
-  return "Recording:\n"
-         "  --headless          no window; " +
-         std::string(headless_default_key) +
-         "\n"
-         "  --record TARGET     every refresh into DIR/ (PNG frames), FILE.gif, FILE.webp,\n"
-         "                      FILE.mp4, FILE.webm, FILE.mkv (lossless), or - (GIF on\n"
-         "                      standard output)\n"
-         "  --max-frames COUNT  stop after COUNT refreshes, exit " +
-         std::to_string(exit_code::kStoppedByLimit) + " (default " +
-         std::to_string(kDefaultMaxFrames) +
-         ")\n"
-         "  --scale N           N x N pixels, 1 to " +
-         std::to_string(kLargestScale) +
-         " (default: the window fits 4:3; GIF\n"
-         "                      and WebP 640x480, MP4 and WebM 1600x1200, MKV and PNG\n"
-         "                      frames at their own size)\n"
-         "  --aspect            PNG frames and MKV stretched to 4:3, as the monitor shows\n"
-         "  --native            GIF, WebP, MP4 and WebM on the native pixels, not 4:3\n"
-         "  --rate HZ           MP4, WebM, MKV and WebP: at most HZ frames a second (60),\n"
-         "                      each showing the display at its time (default: the mode's)\n"
-         "  --video-quality Q   MP4 and WebM: small, standard (default, sized for sites\n"
-         "                      people upload to) or high (near lossless, several times\n"
-         "                      the size, the fastest encode); figures in the manual\n"
-         "  --chroma C          MP4 and WebM: half (default: colour for each 2x2 block,\n"
-         "                      every player) or full (every pixel's colour; H.264 High\n"
-         "                      4:4:4 and VP9 profile 1, which fewer players show)\n";
+// `first` (an option and its value, padded), then `text` filled to the help's width, the
+// lines after the first indented as far as the first.
+std::string Wrapped(std::string first, const std::string& text) {
+  std::string out, line = std::move(first);
+  bool line_empty = true;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view word = std::string_view(text).substr(at, end - at);
+    if (!line_empty && line.size() + 1 + word.size() > kHelpWidth) {
+      out += line + "\n";
+      line = std::string(kHelpIndent, ' ');
+      line_empty = true;
+    }
+    if (!line_empty) line += ' ';
+    line += word;
+    line_empty = false;
+    at = end + 1;
+  }
+  return out + line + "\n";
 }
 
-std::string KeysHelp() {
-  return "Keys:\n"
-         "  --keys LIST         press keys at refreshes: NAME@REFRESH,... (esc@300,a@10);\n"
-         "                      names in any case:\n" +
-         KeyNames() +
+// The text a {NAME} in an option's help stands for.
+std::string Fact(const OptionInfo& option, std::string_view name) {
+  if (name == "choices")
+    return WordList(option.choices, [](std::string_view choice) { return choice; });
+  if (name == "choice-list") {
+    std::string list;
+    for (std::string_view choice : option.choices)
+      list += (list.empty() ? "" : ", ") + std::string(choice);
+    return list;
+  }
+  if (name == "default") return std::string(option.default_value);
+  if (name == "least") return std::to_string(option.least);
+  if (name == "most") return std::to_string(option.most);
+  if (name == "mono-machines") {
+    std::vector<std::string_view> names;
+    for (const pc::MachineProfile& machine : pc::kMachineProfiles)
+      if (machine.monitor != pc::Monitor::kColour) names.push_back(machine.name);
+    return WordList(
+        names, [](std::string_view n) { return n; }, "and");
+  }
+  if (name == "exit-bad-data") return std::to_string(exit_code::kBadData);
+  if (name == "exit-stopped-by-limit") return std::to_string(exit_code::kStoppedByLimit);
+  if (name == "headless-esc-refresh") return std::to_string(kHeadlessEscRefresh);
+  if (name == "headless-picture-hold") return std::to_string(kHeadlessPictureHold.count()) + " s";
+  if (name == "record-files") return RecordFileHelp();
+  if (name == "default-canvases") return DefaultCanvasHelp();
+  if (name == "formats-native")
+    return RecordFormatNames([](const RecordFormatInfo& k) { return !k.shared; });
+  if (name == "formats-shared")
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.shared; });
+  if (name == "formats-rate")
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.takes_rate; });
+  if (name == "formats-lossy")
+    return RecordFormatNames([](const RecordFormatInfo& k) { return k.lossy_video; });
+  if (name == "pre-effects") return intro::EffectList(intro::kPreEffects);
+  if (name == "entry-effects") return intro::EffectList(intro::kEntryEffects);
+  if (name == "exit-effects") return intro::EffectList(intro::kExitEffects);
+  return "{" + std::string(name) + "}";  // the tests find any left
+}
+
+}  // namespace
+
+std::string OptionHelp(const OptionInfo& option) {
+  std::string text;
+  const std::string_view help = option.help;
+  for (std::size_t at = 0; at < help.size();) {
+    const std::size_t open = help.find('{', at);
+    const std::size_t close = help.find('}', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+      text += help.substr(at);
+      break;
+    }
+    text += help.substr(at, open - at);
+    text += Fact(option, help.substr(open + 1, close - open - 1));
+    at = close + 1;
+  }
+  return text;
+}
+
+std::string OptionLines(Programs program, HelpGroup group) {
+  std::string text;
+  for (const OptionInfo& option : kOptions) {
+    if (option.group != group || !TakenBy(option, program)) continue;
+    std::string line = "  " + std::string(option.name);
+    if (!option.value.empty()) line += " " + std::string(option.value);
+    line += line.size() + 2 > kHelpIndent ? "  " : std::string(kHelpIndent - line.size(), ' ');
+    text += Wrapped(line, OptionHelp(option));
+  }
+  return text;
+}
+
+std::string RecordingHelp(Programs program) {
+  return "Recording:\n" + OptionLines(program, HelpGroup::kRecording);
+}
+
+std::string KeysHelp(Programs program) {
+  return "Keys:\n" + OptionLines(program, HelpGroup::kKeys) + KeyNames() +
          "  In the window every key goes to the PC but Alt+Enter (fullscreen) and F12\n"
          "  (screenshot-DATE-TIME.png in the current folder).\n";
 }
 
-std::string DisplayHelp(bool with_end_screen) {
-  std::string text =
-      "Display:\n"
-      "  --speed F           divide every emulated cost by F (default 1)\n"
-      "  --vsync             present frames in step with the display\n";
-  if (with_end_screen)
-    text +=
-        "  --no-hold           close the window when the program ends\n"
-        "  --end-screen MODE   draw the end screen on the terminal: auto (when stdout is\n"
-        "                      one), ansi or none (default auto)\n";
-  return text;
+std::string DisplayHelp(Programs program) {
+  return "Display:\n" + OptionLines(program, HelpGroup::kDisplay);
 }
 
-std::string EngineHelp() {
-  return "Engine:\n"
-         "  --engine ENGINE     built-in: our engine plays the file (default); file: the\n"
-         "                      file's own code runs on the emulated PC's 8086 (a program\n"
-         "                      that runs away ends with one line, exit 65)\n";
+std::string EngineHelp(Programs program) {
+  return "Engine:\n" + OptionLines(program, HelpGroup::kEngine);
 }
 
 std::string ExitStatusHelp(std::string_view programs_own) {

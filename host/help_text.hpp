@@ -1,24 +1,29 @@
 #pragma once
-// What --help prints: short, in the order a user needs it, with the defaults. The options
-// both programs share are described here once; each program's main adds its own lines around
-// them and hands UseHelpText how to make the whole text.
+// What --help prints: short, in the order a user needs it, with the defaults. Each option's
+// line comes from its row in the option table (option_table.hpp); each program's main puts
+// its parts in order around its own text and hands UseHelpText how to make the whole.
 
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "host/option_table.hpp"
+
 namespace host {
 
-// --headless, --record, --max-frames, --scale, --aspect, --native.
-std::string RecordingHelp(std::string_view headless_default_key);
-// --keys with every key name, and the keys of the window.
-std::string KeysHelp();
-// --speed, --vsync; --no-hold and --end-screen where the program leaves an
-// end screen.
-std::string DisplayHelp(bool with_end_screen);
-// --engine.
-std::string EngineHelp();
+// An option's line in --help, its facts filled in, not yet wrapped.
+std::string OptionHelp(const OptionInfo& option);
+// The lines of the options of `group` that `program` takes, in the table's order.
+std::string OptionLines(Programs program, HelpGroup group);
+
+// The parts both programs have, each its heading and its options: Recording (--headless,
+// --record, --max-frames, --scale ...), Keys (--keys with every key name, and the keys of
+// the window), Display (--speed, --vsync; intro's --no-hold and --end-screen), Engine.
+std::string RecordingHelp(Programs program);
+std::string KeysHelp(Programs program);
+std::string DisplayHelp(Programs program);
+std::string EngineHelp(Programs program);
 // The exit codes of the host, after the program's own.
 std::string ExitStatusHelp(std::string_view programs_own);
 

@@ -39,25 +39,17 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv, const 
   return std::nullopt;
 }
 
-void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
-  app.add_flag("--headless", o.headless, "Run without a window (frames go to --record, if given)");
-  app.add_option("--record", o.record,
-                 "Record every refresh: DIR gets one PNG per refresh; FILE.gif (or - for "
-                 "standard output) or FILE.webp an animation; FILE.mp4, FILE.webm or FILE.mkv "
-                 "(lossless) a video")
+void AddHostOptions(CLI::App& app, HostOptions& o, Programs program) {
+  const bool intro = program == kIntroOnly;
+  AddTableOption(app, program, "--headless", o.headless);
+  AddTableOption(app, program, "--record", o.record)
       ->check(CLI::Validator(
-          [with_end_screen](const std::string& target) {
-            return CheckFramesFolderName(target,
-                                         with_end_screen ? kIntroOnePicture : kShowpicOnePicture);
+          [intro](const std::string& target) {
+            return CheckFramesFolderName(target, intro ? kIntroOnePicture : kShowpicOnePicture);
           },
           "DIR|FILE"));
-  app.add_option(
-      "--keys", o.keys,
-      "Scripted keys, NAME@REFRESH separated by commas (esc@300,kp-plus@5); names in any "
-      "case: letters, digits, esc, enter, space, kp-minus, kp-plus, f1-f12, up ...");
-  app.add_option(
-         "--max-frames", o.max_frames,
-         "Stop after this many refreshes (exit " + std::to_string(exit_code::kStoppedByLimit) + ")")
+  AddTableOption(app, program, "--keys", o.keys);
+  AddTableOption(app, program, "--max-frames", o.max_frames)
       ->check(CLI::Validator(
           [](const std::string& text) {
             return text.find_first_not_of("0123456789") == std::string::npos &&
@@ -66,47 +58,29 @@ void AddHostOptions(CLI::App& app, HostOptions& o, bool with_end_screen) {
                        : std::string("needs a whole number of refreshes, 1 or more");
           },
           "COUNT"));
-  app.add_option("--scale", o.scale, "Scale by a whole factor (window and recordings)")
-      ->check(CLI::Range(1, kLargestScale));
-  app.add_flag("--aspect", o.aspect,
-               "PNG frames and MKV: stretched to the 4:3 shape of the monitor, as GIF, WebP, MP4 "
-               "and WebM are unless --native");
-  app.add_flag("--native", o.native,
-               "GIF, WebP, MP4 and WebM: the native pixels by whole factors, centred on black, "
-               "instead of the 4:3 picture")
-      ->excludes("--aspect");
-  app.add_option("--speed", o.speed, "Divide the emulated cost of every operation by F")
-      ->check(CLI::Range(0.001, 1000000.0));
+  AddTableOption(app, program, "--scale", o.scale);
+  AddTableOption(app, program, "--aspect", o.aspect);
+  AddTableOption(app, program, "--native", o.native)->excludes("--aspect");
+  AddTableOption(app, program, "--speed", o.speed)->check(CLI::Range(0.001, 1000000.0));
+  const OptionInfo& rate = OptionFor(program, "--rate");
   app.add_option_function<std::string>(
-         "--rate", [&o](const std::string& text) { o.rate = ParseRate(text); },
-         "MP4, WebM, MKV and WebP: at most this many frames a second, each showing the "
-         "display at its time")
+         std::string(rate.name), [&o](const std::string& text) { o.rate = ParseRate(text); },
+         OptionHelp(rate))
       ->check(CLI::Validator(
-          [](const std::string& text) {
-            return ParseRate(text) ? std::string()
-                                   : std::string(
-                                         "needs frames a second, 1 to 1000 (60, 59.94 "
-                                         "or 30000/1001)");
+          [rate](const std::string& text) {
+            return ParseRate(text)
+                       ? std::string()
+                       : "needs frames a second, " + std::to_string(rate.least) + " to " +
+                             std::to_string(rate.most) + " (60, 59.94 or 30000/1001)";
           },
           "HZ"));
-  app.add_option("--video-quality", o.video_quality,
-                 "MP4 and WebM: small, standard (the default, for sharing) or high (several "
-                 "times the size, the fastest encode)")
-      ->check(CLI::IsMember({"small", "standard", "high"}));
-  app.add_option("--chroma", o.chroma,
-                 "MP4 and WebM: half (the default, colour for each 2x2 block, which every "
-                 "player shows) or full (colour for every pixel, fewer players)")
-      ->check(CLI::IsMember({"half", "full"}));
-  app.add_flag("--vsync", o.vsync, "Present frames in step with the display (no tearing)");
-  app.add_option("--engine", o.engine,
-                 "What plays the file: built-in (our engine) or file (its own code on an "
-                 "emulated 8086)")
-      ->check(CLI::IsMember({"built-in", "file"}));
-  if (with_end_screen) {
-    app.add_flag("--no-hold", o.no_hold, "Close the window as soon as the program ends");
-    app.add_option("--end-screen", o.end_screen,
-                   "Draw the end screen on the terminal: auto (when it is one), ansi, none")
-        ->check(CLI::IsMember({"auto", "ansi", "none"}));
+  AddTableOption(app, program, "--video-quality", o.video_quality);
+  AddTableOption(app, program, "--chroma", o.chroma);
+  AddTableOption(app, program, "--vsync", o.vsync);
+  AddTableOption(app, program, "--engine", o.engine);
+  if (intro) {
+    AddTableOption(app, program, "--no-hold", o.no_hold);
+    AddTableOption(app, program, "--end-screen", o.end_screen);
   }
 }
 
@@ -135,16 +109,15 @@ std::optional<pc::RefreshRate> ParseRate(const std::string& text) {
       denominator *= 10;
     }
   }
-  if (denominator == 0 || numerator < denominator || numerator > 1000 * denominator)
+  const OptionInfo& range = OptionFor(kIntroOnly, "--rate");
+  if (denominator == 0 || numerator < range.least * denominator ||
+      numerator > range.most * denominator)
     return std::nullopt;
   return pc::RefreshRate{numerator, denominator};
 }
 
 void AddMonoTintOption(CLI::App& app, HostOptions& o) {
-  std::vector<std::string> names;
-  for (const auto& tint : pc::kMonoTints) names.emplace_back(tint.name);
-  app.add_option("--mono-tint", o.mono_tint, "Phosphor of a monochrome monitor: " + MonoTintNames())
-      ->check(CLI::IsMember(names));
+  AddTableOption(app, kShowpicOnly, "--mono-tint", o.mono_tint);
 }
 
 void RefuseMonoTintOption(CLI::App& app, HostOptions& o) {

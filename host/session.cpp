@@ -68,45 +68,46 @@ std::optional<int> Session::OpenOutputs() {
   if (o.record.empty()) return std::nullopt;
   const RecordFormat format = o.record_format();
   const CanvasShape shape = ShapeFor(format, o.aspect, o.native);
-  if (o.rate && (format == RecordFormat::kGif || format == RecordFormat::kPngFrames)) {
+  const RecordFormatInfo& kind = InfoOf(format);
+  const auto takes_rate = [](const RecordFormatInfo& k) { return k.takes_rate; };
+  const auto lossy_video = [](const RecordFormatInfo& k) { return k.lossy_video; };
+  if (o.rate && !kind.takes_rate) {
     Say(format == RecordFormat::kGif
             ? "--rate: a GIF keeps every other refresh, the most its players show "
-              "truly; --rate is for MP4, WebM, MKV and WebP"
-            : "--rate: PNG frames keep every refresh; --rate is for MP4, WebM, MKV "
-              "and WebP");
+              "truly; --rate is for " +
+                  RecordFormatNames(takes_rate)
+            : "--rate: PNG frames keep every refresh; --rate is for " +
+                  RecordFormatNames(takes_rate));
     return exit_code::kBadOptions;
   }
-  const bool lossy_video = format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
-  if (!o.video_quality.empty() && !lossy_video) {
-    PrintLine(setup_.program_name,
-              "--video-quality is for MP4 and WebM; the other formats have one quality");
+  if (!o.video_quality.empty() && !kind.lossy_video) {
+    PrintLine(setup_.program_name, "--video-quality is for " + RecordFormatNames(lossy_video) +
+                                       "; the other formats have one quality");
     return exit_code::kBadOptions;
   }
-  if (!o.chroma.empty() && !lossy_video) {
-    PrintLine(setup_.program_name,
-              "--chroma is for MP4 and WebM; the other formats keep every pixel's colour");
+  if (!o.chroma.empty() && !kind.lossy_video) {
+    PrintLine(setup_.program_name, "--chroma is for " + RecordFormatNames(lossy_video) +
+                                       "; the other formats keep every pixel's colour");
     return exit_code::kBadOptions;
   }
   try {
-    switch (format) {
-      case RecordFormat::kPngFrames:
+    switch (kind.recorder) {
+      case Recorder::kPngSequence:
         recorder_ = std::make_unique<PngSequenceRecorder>(
             o.record, OutputScale{o.scale > 0 ? o.scale : 1, shape == CanvasShape::kFourThree});
         break;
-      case RecordFormat::kGif:
+      case Recorder::kGif:
         recorder_ =
             std::make_unique<GifRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
         break;
-      case RecordFormat::kWebp: {
+      case Recorder::kWebp: {
         auto webp =
             std::make_unique<WebpRecorder>(o.record, CanvasSizeFor(format, shape, o.scale), shape);
         if (o.rate) webp->LimitRate(*o.rate);
         recorder_ = std::move(webp);
         break;
       }
-      case RecordFormat::kMp4:
-      case RecordFormat::kWebm:
-      case RecordFormat::kMkv: {
+      case Recorder::kVideo: {
         auto video = std::make_unique<VideoRecorder>(o.record, format,
                                                      CanvasSizeFor(format, shape, o.scale), shape);
         if (o.rate) video->LimitRate(*o.rate);

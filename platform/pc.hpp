@@ -34,7 +34,7 @@ class Pc {
     const MachineProfile* machine = &DefaultMachine();
     double speed = 1.0;                     // divides every operation cost
     std::string typed_command;              // shown after the C:\> prompt when the machine starts
-    MonoTint mono_tint = MonoTint::kWhite;  // phosphor of mode 07h text and Hercules graphics
+    MonoTint mono_tint = kDefaultMonoTint;  // phosphor of mode 07h text and Hercules graphics
   };
 
   // Where DOS loads a program: its PSP, then the load module 100h bytes (10h paragraphs) on.

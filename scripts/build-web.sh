@@ -2,7 +2,8 @@
 # Builds the web player with Debian's emcc into WEB_BUILD/player, one folder of static files,
 # and the same player as one file, WEB_BUILD/player.html:
 #   scripts/build-web.sh NATIVE_BUILD WEB_BUILD
-# NATIVE_BUILD is a configured native build: its font maker makes the built-in text font.
+# NATIVE_BUILD is a configured native build: its font maker makes the built-in text font, its
+# option_facts the page's options (page-options.js) from the programs' option table.
 # Prints the folder and its size, gzip-compressed file by file, as a server sends it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +11,10 @@ native=$(realpath -m "$1") web=$(realpath -m "$2")
 jobs=${JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 # Debian's emcc runs its JavaScript parts under node, with Debian's acorn.
 export NODE_PATH=/usr/share/nodejs
-cmake --build "$native" --target make_built_in_font -j"$jobs" >/dev/null
+cmake --build "$native" --target make_built_in_font option_facts -j"$jobs" >/dev/null
 emcmake cmake -S "$root" -B "$web" -DCMAKE_BUILD_TYPE=Release \
-  -DMAKE_BUILT_IN_FONT="$native/platform/make_built_in_font" >/dev/null
+  -DMAKE_BUILT_IN_FONT="$native/platform/make_built_in_font" \
+  -DOPTION_FACTS="$native/host/option_facts" >/dev/null
 cmake --build "$web" -j"$jobs"
 # The player in one file beside the folder, and the elements in one script for the gallery's
 # offline pages (both open from a file system, where a browser loads no modules).

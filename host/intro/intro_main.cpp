@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "formats/intro/demo_intro.hpp"
-#include "formats/intro/effects.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "host/exit_codes.hpp"
 #include "host/front_end.hpp"
@@ -43,44 +42,33 @@ struct CommandLine {
 };
 
 void AddOptions(CLI::App& app, CommandLine& line) {
-  host::AddHostOptions(app, line.options, /*with_end_screen=*/true);
+  using host::AddTableOption, host::kIntroOnly;
+  host::AddHostOptions(app, line.options, kIntroOnly);
   host::RefuseMonoTintOption(app, line.options);
-  app.add_flag("--strict", line.strict,
-               "Refuse a file whose data break the format's limits, or that is no intro (exit 65)");
-  app.add_flag("--info", line.info,
-               "Print the data image's fields and every problem found, then exit");
-  app.add_option("--pre-effect", line.pre_effect,
-                 "Play with this pre-effect (" + intro::EffectList(intro::kPreEffects) + ")");
-  app.add_option("--entry-effect", line.entry_effect,
-                 "Play with this entry effect (" + intro::EffectList(intro::kEntryEffects) + ")");
-  app.add_option("--exit-effect", line.exit_effect,
-                 "Play with this exit effect (" + intro::EffectList(intro::kExitEffects) + ")");
+  AddTableOption(app, kIntroOnly, "--strict", line.strict);
+  AddTableOption(app, kIntroOnly, "--info", line.info);
+  AddTableOption(app, kIntroOnly, "--pre-effect", line.pre_effect);
+  AddTableOption(app, kIntroOnly, "--entry-effect", line.entry_effect);
+  AddTableOption(app, kIntroOnly, "--exit-effect", line.exit_effect);
   app.add_option("FILE", line.file, "The intro executable to play");
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
-  host::UseHelpText(app, [=] {
+  host::UseHelpText(app, [] {
     return std::string(
-        "Usage: intro [OPTIONS] [FILE]\n"
-        "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
-        "its picture, scroller and effects, then its end screen. A window unless\n"
-        "--headless; Esc, keypad minus or keypad plus ends the intro.\n"
-        "Manual: man 1vga intro (a plain \"man intro\" is the system's own page).\n\n"
-        "Examples:\n"
-        "  intro DEMO.EXE\n"
-        "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
-        "  intro --headless --record frames/ DEMO.EXE      one PNG a refresh\n"
-        "  intro --info DEMO.EXE                           the file's fields and problems\n\n" +
-        host::RecordingHelp("Esc at refresh 2103 (30 s) unless --keys") + "\n" + host::KeysHelp() +
-        "\n" + host::EngineHelp() + "\n" + host::DisplayHelp(/*with_end_screen=*/true) +
-        "\n"
-        "The file:\n"
-        "  --info              print the data image's fields and problems, then exit\n"
-        "  --strict            refuse data out of the format's limits, or a DOS program\n"
-        "                      that is no intro (exit 65)\n"
-        "  --pre-effect N      " +
-        intro::EffectList(intro::kPreEffects) + "\n" + "  --entry-effect N    " +
-        intro::EffectList(intro::kEntryEffects) + "\n" + "  --exit-effect N     " +
-        intro::EffectList(intro::kExitEffects) + "\n" + "  (default: the file's own effects)\n\n" +
-        host::ExitStatusHelp("0 done"));
+               "Usage: intro [OPTIONS] [FILE]\n"
+               "Plays an intro executable (FILE, - for standard input, or the built-in intro):\n"
+               "its picture, scroller and effects, then its end screen. A window unless\n"
+               "--headless; Esc, keypad minus or keypad plus ends the intro.\n"
+               "Manual: man 1vga intro (a plain \"man intro\" is the system's own page).\n\n"
+               "Examples:\n"
+               "  intro DEMO.EXE\n"
+               "  intro --headless --record demo.mp4 DEMO.EXE     a video to share\n"
+               "  intro --headless --record frames/ DEMO.EXE      one PNG a refresh\n"
+               "  intro --info DEMO.EXE                           the file's fields and "
+               "problems\n\n") +
+           host::RecordingHelp(kIntroOnly) + "\n" + host::KeysHelp(kIntroOnly) + "\n" +
+           host::EngineHelp(kIntroOnly) + "\n" + host::DisplayHelp(kIntroOnly) + "\nThe file:\n" +
+           host::OptionLines(kIntroOnly, host::HelpGroup::kFile) +
+           "  (default: the file's own effects)\n\n" + host::ExitStatusHelp("0 done");
   });
 }
 

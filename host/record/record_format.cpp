@@ -29,8 +29,8 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 
 RecordFormat RecordFormatFor(const std::string& target) {
   if (NamesStandardOutput(target)) return RecordFormat::kGif;
-  for (const auto& kind : kRecordFileKinds)
-    if (HasExtension(target, kind.extension)) return kind.format;
+  for (const RecordFormatInfo& kind : kRecordFormats)
+    if (!kind.extension.empty() && HasExtension(target, kind.extension)) return kind.format;
   // A FIFO or a device takes the one stream a GIF is; only a folder takes frames.
   std::error_code error;
   const auto status = std::filesystem::status(target, error);
@@ -41,8 +41,50 @@ RecordFormat RecordFormatFor(const std::string& target) {
 }
 
 std::string RecordFileNames() {
-  return WordList(kRecordFileKinds,
-                  [](const RecordFileKind& kind) { return "FILE" + std::string(kind.extension); });
+  std::vector<std::string> names;
+  for (const RecordFormatInfo& kind : kRecordFormats)
+    if (!kind.extension.empty()) names.push_back("FILE" + std::string(kind.extension));
+  return WordList(names, [](const std::string& name) { return name; });
+}
+
+std::string RecordFileHelp() {
+  std::string text;
+  for (const RecordFormatInfo& kind : kRecordFormats) {
+    if (kind.extension.empty()) continue;
+    text += (text.empty() ? "FILE" : ", FILE") + std::string(kind.extension);
+    if (!kind.help_note.empty()) text += " " + std::string(kind.help_note);
+  }
+  return text;
+}
+
+std::string DefaultCanvasHelp() {
+  // Kinds with the same default canvas are named together, shared ones first.
+  struct Group {
+    std::string size;  // "640x480"; empty: each frame's or mode's own size
+    std::vector<std::string_view> names;
+  };
+  std::vector<Group> groups;
+  for (const bool shared : {true, false})
+    for (const RecordFormatInfo& kind : kRecordFormats) {
+      if (kind.shared != shared) continue;
+      std::string size;
+      if (shared) {
+        const CanvasSize canvas = CanvasSizeFor(kind.format, CanvasShape::kFourThree, 0);
+        size = std::to_string(canvas.width) + "x" + std::to_string(canvas.height);
+      }
+      auto group = std::find_if(groups.begin(), groups.end(),
+                                [&](const Group& g) { return g.size == size; });
+      if (group == groups.end()) group = groups.insert(groups.end(), Group{size, {}});
+      group->names.push_back(kind.name);
+    }
+  std::string text;
+  for (const Group& group : groups) {
+    if (!text.empty()) text += ", ";
+    text += WordList(
+                group.names, [](std::string_view name) { return name; }, "and") +
+            " " + (group.size.empty() ? "at their own size" : group.size);
+  }
+  return text;
 }
 
 std::string CheckFramesFolderName(const std::string& target, std::string_view one_picture) {
@@ -62,7 +104,7 @@ std::string CheckFramesFolderName(const std::string& target, std::string_view on
 }
 
 CanvasSize CanvasSizeFor(RecordFormat format, CanvasShape shape, int scale) {
-  const bool video = format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
+  const bool video = InfoOf(format).canvas == CanvasRule::kVideo;
   if (shape == CanvasShape::kNative) {
     const int n = scale > 0 ? scale : video ? kVideoNativeFactor : 1;
     return {720 * n, 400 * n};

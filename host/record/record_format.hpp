@@ -1,6 +1,7 @@
 #pragma once
-// What --record makes of its target, and the one canvas each kind of recording draws every
-// frame of a run onto. Defined here once; --help and the manual say the same.
+// What --record makes of its target: one row a kind of recording (kRecordFormats), which
+// the session, --help, the messages and the tests read; and the one canvas each kind draws
+// every frame of a run onto.
 //
 //   target                          recording     canvas
 //   FILE.gif, -, a FIFO or device   GIF           4:3 640N x 480N (--native: 720N x 400N)
@@ -17,26 +18,80 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/record/video_encoder.hpp"
+#include "host/word_list.hpp"
 
 namespace host {
 
 enum class RecordFormat { kPngFrames, kGif, kWebp, kMp4, kWebm, kMkv };
 
-// The file names --record knows, by extension (in any case); any other target is a folder.
-struct RecordFileKind {
-  std::string_view extension;
-  RecordFormat format;
+// Which recorder writes a kind (the session makes it).
+enum class Recorder { kPngSequence, kGif, kWebp, kVideo };
+
+// How a kind sizes its canvas (CanvasSizeFor).
+enum class CanvasRule {
+  kFrameSize,  // each frame at its own size (PNG frames)
+  kPicture,    // 4:3 640N x 480N, native 720N x 400N
+  kVideo,      // 4:3 320N x 240N, N = 5 unless --scale; native 720N x 400N, N = 3 unless --scale
 };
-inline constexpr std::array<RecordFileKind, 5> kRecordFileKinds = {{
-    {".gif", RecordFormat::kGif},
-    {".webp", RecordFormat::kWebp},
-    {".mp4", RecordFormat::kMp4},
-    {".webm", RecordFormat::kWebm},
-    {".mkv", RecordFormat::kMkv},
+
+struct RecordFormatInfo {
+  RecordFormat format;
+  std::string_view extension;  // ".gif", in any case; empty: a folder of PNG frames
+  std::string_view name;       // "GIF", in help and messages
+  std::string_view help_note;  // after FILE.ext in --help: "(lossless)"
+  std::string_view a_file;     // "an MP4", in messages
+  // A file people share: the 4:3 picture unless --native; the others native unless --aspect.
+  bool shared;
+  CanvasRule canvas;
+  Recorder recorder;
+  VideoCodec codec;  // for Recorder::kVideo
+  bool takes_rate;   // --rate: at most so many frames a second
+  bool lossy_video;  // --video-quality and --chroma
+  bool streams;      // can be written to a pipe or a device, not only a file it seeks in
+};
+
+// Every kind of recording, in the order help and messages list them.
+inline constexpr std::array<RecordFormatInfo, 6> kRecordFormats = {{
+    {RecordFormat::kPngFrames, "", "PNG frames", "", "PNG frames", false, CanvasRule::kFrameSize,
+     Recorder::kPngSequence, VideoCodec::kFfv1, false, false, false},
+    {RecordFormat::kGif, ".gif", "GIF", "", "a GIF", true, CanvasRule::kPicture, Recorder::kGif,
+     VideoCodec::kFfv1, false, false, true},
+    {RecordFormat::kWebp, ".webp", "WebP", "", "a WebP", true, CanvasRule::kPicture,
+     Recorder::kWebp, VideoCodec::kFfv1, true, false, true},
+    {RecordFormat::kMp4, ".mp4", "MP4", "", "an MP4", true, CanvasRule::kVideo, Recorder::kVideo,
+     VideoCodec::kH264, true, true, false},
+    {RecordFormat::kWebm, ".webm", "WebM", "", "a WebM", true, CanvasRule::kVideo, Recorder::kVideo,
+     VideoCodec::kVp9, true, true, true},
+    {RecordFormat::kMkv, ".mkv", "MKV", "(lossless)", "an MKV", false, CanvasRule::kPicture,
+     Recorder::kVideo, VideoCodec::kFfv1, true, false, false},
 }};
+
+constexpr const RecordFormatInfo& InfoOf(RecordFormat format) {
+  for (const RecordFormatInfo& info : kRecordFormats)
+    if (info.format == format) return info;
+  return kRecordFormats[0];
+}
+
+// The names of the kinds `which` picks, as "MP4 and WebM" (`last`: "and" or "or").
+template <typename Which>
+std::string RecordFormatNames(Which which, std::string_view last = "and") {
+  std::vector<std::string_view> names;
+  for (const RecordFormatInfo& info : kRecordFormats)
+    if (which(info)) names.push_back(info.name);
+  return WordList(
+      names, [](std::string_view name) { return name; }, last);
+}
 
 // "FILE.gif, FILE.webp, FILE.mp4, FILE.webm or FILE.mkv", for messages.
 std::string RecordFileNames();
+// "FILE.gif, FILE.webp, ..., FILE.mkv (lossless)", for --help.
+std::string RecordFileHelp();
+// The canvas each kind gets without --scale, for --help: "GIF and WebP 640x480, MP4 and WebM
+// 1600x1200, PNG frames and MKV at their own size".
+std::string DefaultCanvasHelp();
 
 // Why `target` cannot be a folder of PNG frames: it ends in an extension that no recording
 // has (out.avi, frames.png), is not a folder already and does not end in "/". Empty where it
@@ -50,10 +105,9 @@ bool HasExtension(std::string_view name, std::string_view extension);
 // takes the one stream a GIF is.
 RecordFormat RecordFormatFor(const std::string& target);
 
-// Whether the format is a file people share (GIF, WebP, MP4, WebM), shown 4:3 by default.
+// Whether the format is a file people share, shown 4:3 by default.
 constexpr bool IsSharedFormat(RecordFormat format) {
-  return format == RecordFormat::kGif || format == RecordFormat::kWebp ||
-         format == RecordFormat::kMp4 || format == RecordFormat::kWebm;
+  return InfoOf(format).shared;
 }
 
 enum class CanvasShape {

@@ -39,27 +39,12 @@ const VideoModule& Module() {
   return module;
 }
 
-VideoCodec CodecFor(RecordFormat format) {
-  switch (format) {
-    case RecordFormat::kMp4:
-      return VideoCodec::kH264;
-    case RecordFormat::kWebm:
-      return VideoCodec::kVp9;
-    default:
-      return VideoCodec::kFfv1;
-  }
-}
-
-const char* ContainerName(VideoCodec codec) {
-  return codec == VideoCodec::kH264 ? "an MP4" : codec == VideoCodec::kVp9 ? "a WebM" : "an MKV";
-}
-
 }  // namespace
 
 VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
                              CanvasShape shape)
     : state_(std::move(path)),
-      codec_(CodecFor(format)),
+      codec_(InfoOf(format).codec),
       shape_(shape),
       canvas_(size, shape),
       writer_(codec_ == VideoCodec::kFfv1 ? VideoPictureWriter::Layout::kBgr0
@@ -71,8 +56,9 @@ VideoRecorder::VideoRecorder(std::filesystem::path path, RecordFormat format, Ca
   if (std::string error; !module.find(codec_, error))
     throw OutputError(state_.path().string() + ": " + error);
   // A WebM can stream (without its index); the others write theirs into the file's start.
-  const bool must_seek = codec_ != VideoCodec::kVp9;
-  const std::string cannot_seek = state_.path().string() + ": " + ContainerName(codec_) +
+  const bool must_seek = !InfoOf(format).streams;
+  const std::string cannot_seek = state_.path().string() + ": " +
+                                  std::string(InfoOf(format).a_file) +
                                   " needs a file it can seek in, not a pipe or a device";
   struct stat status {};
   // Refused before a FIFO is opened, which would wait for a reader.

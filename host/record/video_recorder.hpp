@@ -27,9 +27,9 @@ namespace host {
 
 class VideoRecorder : public FrameConsumer {
  public:
-  // `format` is kMp4, kWebm or kMkv. Starts the file beside `path`; throws OutputError naming
-  // the path when it cannot, when the target cannot seek (MP4 and Matroska need to), or when
-  // the encoder cannot be loaded.
+  // `format` is one whose recorder is Recorder::kVideo. Starts the file beside `path`;
+  // throws OutputError naming the path when it cannot, when the target cannot seek (MP4 and
+  // Matroska need to), or when the encoder cannot be loaded.
   VideoRecorder(std::filesystem::path path, RecordFormat format, CanvasSize size,
                 CanvasShape shape);
   // Without one of the Finish calls, removes what was written so far (the path is untouched).

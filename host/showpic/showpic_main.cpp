@@ -37,9 +37,11 @@ using host::kHeadlessPictureHold;
 
 struct CommandLine {
   host::HostOptions options;
-  std::string machine_name = "vga", tail_option, screenshot, extract;
+  std::string machine_name{host::OptionFor(host::kShowpicOnly, "--machine").default_value};
+  std::string tail_option, screenshot, extract;
   bool info = false, strict = false;
-  int built_in_depth = 8;
+  int built_in_depth =
+      host::WholeNumber(host::OptionFor(host::kShowpicOnly, "--depth").default_value);
   std::string file;
   std::vector<std::string> words;  // after FILE: the picture's own command line
 };
@@ -52,54 +54,36 @@ std::string MachineNames() {
 }
 
 void AddOptions(CLI::App& app, CommandLine& line) {
-  host::AddHostOptions(app, line.options, /*with_end_screen=*/false);
-  app.add_option("--machine", line.machine_name, "The emulated machine: " + MachineNames());
+  using host::AddTableOption, host::kShowpicOnly;
+  host::AddHostOptions(app, line.options, kShowpicOnly);
+  AddTableOption(app, kShowpicOnly, "--machine", line.machine_name);
   host::AddMonoTintOption(app, line.options);
-  app.add_option("--tail", line.tail_option, "The DOS command tail, for the built-in picture");
-  app.add_flag("--info", line.info, "Print the picture header's fields and problems, then exit");
-  app.add_flag("--strict", line.strict,
-               "Refuse a picture the viewer cannot show as meant, or a DOS program that is "
-               "not a self-displaying picture (exit 65)");
-  app.add_option("--screenshot", line.screenshot,
-                 "Save the display as a PNG when the viewer waits for its key");
-  app.add_option("--extract", line.extract,
-                 "Decode the picture to a PNG at its own size, without the viewer");
-  app.add_option("--depth", line.built_in_depth, "Depth of the built-in picture: 8, 4 or 1")
-      ->check(CLI::IsMember({8, 4, 1}));
+  AddTableOption(app, kShowpicOnly, "--tail", line.tail_option);
+  AddTableOption(app, kShowpicOnly, "--info", line.info);
+  AddTableOption(app, kShowpicOnly, "--strict", line.strict);
+  AddTableOption(app, kShowpicOnly, "--screenshot", line.screenshot);
+  AddTableOption(app, kShowpicOnly, "--extract", line.extract);
+  AddTableOption(app, kShowpicOnly, "--depth", line.built_in_depth);
   app.set_version_flag("--version", std::string(kProgram) + " " + PROJECT_VERSION);
   // Everything from FILE on belongs to the picture's own command line.
   app.prefix_command();
-  host::UseHelpText(app, [=] {
+  host::UseHelpText(app, [] {
     return std::string(
-        "Usage: showpic [OPTIONS] [FILE [WORDS...]]\n"
-        "Shows a self-displaying picture (FILE, - for standard input, or the built-in\n"
-        "picture) on an emulated CGA, EGA, VGA or Hercules card. The words after FILE are\n"
-        "its DOS command tail: /CGA, /EGA, /VGA, /HER choose the card, /VER and ? print.\n"
-        "A window unless --headless; any key ends the viewer.\n\n"
-        "Examples:\n"
-        "  showpic PIC.EXE\n"
-        "  showpic --machine ega PIC.EXE /EGA\n"
-        "  showpic --extract pic.png PIC.EXE               the picture, no viewer\n"
-        "  showpic --headless --screenshot s.png PIC.EXE   the screen the viewer shows\n\n"
-        "The picture:\n"
-        "  --machine NAME      " +
-        MachineNames() +
-        " (default vga)\n"
-        "  --mono-tint TINT    phosphor of vga-mono, ega-mono and hercules monitors:\n"
-        "                      " +
-        host::MonoTintNames() +
-        " (default white)\n"
-        "  --extract OUT.png   decode the picture at its own size, then exit\n"
-        "  --screenshot OUT.png  save the display when the viewer waits for its key\n"
-        "  --info              print the picture header's fields and problems, then exit\n"
-        "  --strict            refuse a picture the viewer cannot show as meant, or a DOS\n"
-        "                      program that is no picture (exit 65)\n"
-        "  --tail WORDS        the command tail for the built-in picture\n"
-        "  --depth D           the built-in picture's depth: 8, 4 or 1 (default 8)\n\n" +
-        host::RecordingHelp("Enter 3 s after the picture shows unless --keys") + "\n" +
-        host::KeysHelp() + "\n" + host::EngineHelp() + "\n" +
-        host::DisplayHelp(/*with_end_screen=*/false) + "\n" +
-        host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n");
+               "Usage: showpic [OPTIONS] [FILE [WORDS...]]\n"
+               "Shows a self-displaying picture (FILE, - for standard input, or the built-in\n"
+               "picture) on an emulated CGA, EGA, VGA or Hercules card. The words after FILE are\n"
+               "its DOS command tail: /CGA, /EGA, /VGA, /HER choose the card, /VER and ? print.\n"
+               "A window unless --headless; any key ends the viewer.\n\n"
+               "Examples:\n"
+               "  showpic PIC.EXE\n"
+               "  showpic --machine ega PIC.EXE /EGA\n"
+               "  showpic --extract pic.png PIC.EXE               the picture, no viewer\n"
+               "  showpic --headless --screenshot s.png PIC.EXE   the screen the viewer shows\n\n"
+               "The picture:\n") +
+           host::OptionLines(kShowpicOnly, host::HelpGroup::kPicture) + "\n" +
+           host::RecordingHelp(kShowpicOnly) + "\n" + host::KeysHelp(kShowpicOnly) + "\n" +
+           host::EngineHelp(kShowpicOnly) + "\n" + host::DisplayHelp(kShowpicOnly) + "\n" +
+           host::ExitStatusHelp("0, 1, 2 the viewer's own") + "Manual: man showpic\n";
   });
 }
 

@@ -2,7 +2,8 @@
 // JavaScript (web/page/player-core.js is their one caller).
 //
 //   wp_input(size) room for a file's bytes: the page writes them there, the one copy kept
-//   wp_open(...)   prepare a run; 0, or the exit code with the message in wp_messages()
+//   wp_open(...)   prepare a run with the page's options; 0, or the exit code with the
+//                  message in wp_messages()
 //   wp_start()     starts the engine; it returns at the first refresh (the run waits there)
 //   Module.stepRefresh()  (JavaScript) goes on to the next refresh, or to the end
 //   wp_press(key, released)  a key by its script name, right after the frame shown
@@ -19,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/program_kind.hpp"
@@ -28,9 +30,7 @@
 #include "host/web/web_run.hpp"
 #include "platform/bios/keys.hpp"
 #include "platform/dos/mz_executable.hpp"
-#include "platform/machine_profiles.hpp"
 #include "platform/video/cp437.hpp"
-#include "platform/video/mono_tint.hpp"
 
 namespace {
 
@@ -45,13 +45,6 @@ std::string messages;
 // was no memory for it.
 std::vector<uint8_t> input;
 bool input_failed = false;
-
-template <typename List>
-std::string NamesOf(const List& list) {
-  std::string names;
-  for (const auto& entry : list) names += (names.empty() ? "" : ",") + std::string(entry.name);
-  return names;
-}
 
 }  // namespace
 
@@ -80,9 +73,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* wp_input(uint32_t size) {
 }
 
 // program: 0 intro, 1 showpic. with_file: the bytes of wp_input() under `name`, else the
-// built-in file (name ignored).
-EMSCRIPTEN_KEEPALIVE int wp_open(int program, int with_file, const char* name, const char* machine,
-                                 const char* mono_tint, int depth) {
+// built-in file (name ignored). settings: the page options given, a line each,
+// "ATTRIBUTE=VALUE" (machine=ega); the others keep their defaults.
+EMSCRIPTEN_KEEPALIVE int wp_open(int program, int with_file, const char* name,
+                                 const char* settings) {
   run.reset();
   exit_code = -1;
   messages.clear();
@@ -98,9 +92,18 @@ EMSCRIPTEN_KEEPALIVE int wp_open(int program, int with_file, const char* name, c
     request.bytes = std::move(input);
     input.clear();
   }
-  request.machine = machine;
-  request.mono_tint = mono_tint;
-  request.built_in_depth = depth;
+  for (std::string_view rest = settings; !rest.empty();) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    const auto equals = line.find('=');
+    const std::string_view attribute = line.substr(0, equals);
+    if (equals == std::string_view::npos ||
+        !host::SetPageOption(request, attribute, std::string(line.substr(equals + 1)))) {
+      messages = std::string(program_name) + ": no page option is called \"" +
+                 std::string(attribute) + "\"";
+      return exit_code = host::exit_code::kBadOptions;
+    }
+  }
   auto prepared = host::WebRun::Prepare(std::move(request), [] { WaitForStep(); });
   if (!prepared) {
     messages = std::string(program_name) + ": " + prepared.error().line;
@@ -221,16 +224,6 @@ EMSCRIPTEN_KEEPALIVE int wp_program_of() {
       break;
   }
   return -1;
-}
-
-// The names the page offers, comma-separated, in the programs' order.
-EMSCRIPTEN_KEEPALIVE const char* wp_machines() {
-  static const std::string names = NamesOf(pc::kMachineProfiles);
-  return names.c_str();
-}
-EMSCRIPTEN_KEEPALIVE const char* wp_mono_tints() {
-  static const std::string names = NamesOf(pc::kMonoTints);
-  return names.c_str();
 }
 
 }  // extern "C"

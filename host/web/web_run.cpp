@@ -1,5 +1,7 @@
 #include "host/web/web_run.hpp"
 
+#include <cstdlib>
+
 #include "formats/intro/demo_intro.hpp"
 #include "formats/intro/image_validator.hpp"
 #include "formats/showpic/demo_picture.hpp"
@@ -33,6 +35,19 @@ ProgramFile FileOf(WebRequest& request) {
 }
 
 }  // namespace
+
+bool SetPageOption(WebRequest& request, std::string_view attribute, const std::string& value) {
+  if (attribute == "machine") {
+    request.machine = value;
+  } else if (attribute == "mono-tint") {
+    request.mono_tint = value;
+  } else if (attribute == "depth") {
+    request.built_in_depth = std::atoi(value.c_str());
+  } else {
+    return false;
+  }
+  return true;
+}
 
 WebRun::WebRun(WebProgram program, const std::string& label, pc::Pc::Config config,
                std::function<void()> wait_for_step)

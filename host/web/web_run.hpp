@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/option_table.hpp"
 #include "host/stop.hpp"
 #include "host/web/web_session.hpp"
 #include "intro/intro.hpp"
@@ -25,10 +26,16 @@ struct WebRequest {
   WebProgram program = WebProgram::kIntro;
   std::string name;            // the file's name, as the page got it; empty: the built-in
   std::vector<uint8_t> bytes;  // the file's bytes, at most kLargestProgramFileBytes
-  std::string machine = "vga";
-  std::string mono_tint = "white";
-  int built_in_depth = 8;  // the built-in picture's depth: 8, 4 or 1
+  // The page options (the rows of kOptions with a page label), as showpic's defaults.
+  std::string machine{OptionFor(kShowpicOnly, "--machine").default_value};
+  std::string mono_tint{OptionFor(kShowpicOnly, "--mono-tint").default_value};
+  int built_in_depth = WholeNumber(OptionFor(kShowpicOnly, "--depth").default_value);
 };
+
+// Sets the page option `attribute` (the element's attribute: its option's name without the
+// dashes) to `value`, unchecked (Prepare checks it as the program does); false when no page
+// option has that name.
+bool SetPageOption(WebRequest& request, std::string_view attribute, const std::string& value);
 
 class WebRun {
  public:

@@ -11,6 +11,8 @@
 namespace pc {
 
 enum class MonoTint : uint8_t { kWhite, kAmber, kGreen, kPaperwhite };
+// The tint of a machine that is given none.
+inline constexpr MonoTint kDefaultMonoTint = MonoTint::kWhite;
 
 // The monitor a machine's adapter drives: a colour one, the analog monochrome monitor of a
 // VGA (one intensity: the green signal), or the TTL monochrome monitor of an EGA or a

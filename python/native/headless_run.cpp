@@ -33,7 +33,7 @@ constexpr std::size_t kMaxTail = host::kMaxCommandTail;
 host::HostOptions ParseOptions(const RunRequest& request, bool intro) {
   CLI::App app;
   host::HostOptions options;
-  host::AddHostOptions(app, options, intro);
+  host::AddHostOptions(app, options, intro ? host::kIntroOnly : host::kShowpicOnly);
   if (intro) {
     host::RefuseMonoTintOption(app, options);
   } else {

@@ -11,6 +11,7 @@
 
 #include "host/frame_consumer.hpp"
 #include "host/intro/terminal_end_screen.hpp"
+#include "host/option_table.hpp"
 #include "platform/video/frame.hpp"
 #include "python/native/loaded_file.hpp"
 
@@ -19,9 +20,9 @@ namespace python_module {
 struct RunRequest {
   // The options both programs share, as on their command lines ("--keys", "esc@300", ...).
   std::vector<std::string> arguments;
-  std::string machine = "vga";  // --machine
-  std::string tail;             // a picture's DOS command tail, without its leading space
-  bool strict = false;          // intro --strict
+  std::string machine{host::OptionFor(host::kShowpicOnly, "--machine").default_value};
+  std::string tail;     // a picture's DOS command tail, without its leading space
+  bool strict = false;  // intro --strict
 };
 
 struct RunOutcome {

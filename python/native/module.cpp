@@ -3,12 +3,19 @@
 
 #include <pybind11/pybind11.h>
 
+#include "host/option_table.hpp"
 #include "python/native/bindings.hpp"
 #include "python/native/stop_error.hpp"
 
 PYBIND11_MODULE(_native, m) {
   m.doc() = "The native part of retro_display_players; use the package, not this module.";
   m.attr("version") = PROJECT_VERSION;
+  // The machines --machine takes, from the option table, in its order.
+  pybind11::tuple machines(host::OptionFor(host::kShowpicOnly, "--machine").choices.size());
+  std::size_t i = 0;
+  for (std::string_view name : host::OptionFor(host::kShowpicOnly, "--machine").choices)
+    machines[i++] = pybind11::str(name.data(), name.size());
+  m.attr("machines") = machines;
   pybind11::register_exception_translator([](std::exception_ptr pending) {
     try {
       if (pending) std::rethrow_exception(pending);

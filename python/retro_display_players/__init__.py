@@ -36,7 +36,7 @@ __all__ = [
 __version__: str = _native.version
 
 #: The machines a run can be given (``machine=``), as ``--machine`` takes them.
-MACHINES = ("vga", "vga-mono", "ega", "ega-mono", "cga", "hercules")
+MACHINES = _native.machines
 
 # The types of the arguments are in __init__.pyi (Source, Keys): typing is not imported, as it
 # takes longer to import than the rest of the module.

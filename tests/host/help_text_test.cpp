@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/option_table.hpp"
 #include "platform/bios/keys.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -60,6 +61,16 @@ TEST(Help, IsShortPlainAndComplete) {
     }
     for (const char* part : {"Examples:", "Exit status:", "--record", "--keys", "Manual:"})
       EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    // Every option of the table the program takes has its line, every fact filled in.
+    const auto program_bit =
+        std::string(program) == "intro" ? host::kIntroOnly : host::kShowpicOnly;
+    for (const host::OptionInfo& option : host::kOptions) {
+      if (host::TakenBy(option, program_bit)) {
+        EXPECT_NE(help.out.find("\n  " + std::string(option.name) + " "), std::string::npos)
+            << option.name;
+      }
+    }
+    EXPECT_EQ(help.out.find('{'), std::string::npos) << "a fact not filled in";
     EXPECT_EQ(RunProgram(program, {"-h"}).out, help.out);
   }
 }

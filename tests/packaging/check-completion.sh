@@ -57,6 +57,38 @@ expect "--keys" "$keys" "$(complete_words intro --keys "")"
 expect "--keys after a comma" "$(printf "%s\n" esc@5,kp-period@ esc@5,kp-plus@)" \
   "$(complete_words showpic --keys esc@5,kp-p)"
 
+# The option table (host/option_table.hpp, as build/host/option_facts table prints it): both
+# shells offer every option a program takes and no other, and the values it names. Where one
+# fails, the completion file is to follow the table.
+facts=$("$BUILD/host/option_facts" table) || fail "option_facts table failed"
+follow="(packaging/completions/ follows host/option_table.hpp)"
+# zsh NAME FILE: the values of NAME's line in FILE, one a line, sorted: (a b c) or
+# ((a\:what b\:what)).
+zsh_values() {
+  grep -E "^ *'[^']*$1=\[" "$2" | sed -E 's/.*:\(\(?([^)]*)\)?\)'"'"'.*/\1/' |
+    sed -E 's/\\:([^ \\]|\\ )*//g' | tr ' ' '\n' | sed '/^$/d' | sort
+}
+for program in intro showpic; do
+  names=$(awk -F'\t' -v p="$program" '$1 == p { print $2 }' <<<"$facts" |
+    cat - <(printf '%s\n' --help --version) | sort -u)
+  expect "$program -- (bash) $follow" "$names" "$(complete_words "$program" --)"
+  zsh_file="$packaging/completions/_$program"
+  expect "_$program options $follow" "$names" \
+    "$(grep -oE -- '--[a-z][a-z-]*(=?\[|\})' "$zsh_file" | grep -oE -- '--[a-z][a-z-]*' | sort -u)"
+  while IFS=$'\t' read -r _ name _ _ choices; do
+    [ -n "$choices" ] || continue
+    want=$(tr ' ' '\n' <<<"$choices" | sort)
+    expect "$program $name (bash) $follow" "$want" "$(complete_words "$program" "$name" "")"
+    expect "$program $name (zsh) $follow" "$want" "$(zsh_values "$name" "$zsh_file")"
+  done < <(awk -F'\t' -v p="$program" '$1 == p' <<<"$facts")
+done
+# showpic: the word after an option that takes a value is that value, not FILE, so the word
+# after it is no picture option yet.
+while IFS=$'\t' read -r _ name value _; do
+  [ -n "$value" ] || continue
+  expect "showpic $name VALUE /V (bash) $follow" "" "$(complete_words showpic "$name" x /V)"
+done < <(awk -F'\t' '$1 == "showpic"' <<<"$facts")
+
 # zsh: each file parses, and compinit registers it for its program.
 if command -v zsh >/dev/null; then
   for program in intro showpic picture-tool; do

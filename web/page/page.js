@@ -1,9 +1,11 @@
 // The page: one player for the file chosen, dropped or named in the address
-// (?file=NAME, from this site; &program=showpic, &machine=..., &mono-tint=..., &depth=...),
+// (?file=NAME, from this site; &program=showpic, and the page options by attribute:
+// &machine=..., &mono-tint=..., &depth=...),
 // the built-in intro when nothing is given.
 
 import './player-element.js';
 import { PlayerCore } from './player-core.js';
+import { PAGE_OPTIONS } from './page-options.js';
 import { blobBytes, fetchBytes } from './file-bytes.js';
 
 const $ = (id) => document.getElementById(id);
@@ -12,13 +14,25 @@ const params = new URLSearchParams(location.search);
 let core = null;  // for the names and for telling a file's kind
 let lastFile = null;
 
-async function fillChoices() {
-  // The names come from the player itself, in the programs' order.
-  core = await PlayerCore.create();
-  for (const [id, names] of [['machine', core.machines], ['mono-tint', core.monoTints]]) {
-    for (const name of names) $(id).append(new Option(name, name));
+// A choice for each page option, from the programs' option table (page-options.js), at its
+// default: the viewer's own ones together, out of the way while an intro plays.
+const optionIds = PAGE_OPTIONS.map((option) => option.attribute);
+function makeChoices() {
+  for (const { attribute, label, programs, choices } of PAGE_OPTIONS) {
+    const select = document.createElement('select');
+    select.id = attribute;
+    for (const choice of choices) select.append(new Option(choice, choice));
+    const box = document.createElement('label');
+    box.append(`${label} `, select);
+    const viewers = programs.length === 1 && programs[0] === 'showpic';
+    (viewers ? $('picture-options') : $('controls')).append(box);
   }
-  for (const id of ['program', 'machine', 'mono-tint', 'depth']) if (params.has(id)) $(id).value = params.get(id);
+}
+
+async function fillChoices() {
+  core = await PlayerCore.create();
+  for (const { attribute, default: value } of PAGE_OPTIONS) $(attribute).value = value;
+  for (const id of ['program', ...optionIds]) if (params.has(id)) $(id).value = params.get(id);
 }
 
 function player() {
@@ -30,7 +44,9 @@ function show({ src = null, file = null } = {}) {
   const tag = $('program').value === 'showpic' ? 'showpic-view' : 'intro-player';
   const element = document.createElement(tag);
   if (src) element.setAttribute('src', src);
-  for (const id of ['machine', 'mono-tint', 'depth']) element.setAttribute(id, $(id).value);
+  for (const { attribute, programs } of PAGE_OPTIONS) {
+    if (programs.includes($('program').value)) element.setAttribute(attribute, $(attribute).value);
+  }
   if (params.has('paused')) element.setAttribute('paused', '');
   // The machine, its tint and the built-in picture's depth are the viewer's: out of the way
   // while an intro plays.
@@ -72,6 +88,7 @@ function fileFromAddress() {
   return url.origin === location.origin ? url.href : null;
 }
 
+makeChoices();
 await fillChoices();
 const src = fileFromAddress();
 if (params.has('file') && !src) {
@@ -83,9 +100,10 @@ if (params.has('file') && !src) {
   show();
 }
 $('file').addEventListener('change', () => $('file').files[0] && openFile($('file').files[0]));
-for (const id of ['program', 'machine', 'mono-tint', 'depth']) {
-  $(id).addEventListener('change', () => {
-    if (id !== 'program' && $('program').value !== 'showpic') return;
+$('program').addEventListener('change', () => show(lastFile ? { file: lastFile } : { src }));
+for (const { attribute, programs } of PAGE_OPTIONS) {
+  $(attribute).addEventListener('change', () => {
+    if (!programs.includes($('program').value)) return;
     show(lastFile ? { file: lastFile } : { src });
   });
 }

@@ -46,13 +46,15 @@ export class PlayerCore {
     return true;
   }
 
-  // bytes: a Uint8Array, or null for the built-in file. Returns 0, or the exit code the
-  // programs give for this file (the message is in `messages`).
-  open(program, bytes, name, { machine = 'vga', monoTint = 'white', depth = 8 } = {}) {
+  // bytes: a Uint8Array, or null for the built-in file. settings: page options by attribute
+  // (page-options.js: { machine: 'ega', depth: '4' }); those not given keep the programs'
+  // defaults. Returns 0, or the exit code the programs give for this file (the message is
+  // in `messages`).
+  open(program, bytes, name, settings = {}) {
     if (bytes) this.setInput(bytes);  // on failure open says "out of memory"
+    const lines = Object.entries(settings).map(([attribute, value]) => `${attribute}=${value}\n`).join('');
     return this.withString(name || '', (n) =>
-      this.withString(machine, (mc) =>
-        this.withString(monoTint, (t) => this.call('open', PROGRAMS[program], bytes ? 1 : 0, n, mc, t, depth))));
+      this.withString(lines, (s) => this.call('open', PROGRAMS[program], bytes ? 1 : 0, n, s)));
   }
 
   // 'intro' or 'showpic' for a file made for that program, else null.
@@ -89,8 +91,6 @@ export class PlayerCore {
   get outputText() { return this.text('output_text'); }
   // What the file shows, in words, a heading line for each part.
   get words() { return this.text('words'); }
-  get machines() { return this.text('machines').split(','); }
-  get monoTints() { return this.text('mono_tints').split(','); }
 
   // After the end: the display at a later refresh; true when it looks different.
   hold(refresh) {

@@ -1,6 +1,7 @@
 // <intro-player src="DEMO.EXE"> and <showpic-view src="PIC.EXE" machine="ega">: the player
 // as one tag an archive page uses without script. Without src the built-in file plays.
-// Attributes: src, machine, mono-tint, depth (the built-in picture's: 8, 4 or 1), paused
+// Attributes: src, the page options of page-options.js (showpic-view's machine, mono-tint
+// and depth, the built-in picture's), paused
 // (start stopped; for tests, which step the run through `debug`), poster (for pages that
 // list many files: nothing is fetched or run until the visitor clicks play; a value is the
 // address of a picture to show meanwhile), renderer (how frames reach the canvas, read at
@@ -12,6 +13,7 @@
 // the file), and its Text button opens what the file shows, in words.
 
 import { PlayerCore } from './player-core.js';
+import { PAGE_OPTIONS } from './page-options.js';
 import { fetchBytes } from './file-bytes.js';
 import { Pacer } from './pacer.js';
 import { createFrameView } from './frame-view.js';
@@ -55,7 +57,7 @@ export function fitCanvas(boxWidth, boxHeight, frameWidth, frameHeight) {
 }
 
 class RetroPlayerElement extends HTMLElement {
-  static observedAttributes = ['src', 'machine', 'mono-tint', 'depth'];
+  static observedAttributes = ['src', ...PAGE_OPTIONS.map((option) => option.attribute)];
 
   constructor(program) {
     super();
@@ -195,11 +197,12 @@ class RetroPlayerElement extends HTMLElement {
     }
     if (request !== this.loading) return;  // a newer load took over
     this.core = core;
-    const code = core.open(this.program, bytes, name, {
-      machine: this.getAttribute('machine') || 'vga',
-      monoTint: this.getAttribute('mono-tint') || 'white',
-      depth: Number(this.getAttribute('depth') || 8),
-    });
+    const settings = {};
+    for (const { attribute, programs } of PAGE_OPTIONS) {
+      const value = this.getAttribute(attribute);
+      if (value && programs.includes(this.program)) settings[attribute] = value;
+    }
+    const code = core.open(this.program, bytes, name, settings);
     this.describe(name, core.words);
     this.pacer = new Pacer(core, () => this.drawFrame());
     if (code !== 0) {

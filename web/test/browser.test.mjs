@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
 import { sendGenerated, serve } from './static-server.mjs';
@@ -297,6 +298,29 @@ test('the viewer\'s choices are out of the way while an intro plays', async () =
   await page.waitForFunction(() => document.querySelector('showpic-view')?.core?.refresh >= 1);
   assert.equal(await page.locator('#picture-options').evaluate((f) => f.disabled), false);
   assert.equal(await page.locator('#not-started').count(), 0, 'the started page says nothing of starting');
+});
+
+test('the page offers each page option of the option table at its default, and the player takes every choice', async () => {
+  const { PAGE_OPTIONS } = await import(pathToFileURL(path.join(env.PLAYER_DIR, 'page-options.js')).href);
+  assert.ok(PAGE_OPTIONS.length > 0);
+  await page.goto(`${server.url}/index.html`);
+  await page.waitForFunction(() => document.querySelector('intro-player')?.core?.refresh >= 1);
+  for (const { attribute, choices, default: value } of PAGE_OPTIONS) {
+    const select = page.locator(`select#${attribute}`);
+    assert.deepEqual(await select.evaluate((s) => [...s.options].map((o) => o.value)), choices, attribute);
+    assert.equal(await select.inputValue(), value, attribute);
+  }
+  const opened = await page.evaluate(async (options) => {
+    const { PlayerCore } = await import('/player-core.js');
+    const core = await PlayerCore.create();
+    const codes = options.flatMap(({ attribute, programs, choices }) => programs.flatMap((program) =>
+      choices.map((choice) => `${program} ${attribute}=${choice}: ${core.open(program, null, '', { [attribute]: choice })}`)));
+    const unknown = core.open('showpic', null, '', { colour: 'red' });
+    return { codes, unknown, message: core.messages };
+  }, PAGE_OPTIONS);
+  for (const line of opened.codes) assert.match(line, /: 0$/);
+  assert.equal(opened.unknown, 64);
+  assert.equal(opened.message, 'showpic: no page option is called "colour"');
 });
 
 test('opened as a file, the page says how to serve it', async () => {
