@@ -11,10 +11,18 @@ const MAX_LAG_MS = 250;
 // At most this many refreshes an animation frame (a slow machine falls behind, never hangs).
 const MAX_STEPS = 64;
 
+// A worker that draws into an OffscreenCanvas has animation frames of its own in most
+// browsers; where it has none, a timer at about 60 Hz stands in.
+const nextFrame = globalThis.requestAnimationFrame?.bind(globalThis) ??
+  ((then) => setTimeout(() => then(performance.now()), 16));
+const cancelFrame = globalThis.cancelAnimationFrame?.bind(globalThis) ?? clearTimeout;
+
 export class Pacer {
-  constructor(core, draw) {
+  // draw: shows the frame; rest: called when the loop stops asking for frames.
+  constructor(core, draw, rest = () => {}) {
     this.core = core;
     this.draw = draw;
+    this.rest = rest;
     this.request = 0;
     this.origin = null;
     this.endedAt = null;
@@ -26,12 +34,14 @@ export class Pacer {
   start() {
     if (this.paused || this.offscreen || this.request !== 0) return;
     this.origin = null;
-    this.request = requestAnimationFrame((now) => this.tick(now));
+    this.request = nextFrame((now) => this.tick(now));
   }
 
   stop() {
-    cancelAnimationFrame(this.request);
+    if (this.request === 0) return;
+    cancelFrame(this.request);
     this.request = 0;
+    this.rest();
   }
 
   tick(now) {
@@ -50,18 +60,24 @@ export class Pacer {
     }
     if (dirty) this.draw();
     if (core.finished) this.endedAt = now;
-    if (core.idle) return;
-    this.request = requestAnimationFrame((t) => this.tick(t));
+    if (core.idle) {
+      this.rest();
+      return;
+    }
+    this.request = nextFrame((t) => this.tick(t));
   }
 
   // The end screen as the program left it; a text screen's cursor and blinking go on.
   holdEndScreen(now) {
     const core = this.core;
-    if (!core.blinks) return;
+    if (!core.blinks) {
+      this.rest();
+      return;
+    }
     if (this.endedAt === null) this.endedAt = now;
     this.finalRefresh ??= core.refresh;
     const refresh = this.finalRefresh + Math.floor((now - this.endedAt) / core.periodMs);
     if (core.hold(refresh)) this.draw();
-    this.request = requestAnimationFrame((t) => this.tick(t));
+    this.request = nextFrame((t) => this.tick(t));
   }
 }
