@@ -13,7 +13,8 @@
 // SwiftShader again (Vulkan), which stands in for a machine with a GPU: there the GPU
 // process's time is work a real GPU does, and the page's own time is what it would be.
 //   node bench/web-player.mjs [--trace] PLAYER_DIR [SECONDS] [RUNS] [OTHER_PLAYER_DIR...]
-// --trace: also a Chromium trace of one run, its main-thread time split by task and event.
+// --trace: also a Chromium trace of one run, its main-thread time (and its workers') split
+// by task and event.
 // Build the player first: ./setup.sh web (PLAYER_DIR build-web/player).
 
 import fs from 'node:fs';
@@ -89,10 +90,12 @@ function browserCpu() {
 }
 const total = (byKind) => Object.values(byKind).reduce((a, b) => a + b, 0);
 
-// Main-thread time of a trace by top-level task and by the events within, ms.
-function traceBreakdown(events, perSecondDivisor) {
-  const main = events.find((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain');
-  const own = events.filter((e) => e.pid === main?.pid && e.tid === main?.tid && e.ph === 'X' && e.dur);
+// A thread's time in a trace (the page's main thread, CrRendererMain, or its workers,
+// DedicatedWorker thread) by top-level task and by the events within, ms.
+function traceBreakdown(events, perSecondDivisor, threadName = 'CrRendererMain') {
+  const threads = events.filter((e) => e.name === 'thread_name' && e.args?.name === threadName)
+    .map((e) => `${e.pid}/${e.tid}`);
+  const own = events.filter((e) => threads.includes(`${e.pid}/${e.tid}`) && e.ph === 'X' && e.dur);
   const sums = new Map();
   for (const e of own) sums.set(e.name, (sums.get(e.name) ?? 0) + e.dur / 1000);
   return [...sums].sort((a, b) => b[1] - a[1]).slice(0, 18)
@@ -218,6 +221,8 @@ async function measure(dir, browserName, renderer) {
       const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
       console.log(`  trace of one run (${browserName}, ${renderer}), the page's main thread per emulated second:`);
       console.log(traceBreakdown(events, emulatedSeconds));
+      const worker = traceBreakdown(events, emulatedSeconds, 'DedicatedWorker thread');
+      if (worker) console.log(`  and its worker threads:\n${worker}`);
     }
     taskPerSecond.push((end.task - start.task) / emulatedSeconds);
     scriptPerSecond.push((end.script - start.script) / emulatedSeconds);

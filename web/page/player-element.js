@@ -180,7 +180,7 @@ class RetroPlayerElement extends HTMLElement {
     this.outputBox.hidden = true;
     let bytes = null, name = '';
     if (!this.run) {
-      this.run = connectRun(this.canvas, (state) => this.shown(state));
+      this.run = connectRun(this, this.canvas, 'shown');
       this.send('setOffscreen', !this.onScreen);
     }
     const run = await this.run;

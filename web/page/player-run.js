@@ -14,9 +14,11 @@ import { createFrameView } from './frame-view.js';
 const REPORT_EVERY_MS = 200;
 
 export class PlayerRun {
-  constructor(canvas, report) {
+  // spare: a promise of a player already being made (a worker starts one as it loads).
+  constructor(canvas, report, spare = null) {
     this.canvas = canvas;
     this.report = report;
+    this.spare = spare;
     this.view = null;  // made at the first frame, as `renderer` says
     this.core = null;
     this.pacer = null;
@@ -28,12 +30,15 @@ export class PlayerRun {
   // A new player for the next file: it says how much of a file it reads.
   async create() {
     this.pacer?.stop();
-    this.next = await PlayerCore.create();
+    const made = this.spare ?? PlayerCore.create();
+    this.spare = null;
+    this.next = await made;
     return this.next.largestInput;
   }
 
   // Opens the file in the player create() made; 0, or the exit code the programs give.
   open({ program, bytes, name, options, renderer }) {
+    this.pacer?.stop();  // the file before, started again meanwhile (back on the screen)
     const core = (this.core = this.next);
     this.renderer = renderer;
     const code = core.open(program, bytes, name, options);

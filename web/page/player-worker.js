@@ -4,18 +4,23 @@
 // answered, one after another in the order sent, with their result and the run's state.
 
 import { PlayerRun } from './player-run.js';
+import { PlayerCore } from './player-core.js';
 
 // What the element may call (player-run.js); anything else is refused.
-const CALLS = new Set(['create', 'open', 'begin', 'sync', 'start', 'stop', 'pause', 'resume', 'setOffscreen', 'press',
-  'stepTo', 'pixels']);
+const CALLS = new Set(['create', 'open', 'begin', 'sync', 'start', 'stop', 'pause', 'resume',
+  'setOffscreen', 'press', 'stepTo', 'pixels']);
 
 let run = null;
 let queue = Promise.resolve();
+// The first player is made while the element hands over its canvas: its WebAssembly loads
+// meanwhile. (A failure shows when the element asks for it.)
+const firstPlayer = PlayerCore.create();
+firstPlayer.catch(() => {});
 
 onmessage = ({ data: { id, call, args } }) => {
   queue = queue.then(async () => {
     if (call === 'attach') {
-      run = new PlayerRun(args, (state) => postMessage({ state }));
+      run = new PlayerRun(args, (state) => postMessage({ state }), firstPlayer);
       return;
     }
     let answer;

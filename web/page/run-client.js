@@ -9,6 +9,11 @@ import { PlayerRun } from './player-run.js';
 
 const WORKER_URL = new URL('./player-worker.js', import.meta.url);
 
+// A worker lives as long as its page, whether or not anything can reach it: each ends with
+// the element it draws for (a page that puts a new player in place of the last one leaves
+// the old one to be collected). The worker only holds its element weakly, so that it can be.
+const retire = new FinalizationRegistry((worker) => worker.terminate());
+
 class PageRun {
   constructor(canvas, onState) {
     this.where = 'page';
@@ -32,7 +37,7 @@ class PageRun {
 class WorkerRun {
   // A run in a worker, or null where the browser cannot load the worker's module (no
   // module workers, another site's script, a page from the file system).
-  static async connect(canvas, onState) {
+  static async connect(canvas, onState, owner) {
     if (typeof canvas.transferControlToOffscreen !== 'function' || !/^https?:$/.test(WORKER_URL.protocol)) {
       return null;
     }
@@ -53,6 +58,7 @@ class WorkerRun {
       worker.terminate();
       return null;
     }
+    retire.register(owner, worker);
     return new WorkerRun(worker, canvas, onState);
   }
 
@@ -85,8 +91,11 @@ class WorkerRun {
   }
 }
 
-// The run for an element's canvas, which it keeps for its life: a canvas handed to a worker
-// cannot be drawn on by the page any more.
-export async function connectRun(canvas, onState) {
-  return (await WorkerRun.connect(canvas, onState)) ?? new PageRun(canvas, onState);
+// The run for `owner`'s canvas, which it keeps for its life: a canvas handed to a worker
+// cannot be drawn on by the page any more. `shown` is the owner's method called with the
+// run's state.
+export async function connectRun(owner, canvas, shown) {
+  const ownerRef = new WeakRef(owner);
+  const onState = (state) => ownerRef.deref()?.[shown](state);
+  return (await WorkerRun.connect(canvas, onState, owner)) ?? new PageRun(canvas, onState);
 }

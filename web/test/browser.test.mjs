@@ -306,6 +306,24 @@ test('the viewer\'s choices are out of the way while an intro plays', async () =
   assert.equal(await page.locator('#not-started').count(), 0, 'the started page says nothing of starting');
 });
 
+test('a player put in place of another leaves no worker behind', async () => {
+  await page.goto(`${server.url}/index.html`);
+  const playing = () => page.waitForFunction(() => document.querySelector('#stage > *')?.core?.refresh >= 1);
+  await playing();
+  for (const program of ['showpic', 'intro', 'showpic']) {
+    await page.selectOption('#program', program);
+    await playing();
+  }
+  // Each element has had a worker; those of the three taken away end once they are collected.
+  const cdp = await page.context().newCDPSession(page);
+  for (let tries = 0; page.workers().length > 1 && tries < 50; ++tries) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    await page.waitForTimeout(100);
+  }
+  assert.equal(page.workers().length, 1);
+  await cdp.detach();
+});
+
 test('opened as a file, the page says how to serve it', async () => {
   await page.goto(`file://${path.resolve(env.PLAYER_DIR)}/index.html`);
   const notice = page.locator('#not-started');
