@@ -1,6 +1,7 @@
 // Plays a run at the speed of its emulated clock: at every animation frame of the display
 // (60 Hz, 144 Hz ...) the run goes on to the last refresh that is due by then, so a 70 Hz
-// mode keeps its own speed; a hidden tab gets no animation frames, and so costs nothing.
+// mode keeps its own speed; a hidden tab gets no animation frames, and so costs nothing
+// (nor does a worker's, which has animation frames of its own: player-worker.js).
 // A player out of sight asks for none either.
 // While the program waits for a key with nothing to change, no frames are asked for at all;
 // the emulated clock stands still until the key, as in the native window.
@@ -10,12 +11,6 @@
 const MAX_LAG_MS = 250;
 // At most this many refreshes an animation frame (a slow machine falls behind, never hangs).
 const MAX_STEPS = 64;
-
-// A worker that draws into an OffscreenCanvas has animation frames of its own in most
-// browsers; where it has none, a timer at about 60 Hz stands in.
-const nextFrame = globalThis.requestAnimationFrame?.bind(globalThis) ??
-  ((then) => setTimeout(() => then(performance.now()), 16));
-const cancelFrame = globalThis.cancelAnimationFrame?.bind(globalThis) ?? clearTimeout;
 
 export class Pacer {
   // draw: shows the frame; rest: called when the loop stops asking for frames.
@@ -34,12 +29,12 @@ export class Pacer {
   start() {
     if (this.paused || this.offscreen || this.request !== 0) return;
     this.origin = null;
-    this.request = nextFrame((now) => this.tick(now));
+    this.request = requestAnimationFrame((now) => this.tick(now));
   }
 
   stop() {
     if (this.request === 0) return;
-    cancelFrame(this.request);
+    cancelAnimationFrame(this.request);
     this.request = 0;
     this.rest();
   }
@@ -64,7 +59,7 @@ export class Pacer {
       this.rest();
       return;
     }
-    this.request = nextFrame((t) => this.tick(t));
+    this.request = requestAnimationFrame((t) => this.tick(t));
   }
 
   // The end screen as the program left it; a text screen's cursor and blinking go on.
@@ -78,6 +73,6 @@ export class Pacer {
     this.finalRefresh ??= core.refresh;
     const refresh = this.finalRefresh + Math.floor((now - this.endedAt) / core.periodMs);
     if (core.hold(refresh)) this.draw();
-    this.request = nextFrame((t) => this.tick(t));
+    this.request = requestAnimationFrame((t) => this.tick(t));
   }
 }

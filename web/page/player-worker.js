@@ -12,10 +12,13 @@ const CALLS = new Set(['create', 'open', 'begin', 'sync', 'start', 'stop', 'paus
 
 let run = null;
 let queue = Promise.resolve();
+// A worker without animation frames of its own would have to play by a timer, which goes on
+// in a hidden tab: there the element plays on the page instead.
+const usable = typeof requestAnimationFrame === 'function';
 // The first player is made while the element hands over its canvas: its WebAssembly loads
 // meanwhile. (A failure shows when the element asks for it.)
-const firstPlayer = PlayerCore.create();
-firstPlayer.catch(() => {});
+const firstPlayer = usable ? PlayerCore.create() : null;
+firstPlayer?.catch(() => {});
 
 onmessage = ({ data: { id, call, args } }) => {
   queue = queue.then(async () => {
@@ -37,5 +40,5 @@ onmessage = ({ data: { id, call, args } }) => {
 };
 
 // Loaded: the element hands over its canvas only now, so that a browser that cannot load
-// this module keeps it for the page's own drawing.
-postMessage('up');
+// this module (or play in it) keeps it for the page's own drawing.
+postMessage(usable ? 'up' : 'unusable');
