@@ -7,6 +7,7 @@
 
 #include "host/exit_codes.hpp"
 #include "host/output/output_error.hpp"
+#include "host/output/png_encoder.hpp"
 #include "host/output/png_writer.hpp"
 #include "host/process.hpp"
 #include "host/progress_line.hpp"
@@ -53,6 +54,17 @@ void Session::Report(const std::string& message) const {
 
 std::optional<int> Session::OpenOutputs() {
   const HostOptions& o = setup_.options;
+  // A run that will write PNG files loads their encoder first: without it the run fails
+  // before it starts, not after.
+  const bool png_frames = !o.record.empty() && o.record_format() == RecordFormat::kPngFrames;
+  if (!setup_.screenshot.empty() || png_frames) {
+    std::string error;
+    if (LoadPngEncoders(error) == nullptr) {
+      const std::string target = png_frames ? o.record : setup_.screenshot;
+      Say(target + ": " + error);
+      return WriteFailureCode(target);
+    }
+  }
   if (o.record.empty()) return std::nullopt;
   const RecordFormat format = o.record_format();
   const CanvasShape shape = ShapeFor(format, o.aspect, o.native);

@@ -25,7 +25,7 @@ check formats 'platform|formats'
 check intro 'platform|formats/intro|formats/field_view\.hpp|intro'
 check showpic 'platform|formats/showpic|formats/field_view\.hpp|showpic'
 check host 'platform|formats|host/output|host/record|host/window|host/[a-z_]+\.hpp' -maxdepth 1
-check host/output 'platform|host/output|host/exit_codes\.hpp'
+check host/output 'platform|host/output|host/exit_codes\.hpp|host/program_module\.hpp'
 check host/record 'platform|host/output|host/record|host/[a-z_]+\.hpp'
 check host/window 'platform|host/output|host/window|host/[a-z_]+\.hpp'
 check host/intro 'platform|formats|intro|host/output|host/window|host/intro|host/[a-z_]+\.hpp'

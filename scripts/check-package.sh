@@ -24,6 +24,16 @@ check_tree() {
   done
   "$root/usr/bin/showpic" --extract "$scratch/picture.png" >/dev/null ||
     fail "$what: showpic --extract"
+  # The GIF and WebP encoders are a module of their own, found from the programs' folder.
+  local animation status
+  for animation in intro.gif intro.webp; do
+    status=0
+    "$root/usr/bin/intro" --headless --max-frames 3 --record "$scratch/$animation" \
+      >/dev/null 2>&1 || status=$?
+    # 75: stopped after its refreshes, the file complete.
+    [[ $status -eq 75 && -s "$scratch/$animation" ]] ||
+      fail "$what: intro --record $animation exited $status"
+  done
   check_copyright "$root" "$what"
   for page in "$root"/usr/share/man/man1/*.gz; do
     local warnings
@@ -52,6 +62,7 @@ assert rdp.__file__.startswith(sys.argv[1]), rdp.__file__
 rdp.built_in_picture().picture().save_png("python.png")
 assert Image.open("python.png").size == (320, 200)
 rdp.built_in_intro().run(max_frames=10, record="python.mkv")
+rdp.built_in_intro().run(max_frames=10, record="python.webp")
 ' "$site") || fail "$what: the Python module"
 }
 

@@ -1,31 +1,29 @@
 #include "host/output/png_writer.hpp"
 
-#include <png.h>
-#include <zlib.h>
-
-#include <cerrno>
-#include <csetjmp>
+#include <algorithm>
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "host/output/png_encoder.hpp"
+
 namespace host {
 
-// Plain data only: libpng longjmps out of its calls on errors, and the functions below that
-// catch it hold no object with a destructor.
+// The module's encoding of one PNG, released with the writer.
 struct PngRowWriter::Encoder {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  std::FILE* stream = nullptr;
-  int write_error = 0;  // errno of a write that failed
-  char error[200] = {};
+  const PngEncoders* encoders = nullptr;
+  PngEncoding encoding;
 
-  Encoder() = default;
+  explicit Encoder(const PngEncoders* table) : encoders(table) {}
   Encoder(const Encoder&) = delete;
   Encoder& operator=(const Encoder&) = delete;
-  ~Encoder() {
-    if (png != nullptr) png_destroy_write_struct(&png, &info);
+  ~Encoder() { encoders->release(encoding); }
+
+  // Why the last call failed.
+  std::string Why() const {
+    return encoding.write_error != 0 ? "cannot write: " + WhyWriteFailed(encoding.write_error)
+                                     : std::string(encoding.error);
   }
 };
 
@@ -34,6 +32,7 @@ namespace {
 using Encoder = PngRowWriter::Encoder;
 
 constexpr int kRecordingCompression = 3;
+constexpr int kSmallestCompression = 9;  // zlib's best
 // Past this level zlib's time rises steeply for little gain on indexed pictures: on the batch
 // benchmark's files level 9 takes five times as long for 8 % less.
 constexpr int kCompactCompression = 5;
@@ -47,87 +46,10 @@ constexpr int kThumbnailCompression = 3;
 // helped some pictures and made others a third larger or more.
 constexpr int kQuickCompression = 3;
 
-struct Header {
-  png_uint_32 width, height;
-  png_color palette[256];
-  int palette_size;
-  bool has_phys;
-  png_uint_32 x_pixels_per_unit, y_pixels_per_unit;
-  int bit_depth;          // 1, 2, 4 or 8; the rows hold one pixel a byte whatever it is
-  int compression_level;  // zlib's, 1 to 9
-  bool rgb;               // three bytes a pixel and no palette
-};
-
-void OnPngError(png_structp png, png_const_charp message) {
-  auto* encoder = static_cast<Encoder*>(png_get_error_ptr(png));
-  if (encoder->write_error != 0) {
-    const std::string why = WhyWriteFailed(encoder->write_error);  // gone before the jump
-    std::snprintf(encoder->error, sizeof encoder->error, "cannot write: %s", why.c_str());
-  } else {
-    std::snprintf(encoder->error, sizeof encoder->error, "%s", message);
-  }
-  png_longjmp(png, 1);
-}
-
-// libpng's own writer says only "Write Error"; this one keeps the reason (a full disk).
-void WriteToStream(png_structp png, png_bytep data, png_size_t count) {
-  auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
-  errno = 0;
-  if (std::fwrite(data, 1, count, encoder->stream) == count) return;
-  encoder->write_error = errno != 0 ? errno : EIO;
-  png_error(png, "cannot write");
-}
-
-void FlushStream(png_structp png) {
-  auto* encoder = static_cast<Encoder*>(png_get_io_ptr(png));
-  errno = 0;
-  if (std::fflush(encoder->stream) == 0) return;
-  encoder->write_error = errno != 0 ? errno : EIO;
-  png_error(png, "cannot write");
-}
-
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Each of these returns false with encoder.error set when libpng fails.
-
-bool StartPng(Encoder& encoder, std::FILE* stream, const Header& header) {
-  encoder.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoder, OnPngError, OnPngWarning);
-  if (encoder.png != nullptr) encoder.info = png_create_info_struct(encoder.png);
-  if (encoder.info == nullptr) {
-    std::snprintf(encoder.error, sizeof encoder.error, "cannot start the PNG encoder");
-    return false;
-  }
-  png_structp png = encoder.png;
-  png_infop info = encoder.info;
-  encoder.stream = stream;
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &encoder, WriteToStream, FlushStream);
-  png_set_IHDR(png, info, header.width, header.height, header.bit_depth,
-               header.rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!header.rgb) png_set_PLTE(png, info, header.palette, header.palette_size);
-  if (header.has_phys)
-    png_set_pHYs(png, info, header.x_pixels_per_unit, header.y_pixels_per_unit,
-                 PNG_RESOLUTION_UNKNOWN);
-  // Indexed pictures compress best, and fastest, unfiltered; scaled ones are smooth, which the
-  // Paeth filter suits.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, header.rgb ? PNG_FILTER_PAETH : PNG_FILTER_NONE);
-  png_set_compression_level(png, header.compression_level);
-  png_write_info(png, info);
-  if (header.bit_depth < 8) png_set_packing(png);  // libpng packs the bytes into the depth
-  return true;
-}
-
-bool WriteRowOf(Encoder& encoder, const uint8_t* row) {
-  if (setjmp(png_jmpbuf(encoder.png))) return false;
-  png_write_row(encoder.png, row);
-  return true;
-}
-
-bool EndPng(Encoder& encoder) {
-  if (setjmp(png_jmpbuf(encoder.png))) return false;
-  png_write_end(encoder.png, encoder.info);
-  return true;
+// An encoder of the module's, or null with `error` set.
+std::unique_ptr<Encoder> NewEncoder(std::string& error) {
+  const PngEncoders* encoders = LoadPngEncoders(error);
+  return encoders != nullptr ? std::make_unique<Encoder>(encoders) : nullptr;
 }
 
 }  // namespace
@@ -179,28 +101,30 @@ pc::Expected<void> PngRowWriter::Open(OutputFile file, const Form& form) {
   path_ = file.target();
   if (auto valid = Check(form); !valid) return valid;
   file_ = std::move(file);
-  Header header{};
-  header.width = static_cast<png_uint_32>(form.width);
-  header.height = static_cast<png_uint_32>(form.height);
+  PngHeader header;
+  header.width = static_cast<uint32_t>(form.width);
+  header.height = static_cast<uint32_t>(form.height);
   header.palette_size = static_cast<int>(form.palette.size());
-  for (std::size_t i = 0; i < form.palette.size(); ++i)
-    header.palette[i] = png_color{form.palette[i].red, form.palette[i].green, form.palette[i].blue};
+  std::copy(form.palette.begin(), form.palette.end(), header.palette.begin());
   header.bit_depth = 8;
   // Recordings write thousands of frames: fast compression, still far smaller than raw.
   header.compression_level = kRecordingCompression;
   if (form.packing != PngPacking::kRecording)
     header.bit_depth = SmallestBitDepth(header.palette_size - 1);
-  if (form.packing == PngPacking::kSmallest) header.compression_level = Z_BEST_COMPRESSION;
+  if (form.packing == PngPacking::kSmallest) header.compression_level = kSmallestCompression;
   if (form.packing == PngPacking::kCompact) header.compression_level = kCompactCompression;
   if (form.packing == PngPacking::kQuick) header.compression_level = kQuickCompression;
   if (form.pixel_aspect) {
     header.has_phys = true;
-    header.x_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->x_pixels_per_unit);
-    header.y_pixels_per_unit = static_cast<png_uint_32>(form.pixel_aspect->y_pixels_per_unit);
+    header.x_pixels_per_unit = static_cast<uint32_t>(form.pixel_aspect->x_pixels_per_unit);
+    header.y_pixels_per_unit = static_cast<uint32_t>(form.pixel_aspect->y_pixels_per_unit);
   }
 
-  encoder_ = std::make_unique<Encoder>();
-  if (!StartPng(*encoder_, file_.stream(), header)) return Failed(encoder_->error);
+  std::string error;
+  encoder_ = NewEncoder(error);
+  if (encoder_ == nullptr) return Failed(error);
+  if (!encoder_->encoders->start(encoder_->encoding, file_.stream(), header))
+    return Failed(encoder_->Why());
   width_ = form.width;
   height_ = form.height;
   palette_size_ = header.palette_size;
@@ -219,7 +143,8 @@ pc::Expected<void> PngRowWriter::WriteRow(std::span<const uint8_t> row) {
   if (const uint8_t highest = HighestIndexIn(row); highest >= palette_size_)
     return Failed("index " + std::to_string(highest) + " in row " + std::to_string(rows_) +
                   ", past the palette's " + std::to_string(palette_size_) + " entries");
-  if (!WriteRowOf(*encoder_, row.data())) return Failed(encoder_->error);
+  if (!encoder_->encoders->write_row(encoder_->encoding, row.data()))
+    return Failed(encoder_->Why());
   ++rows_;
   return {};
 }
@@ -229,7 +154,7 @@ pc::Expected<void> PngRowWriter::Commit() {
   if (encoder_ == nullptr) return Failed("the PNG is not open");
   if (rows_ != height_)
     return Failed(std::to_string(rows_) + " of its " + std::to_string(height_) + " rows written");
-  if (!EndPng(*encoder_)) return Failed(encoder_->error);
+  if (!encoder_->encoders->end(encoder_->encoding)) return Failed(encoder_->Why());
   encoder_.reset();
   if (auto committed = file_.Commit(); !committed) {
     error_ = committed.error().message;
@@ -273,18 +198,23 @@ pc::Expected<void> WriteRgbPng(OutputFile file, const RgbImage& image) {
           3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
     return pc::Fail(where + "no picture to write (" + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ")");
-  Header header{};
-  header.width = static_cast<png_uint_32>(image.width);
-  header.height = static_cast<png_uint_32>(image.height);
+  PngHeader header;
+  header.width = static_cast<uint32_t>(image.width);
+  header.height = static_cast<uint32_t>(image.height);
   header.bit_depth = 8;
   header.compression_level = kThumbnailCompression;
   header.rgb = true;
-  Encoder encoder;
-  if (!StartPng(encoder, file.stream(), header)) return pc::Fail(where + encoder.error);
+  std::string error;
+  const std::unique_ptr<Encoder> encoder = NewEncoder(error);
+  if (encoder == nullptr) return pc::Fail(where + error);
+  const PngEncoders& encoders = *encoder->encoders;
+  if (!encoders.start(encoder->encoding, file.stream(), header))
+    return pc::Fail(where + encoder->Why());
   const std::size_t row_bytes = 3 * static_cast<std::size_t>(image.width);
   for (std::size_t at = 0; at < image.rgb.size(); at += row_bytes)
-    if (!WriteRowOf(encoder, image.rgb.data() + at)) return pc::Fail(where + encoder.error);
-  if (!EndPng(encoder)) return pc::Fail(where + encoder.error);
+    if (!encoders.write_row(encoder->encoding, image.rgb.data() + at))
+      return pc::Fail(where + encoder->Why());
+  if (!encoders.end(encoder->encoding)) return pc::Fail(where + encoder->Why());
   return file.Commit();
 }
 

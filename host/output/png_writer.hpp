@@ -45,7 +45,7 @@ class PngRowWriter {
     PngPacking packing = PngPacking::kRecording;
   };
 
-  // libpng's state, plain data kept apart from anything with a destructor (png_writer.cpp).
+  // The PNG module's encoding of one file (png_encoder.hpp), released with the writer.
   struct Encoder;
 
   PngRowWriter();

@@ -176,4 +176,36 @@ EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable*
   return encoded;
 }
 
+std::vector<uint8_t> EncodeGifFileStart(int width, int height, const GifGlobalTable* global) {
+  std::vector<uint8_t> bytes;  // outlives `gif`, whose closing adds the file's trailer
+  int code = 0;
+  const std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, WriteToMemory, &code));
+  if (!gif) throw GifEncodeError(GifErrorString(code));
+  EGifSetGifVersion(gif.get(), true);
+  std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
+  if (global != nullptr) map = MakeColorMap(global->colours.colours(), global->size);
+  if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, map.get()) == GIF_ERROR)
+    Fail(gif.get(), "cannot write the header");
+  // Loop forever.
+  static const char kApplication[] = "NETSCAPE2.0";
+  const GifByteType loop[3] = {1, 0, 0};
+  if (EGifPutExtensionLeader(gif.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif.get(), 11, kApplication) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif.get(), 3, loop) == GIF_ERROR ||
+      EGifPutExtensionTrailer(gif.get()) == GIF_ERROR)
+    Fail(gif.get(), "cannot write the header");
+  std::vector<uint8_t> start;
+  start.swap(bytes);
+  return start;
+}
+
+std::vector<uint8_t> EncodeGifFileEnd() {
+  std::vector<uint8_t> bytes;
+  int code = 0;
+  GifFileType* gif = EGifOpen(&bytes, WriteToMemory, &code);
+  if (gif == nullptr) throw GifEncodeError(GifErrorString(code));
+  if (EGifCloseFile(gif, &code) == GIF_ERROR) throw GifEncodeError(GifErrorString(code));
+  return bytes;
+}
+
 }  // namespace host

@@ -4,7 +4,7 @@
 // run can be encoded side by side and written in order. Only the rectangle that changed is
 // stored, the pixels in it that the file already shows transparent, so that long runs of one
 // index compress well; the colour table holds the colours drawn, with the fewest bits that
-// fit them.
+// fit them. These run in the module pcanimation.so (animation_encoders.hpp), beside giflib.
 
 #include <cstdint>
 #include <memory>
@@ -54,6 +54,13 @@ struct EncodedGifImage {
 // image that changes nothing is one transparent pixel. Throws GifEncodeError when the image
 // holds more than 256 colours or giflib fails.
 EncodedGifImage EncodeGifImage(const GifImageBlock& image, const GifGlobalTable* global);
+
+// What the file starts with: the header, the screen descriptor of a `width` x `height`
+// canvas with `global` as its colour table (null for none), and the loop forever. Throws
+// GifEncodeError when giflib fails.
+std::vector<uint8_t> EncodeGifFileStart(int width, int height, const GifGlobalTable* global);
+// What the file ends with, after the last image.
+std::vector<uint8_t> EncodeGifFileEnd();
 
 struct ColorMapDeleter {
   void operator()(ColorMapObject* map) const;

@@ -1,8 +1,7 @@
 #include "host/record/gif_recorder.hpp"
 
-#include <gif_lib.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "host/output/output_error.hpp"
+#include "host/record/animation_encoders.hpp"
 
 namespace host {
 namespace {
@@ -32,11 +32,6 @@ int64_t Hundredths(int64_t time_ns) {
   int64_t quotient = shifted / kNsPerHundredth;
   if (shifted % kNsPerHundredth < 0) --quotient;  // floor for times before zero
   return quotient;
-}
-
-int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length) {
-  auto* stream = static_cast<std::FILE*>(gif->UserData);
-  return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
 // Whether `pixels` hold all 256 indices.
@@ -72,12 +67,10 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
       canvas_height_ > std::numeric_limits<uint16_t>::max())
     throw OutputError(state_.path().string() + ": " + std::to_string(canvas_width_) + "x" +
                       std::to_string(canvas_height_) + " is too large for a GIF");
+  std::string error;
+  gif_encoders_ = LoadAnimationEncoders(error);
+  if (gif_encoders_ == nullptr) throw OutputError(state_.path().string() + ": " + error);
   if (auto opened = file_.Open(state_.path()); !opened) throw OutputError(opened.error().message);
-
-  int code = 0;
-  gif_.reset(EGifOpen(file_.stream(), WriteToStream, &code));
-  if (gif_ == nullptr) throw OutputError(state_.path().string() + ": " + GifErrorString(code));
-  EGifSetGifVersion(gif_.get(), true);  // the header waits for the global colour table
 
   pending_rows_.resize(static_cast<std::size_t>(canvas_height_));
   shown_rows_.resize(static_cast<std::size_t>(canvas_height_));
@@ -85,15 +78,9 @@ GifRecorder::GifRecorder(std::filesystem::path path, CanvasSize canvas_size, Can
   dirty_rows_.resize(static_cast<std::size_t>(canvas_height_));
 }
 
-void GifRecorder::GifCloser::operator()(GifFileType* gif) const {
-  int code = 0;
-  EGifCloseFile(gif, &code);  // an unfinished file's trailer goes into the temporary
-}
-
 GifRecorder::~GifRecorder() = default;
 
 void GifRecorder::Fail(const std::string& what) {
-  if (gif_ != nullptr && gif_->Error != 0) state_.Fail(what + ": " + GifErrorString(gif_->Error));
   state_.Fail(what);
 }
 
@@ -145,9 +132,11 @@ void GifRecorder::FinishWithoutFinalFrame() {
 void GifRecorder::Complete() {
   while (encoders_.in_flight() > 0) WriteOldest();
   if (!header_written_) WriteHeader(nullptr);  // too few images to share a table
-  int code = 0;
-  const int result = EGifCloseFile(gif_.release(), &code);
-  if (result == GIF_ERROR) state_.Fail(std::string("cannot write: ") + GifErrorString(code));
+  std::vector<uint8_t> end;
+  std::string error;
+  if (!gif_encoders_->gif_file_end(end, error)) Fail("cannot write: " + error);
+  if (std::fwrite(end.data(), 1, end.size(), file_.stream()) != end.size())
+    Fail(std::string("cannot write: ") + std::strerror(errno));
   state_.Commit(file_);
 }
 
@@ -287,8 +276,11 @@ void GifRecorder::Encode(GifImageBlock image) {
     WriteHeader(ChooseGlobalTable());
   }
   ++submitted_;
-  encoders_.Submit([image = std::move(image), global = global_table_] {
-    return EncodeGifImage(image, global.get());
+  encoders_.Submit([image = std::move(image), global = global_table_, gif = gif_encoders_] {
+    EncodedGifImage encoded;
+    std::string error;
+    if (!gif->encode_gif_image(image, global.get(), encoded, error)) throw GifEncodeError(error);
+    return encoded;
   });
   while (encoders_.in_flight() > kQueuedPerThread * encoders_.threads()) WriteOldest();
 }
@@ -342,18 +334,12 @@ std::shared_ptr<const GifGlobalTable> GifRecorder::ChooseGlobalTable() const {
 
 void GifRecorder::WriteHeader(std::shared_ptr<const GifGlobalTable> global) {
   global_table_ = std::move(global);
-  std::unique_ptr<ColorMapObject, ColorMapDeleter> map;
-  if (global_table_ != nullptr)
-    map = MakeColorMap(global_table_->colours.colours(), global_table_->size);
-  if (EGifPutScreenDesc(gif_.get(), canvas_width_, canvas_height_, 8, 0, map.get()) == GIF_ERROR)
-    Fail("cannot write the header");
-  // Loop forever.
-  static const char kApplication[] = "NETSCAPE2.0";
-  const GifByteType loop[3] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 11, kApplication) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_.get(), 3, loop) == GIF_ERROR ||
-      EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
+  std::vector<uint8_t> start;
+  std::string error;
+  if (!gif_encoders_->gif_file_start(canvas_width_, canvas_height_, global_table_.get(), start,
+                                     error))
+    Fail(error);
+  if (std::fwrite(start.data(), 1, start.size(), file_.stream()) != start.size())
     Fail("cannot write the header");
   header_written_ = true;
   for (const EncodedGifImage& image : held_) WriteImage(image.bytes);

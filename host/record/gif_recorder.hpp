@@ -23,9 +23,9 @@
 #include "host/record/recording_canvas.hpp"
 #include "host/record/recording_state.hpp"
 
-struct GifFileType;
-
 namespace host {
+
+struct AnimationEncoders;
 
 class GifRecorder : public FrameConsumer {
  public:
@@ -80,12 +80,8 @@ class GifRecorder : public FrameConsumer {
   RecordingState state_;
   int canvas_width_ = 0;
   int canvas_height_ = 0;
-  struct GifCloser {
-    void operator()(GifFileType* gif) const;
-  };
-
+  const AnimationEncoders* gif_encoders_ = nullptr;  // giflib's side, in its module
   OutputFile file_;
-  std::unique_ptr<GifFileType, GifCloser> gif_;  // closed before file_ goes
   RecordingCanvas canvas_;
   uint32_t border_colour_ = 0;
   // Row by row: the last kept picture (held until its delay is known) and the canvas as the

@@ -1,8 +1,10 @@
 #include "host/record/webp_image_encoder.hpp"
 
 #include <webp/encode.h>
+#include <webp/mux.h>
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace host {
@@ -34,6 +36,14 @@ struct PictureFree {
 struct WriterClear {
   void operator()(WebPMemoryWriter* writer) const { WebPMemoryWriterClear(writer); }
 };
+struct MuxDelete {
+  void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+};
+struct DataClear {
+  void operator()(WebPData* data) const { WebPDataClear(data); }
+};
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
 }  // namespace
 
@@ -63,6 +73,34 @@ EncodedWebpImage EncodeLosslessWebp(std::span<uint32_t> argb, int width, int hei
 
   if (!WebPEncode(&config, &picture)) return {{}, Describe(picture.error_code)};
   return {{writer.mem, writer.mem + writer.size}, {}};
+}
+
+std::string WriteWebpAnimation(std::span<const WebpAnimationFrame> frames, int width, int height,
+                               std::FILE* stream) {
+  const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
+  if (!mux) return "out of memory";
+  for (const WebpAnimationFrame& frame : frames) {
+    WebPMuxFrameInfo info{};
+    info.bitstream = {frame.image.data(), frame.image.size()};
+    info.x_offset = frame.left;
+    info.y_offset = frame.top;
+    info.duration = frame.duration_ms;
+    info.id = WEBP_CHUNK_ANMF;
+    info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = frame.blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
+    if (WebPMuxPushFrame(mux.get(), &info, 0) != WEBP_MUX_OK) return "cannot add a frame";
+  }
+  const WebPMuxAnimParams loop_forever{kOpaqueBlack, 0};
+  if (WebPMuxSetCanvasSize(mux.get(), width, height) != WEBP_MUX_OK ||
+      WebPMuxSetAnimationParams(mux.get(), &loop_forever) != WEBP_MUX_OK)
+    return "cannot describe the animation";
+  WebPData assembled;
+  WebPDataInit(&assembled);
+  const std::unique_ptr<WebPData, DataClear> assembled_owner(&assembled);
+  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK) return "cannot assemble the file";
+  if (std::fwrite(assembled.bytes, 1, assembled.size, stream) != assembled.size)
+    return std::string("cannot write: ") + std::strerror(errno);
+  return {};
 }
 
 }  // namespace host

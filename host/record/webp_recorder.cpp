@@ -1,15 +1,13 @@
 #include "host/record/webp_recorder.hpp"
 
-#include <webp/mux.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "host/output/output_error.hpp"
 #include "host/process.hpp"
+#include "host/record/animation_encoders.hpp"
 #include "host/record/stream_ticks.hpp"
 
 namespace host {
@@ -18,7 +16,6 @@ namespace {
 constexpr int kLargestSide = 16384;             // of a lossless WebP image
 constexpr int64_t kLongestDuration = 0xFFFFFF;  // milliseconds: the field is 24 bits
 constexpr uint32_t kOpaque = 0xFF000000;
-constexpr uint32_t kOpaqueBlack = kOpaque;
 constexpr std::size_t kWaitingPerThread =
     8;  // frames given to each encoder and not yet taken, at most
 // Beyond this many encoders the main thread cannot keep them busy.
@@ -30,13 +27,6 @@ unsigned EncodersFor(int threads) {
   return std::max(1u, OrderedPool<EncodedWebpImage>::ThreadsForCores(kMostEncoders + 1) - 1);
 }
 
-struct MuxDelete {
-  void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
-};
-struct DataClear {
-  void operator()(WebPData* data) const { WebPDataClear(data); }
-};
-
 }  // namespace
 
 WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasShape shape,
@@ -45,6 +35,9 @@ WebpRecorder::WebpRecorder(std::filesystem::path path, CanvasSize size, CanvasSh
   if (size.width > kLargestSide || size.height > kLargestSide)
     throw OutputError(state_.path().string() + ": " + std::to_string(size.width) + "x" +
                       std::to_string(size.height) + " is too large for a WebP");
+  std::string error;
+  webp_encoders_ = LoadAnimationEncoders(error);
+  if (webp_encoders_ == nullptr) throw OutputError(state_.path().string() + ": " + error);
   if (auto opened = file_.Open(state_.path()); !opened) throw OutputError(opened.error().message);
   const std::size_t pixels =
       static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
@@ -167,10 +160,11 @@ void WebpRecorder::Store(const Rectangle& area, int64_t duration_ms) {
     if (first) {
       frame->area = area;
       encoding_.push_back(slot);
-      encoders_.Submit([indices = std::move(indices), count, colours = shown_colours_, area]() {
+      encoders_.Submit([indices = std::move(indices), count, colours = shown_colours_, area,
+                        webp = webp_encoders_]() {
         const auto argb = std::make_unique_for_overwrite<uint32_t[]>(count);
         for (std::size_t i = 0; i < count; ++i) argb[i] = colours[indices[i]] | kOpaque;
-        return EncodeLosslessWebp({argb.get(), count}, area.width, area.height);
+        return webp->encode_webp_image({argb.get(), count}, area.width, area.height);
       });
       // A fast producer holds no more than a few frames for each encoder.
       while (encoders_.in_flight() >
@@ -180,7 +174,7 @@ void WebpRecorder::Store(const Rectangle& area, int64_t duration_ms) {
       frame->area = {0, 0, 1, 1};
       frame->blend = true;
       uint32_t transparent = 0;
-      frame->image = EncodeLosslessWebp({&transparent, 1}, 1, 1);
+      frame->image = webp_encoders_->encode_webp_image({&transparent, 1}, 1, 1);
     }
     stored_.push_back(std::move(frame));
     first = false;
@@ -221,31 +215,16 @@ void WebpRecorder::TakeEncodedImage() {
 
 void WebpRecorder::Complete() {
   while (!encoding_.empty()) TakeEncodedImage();
-  const std::unique_ptr<WebPMux, MuxDelete> mux(WebPMuxNew());
-  if (!mux) state_.Fail("out of memory");
+  std::vector<WebpAnimationFrame> frames;
+  frames.reserve(stored_.size());
   for (const auto& frame : stored_) {
     if (frame->image.bytes.empty()) state_.Fail("cannot encode a frame: " + frame->image.error);
-    WebPMuxFrameInfo info{};
-    info.bitstream = {frame->image.bytes.data(), frame->image.bytes.size()};
-    info.x_offset = frame->area.left;
-    info.y_offset = frame->area.top;
-    info.duration = static_cast<int>(frame->duration_ms);
-    info.id = WEBP_CHUNK_ANMF;
-    info.dispose_method = WEBP_MUX_DISPOSE_NONE;
-    info.blend_method = frame->blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
-    if (WebPMuxPushFrame(mux.get(), &info, 0) != WEBP_MUX_OK) state_.Fail("cannot add a frame");
+    frames.push_back({frame->image.bytes, frame->area.left, frame->area.top,
+                      static_cast<int>(frame->duration_ms), frame->blend});
   }
-  const WebPMuxAnimParams loop_forever{kOpaqueBlack, 0};
-  if (WebPMuxSetCanvasSize(mux.get(), canvas_.width(), canvas_.height()) != WEBP_MUX_OK ||
-      WebPMuxSetAnimationParams(mux.get(), &loop_forever) != WEBP_MUX_OK)
-    state_.Fail("cannot describe the animation");
-  WebPData assembled;
-  WebPDataInit(&assembled);
-  const std::unique_ptr<WebPData, DataClear> assembled_owner(&assembled);
-  if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
-    state_.Fail("cannot assemble the file");
-  if (std::fwrite(assembled.bytes, 1, assembled.size, file_.stream()) != assembled.size)
-    state_.Fail(std::string("cannot write: ") + std::strerror(errno));
+  if (std::string error; !webp_encoders_->write_webp_animation(
+          frames, canvas_.width(), canvas_.height(), file_.stream(), error))
+    state_.Fail(error);
   stored_.clear();
   state_.Commit(file_);
 }

@@ -25,6 +25,8 @@
 
 namespace host {
 
+struct AnimationEncoders;
+
 class WebpRecorder : public FrameConsumer {
  public:
   static constexpr int64_t kFinalFrameMs = 3000;  // how long the final frame stays
@@ -79,6 +81,7 @@ class WebpRecorder : public FrameConsumer {
   void Complete();
 
   RecordingState state_;
+  const AnimationEncoders* webp_encoders_ = nullptr;  // libwebp's side, in its module
   RecordingCanvas canvas_;
   OutputFile file_;
   // The canvas as the latest change left it, which the file shows once that change is stored:
