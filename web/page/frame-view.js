@@ -8,7 +8,8 @@
 // llvmpipe), and composited by the CPU, every frame is read back from it, which costs more
 // than the 2D canvas.
 // Both show the same pixels: the colours pass through unchanged, and the canvas is the
-// frame's native size (the page scales it with CSS).
+// frame's native size (the page scales it with CSS). The canvas is the page's own, or the
+// OffscreenCanvas a worker draws it through (player-run.js).
 
 const VERTEX_SHADER = `#version 300 es
 in vec2 corner;
@@ -165,12 +166,14 @@ class CanvasView {
 
 // SwiftShader (Chromium), Mesa's CPU drivers, Windows' WARP.
 const SOFTWARE_RENDERERS = /swiftshader|llvmpipe|softpipe|software|basic render/i;
-let gpuDrawsWebgl = null;  // asked once a page
+let gpuDrawsWebgl = null;  // asked once a page or worker
 
 // True when the browser's WebGL 2 runs on a GPU, as far as it tells.
 function webglOnGpu() {
   if (gpuDrawsWebgl === null) {
-    const gl = document.createElement('canvas').getContext('webgl2');
+    // A worker has no document; a page may have no OffscreenCanvas.
+    const probe = globalThis.document ? document.createElement('canvas') : new OffscreenCanvas(1, 1);
+    const gl = probe.getContext('webgl2');
     const info = gl?.getExtension('WEBGL_debug_renderer_info');
     const renderer = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '';
     gpuDrawsWebgl = gl !== null && !SOFTWARE_RENDERERS.test(renderer);

@@ -1,6 +1,7 @@
 // Plays a run at the speed of its emulated clock: at every animation frame of the display
 // (60 Hz, 144 Hz ...) the run goes on to the last refresh that is due by then, so a 70 Hz
-// mode keeps its own speed; a hidden tab gets no animation frames, and so costs nothing.
+// mode keeps its own speed; a hidden tab gets no animation frames, and so costs nothing
+// (nor does a worker's, which has animation frames of its own: player-worker.js).
 // A player out of sight asks for none either.
 // While the program waits for a key with nothing to change, no frames are asked for at all;
 // the emulated clock stands still until the key, as in the native window.
@@ -12,9 +13,11 @@ const MAX_LAG_MS = 250;
 const MAX_STEPS = 64;
 
 export class Pacer {
-  constructor(core, draw) {
+  // draw: shows the frame; rest: called when the loop stops asking for frames.
+  constructor(core, draw, rest = () => {}) {
     this.core = core;
     this.draw = draw;
+    this.rest = rest;
     this.request = 0;
     this.origin = null;
     this.endedAt = null;
@@ -30,8 +33,10 @@ export class Pacer {
   }
 
   stop() {
+    if (this.request === 0) return;
     cancelAnimationFrame(this.request);
     this.request = 0;
+    this.rest();
   }
 
   tick(now) {
@@ -50,14 +55,20 @@ export class Pacer {
     }
     if (dirty) this.draw();
     if (core.finished) this.endedAt = now;
-    if (core.idle) return;
+    if (core.idle) {
+      this.rest();
+      return;
+    }
     this.request = requestAnimationFrame((t) => this.tick(t));
   }
 
   // The end screen as the program left it; a text screen's cursor and blinking go on.
   holdEndScreen(now) {
     const core = this.core;
-    if (!core.blinks) return;
+    if (!core.blinks) {
+      this.rest();
+      return;
+    }
     if (this.endedAt === null) this.endedAt = now;
     this.finalRefresh ??= core.refresh;
     const refresh = this.finalRefresh + Math.floor((now - this.endedAt) / core.periodMs);

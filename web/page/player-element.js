@@ -5,18 +5,18 @@
 // (start stopped; for tests, which step the run through `debug`), poster (for pages that
 // list many files: nothing is fetched or run until the visitor clicks play; a value is the
 // address of a picture to show meanwhile), renderer (how frames reach the canvas, read at
-// the first frame: webgl, 2d, or by default WebGL where a GPU draws it; frame-view.js). The property `file` ({ bytes, name }), set before
-// the element is connected, plays those bytes instead of src; a src is read no further than
-// a program loads, and only from the origin it names. A player runs only while some of it is
-// on the screen; scrolled away, it stops where it is and goes on when it is back. For people
-// who cannot see it, the screen is named by the element's aria-label (else the program and
-// the file), and its Text button opens what the file shows, in words.
+// the first frame: webgl, 2d, or by default WebGL where a GPU draws it; frame-view.js). The
+// property `file` ({ bytes, name }), set before the element is connected, plays those bytes
+// instead of src; a src is read no further than a program loads, and only from the origin it
+// names. A player runs only while some of it is on the screen; scrolled away, it stops where
+// it is and goes on when it is back. It runs and draws in a worker of its own where the
+// browser can (run-client.js), so a page with a player playing has nothing to do a frame.
+// For people who cannot see it, the screen is named by the element's aria-label (else the
+// program and the file), and its Text button opens what the file shows, in words.
 
-import { PlayerCore } from './player-core.js';
 import { PAGE_OPTIONS } from './page-options.js';
 import { fetchBytes } from './file-bytes.js';
-import { Pacer } from './pacer.js';
-import { createFrameView } from './frame-view.js';
+import { connectRun } from './run-client.js';
 import { keyNameOf } from './keyboard.js';
 
 const STYLE = `
@@ -76,7 +76,9 @@ class RetroPlayerElement extends HTMLElement {
       <pre class="output" hidden></pre>`;
     this.screen = root.querySelector('.screen');
     this.canvas = root.querySelector('canvas');
-    this.view = null;  // made at the first frame, as `renderer` says
+    this.run = null;  // a promise of the run, made at the first load (run-client.js)
+    this.state = null;  // the run's latest state (player-run.js)
+    this.playing = false;  // a file opened and started: its frames are shown
     this.messageBox = root.querySelector('.message');
     this.outputBox = root.querySelector('.output');
     this.wordsBox = root.querySelector('.words');
@@ -87,26 +89,22 @@ class RetroPlayerElement extends HTMLElement {
     this.onScreen = true;
     new IntersectionObserver(([entry]) => {
       this.onScreen = entry.isIntersecting;
-      if (!this._pacer) return;
-      this._pacer.offscreen = !this.onScreen;
-      if (this.onScreen) {
-        if (!this.hasAttribute('paused')) this._pacer.start();
-      } else {
-        this._pacer.stop();
-      }
+      this.send('setOffscreen', !this.onScreen);
+      if (this.onScreen && this.playing && !this.hasAttribute('paused')) this.send('start');
     }).observe(this);
   }
 
-  // Every pacer the element makes follows whether it is on the screen.
-  get pacer() { return this._pacer; }
-  set pacer(pacer) {
-    this._pacer = pacer;
-    if (pacer) pacer.offscreen = !this.onScreen;
+  // The run's state as the page last heard it, once a file is open; null before.
+  get core() { return this.opened ? this.state : null; }
+
+  // A call to the run, once there is one; answered in the order made.
+  send(name, args) {
+    return this.run?.then((run) => run.call(name, args));
   }
 
   connectedCallback() {
     if (this.started) {  // moved within the page: it goes on where it was
-      if (!this.hasAttribute('paused')) this.pacer?.start();
+      if (this.playing && !this.hasAttribute('paused')) this.send('start');
       return;
     }
     if (this.hasAttribute('poster') && !this.file) return this.showPoster();
@@ -115,7 +113,7 @@ class RetroPlayerElement extends HTMLElement {
   }
 
   disconnectedCallback() {
-    this.pacer?.stop();
+    this.send('stop');
   }
 
   // Only once it has started: a tag that the page parsed before the element was defined has
@@ -172,77 +170,87 @@ class RetroPlayerElement extends HTMLElement {
   }
 
   press(name, released) {
-    if (!this.core || this.core.finished) return;
-    this.core.press(name, released);
-    this.pacer.start();  // a program idle in its key wait goes on
+    if (!this.playing || this.state?.finished) return;
+    this.send('press', { name, released });  // a program idle in its key wait goes on
   }
 
   // The file to play: src fetched, or the bytes given (open a file, drop one), or none.
   async load(file = null) {
     const request = (this.loading = {});
-    this.pacer?.stop();
+    this.playing = false;
     this.showMessage('');
     this.outputBox.hidden = true;
     let bytes = null, name = '';
-    const core = await PlayerCore.create();
+    if (!this.run) {
+      this.run = connectRun(this, this.canvas, 'shown');
+      this.send('setOffscreen', !this.onScreen);
+    }
+    const run = await this.run;
+    this.runsIn = run.where;
+    const largestInput = await run.call('create');  // stops the file before
     try {
       if (file) {
         ({ bytes, name } = file);
       } else if (this.getAttribute('src')) {
-        ({ bytes, name } = await fetchBytes(this.getAttribute('src'), core.largestInput));
+        ({ bytes, name } = await fetchBytes(this.getAttribute('src'), largestInput));
       }
     } catch (error) {
       if (request === this.loading) this.showMessage(`${this.program}: ${error.message}`);
       return;
     }
     if (request !== this.loading) return;  // a newer load took over
-    this.core = core;
     const settings = {};
     for (const { attribute, programs } of PAGE_OPTIONS) {
       const value = this.getAttribute(attribute);
       if (value && programs.includes(this.program)) settings[attribute] = value;
     }
-    const code = core.open(this.program, bytes, name, settings);
-    this.describe(name, core.words);
-    this.pacer = new Pacer(core, () => this.drawFrame());
+    const { code, words } = await run.call('open', {
+      program: this.program, bytes, name, renderer: this.getAttribute('renderer'),
+      options: settings,
+    });
+    if (request !== this.loading) return;
+    this.opened = true;
+    this.describe(name, words);
     if (code !== 0) {
-      this.showMessage(core.messages);
+      this.showMessage(this.state.messages);
       this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: code } }));
       return;
     }
-    core.start();
-    this.drawFrame();
+    this.playing = true;
+    await run.call('begin');
+    if (request !== this.loading) return;
     performance.mark('player-first-frame');  // start-up, as bench/web-player.mjs measures it
-    if (!this.hasAttribute('paused')) this.pacer.start();
+    if (!this.hasAttribute('paused')) run.call('start');
     this.dispatchEvent(new Event('ready'));
   }
 
-  drawFrame() {
-    const core = this.core;
-    const { width, height } = this.canvas;
-    this.view ??= createFrameView(this.canvas, this.getAttribute('renderer'));
-    if (this.view.draw(core)) {
+  // What the run reports (and every answer of it): a frame drawn, a new frame size, a
+  // warning, the end of the run.
+  shown(state) {
+    const before = this.state;
+    this.state = state;
+    if (!this.playing) return;
+    if (state.renderer) {  // a frame is on the canvas
       if (this.hasAttribute('failed')) this.removeAttribute('failed');
       this.screenShown = true;
-      if (this.canvas.width !== width || this.canvas.height !== height) this.fit();
+      if (state.width !== before?.width || state.height !== before?.height) this.fit();
     }
-    if (core.finished && !this.endShown) {
+    if (state.finished && !this.endShown) {
       this.endShown = true;
-      const text = core.outputText;
-      this.outputBox.textContent = text;
-      this.outputBox.hidden = text.trim().length === 0;
-      this.showMessage(core.messages, core.exitCode < 64);
-      this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: core.exitCode } }));
-    } else if (!core.finished) {
+      this.outputBox.textContent = state.output;
+      this.outputBox.hidden = state.output.trim().length === 0;
+      this.showMessage(state.messages, state.exitCode < 64);
+      this.dispatchEvent(new CustomEvent('ended', { detail: { exitCode: state.exitCode } }));
+    } else if (!state.finished) {
       this.endShown = false;
-      if (core.messages) this.showMessage(core.messages, true);
+      if (state.messages) this.showMessage(state.messages, true);
     }
   }
 
   fit() {
     const box = this.screen.getBoundingClientRect();
-    if (box.width === 0) return;
-    const { width, height } = fitCanvas(box.width, box.height, this.canvas.width, this.canvas.height);
+    if (box.width === 0 || !this.state?.width) return;
+    const { width, height } = fitCanvas(box.width, box.height, this.state.width, this.state.height);
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
   }
@@ -270,40 +278,40 @@ class RetroPlayerElement extends HTMLElement {
 
   // The frame as shown, at its native size.
   async saveScreenshot() {
-    const image = this.view?.pixels();
+    const image = await this.send('pixels');
     if (!image) return;
     const scratch = new OffscreenCanvas(image.width, image.height);
     scratch.getContext('2d').putImageData(image, 0, 0);
     const blob = await scratch.convertToBlob({ type: 'image/png' });
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
-    link.download = `screenshot-${this.program}-${this.core?.refresh ?? 0}.png`;
+    link.download = `screenshot-${this.program}-${this.state?.refresh ?? 0}.png`;
     link.click();
     URL.revokeObjectURL(link.href);
   }
 
-  // For tests: the run refresh by refresh, without the clock.
+  // For tests: the run refresh by refresh, without the clock. The calls answer with
+  // promises; `state` is the run's as of the last answer.
   get debug() {
     const element = this;
     return {
-      pause() { element.pacer.paused = true; element.pacer.stop(); },
-      resume() { element.pacer.paused = false; element.pacer.start(); },
-      // Goes on to refresh `n` (or the end), drawing what shows then.
-      stepTo(n) {
-        const core = element.core;
-        while (!core.finished && core.refresh < n) core.step();
-        element.drawFrame();
-        return core.refresh;
-      },
+      pause() { return element.send('pause'); },
+      resume() { return element.send('resume'); },
+      // Goes on to refresh `n` (or the end), drawing what shows then; the refresh reached.
+      stepTo(n) { return element.send('stepTo', n); },
       toEnd() { return this.stepTo(Infinity); },
-      press(name, released = false) { return element.core.press(name, released); },
-      // The canvas as shown (RGBA, native size), and what draws it: 'webgl2' or '2d'.
-      pixels() { return element.view?.pixels() ?? null; },
-      get renderer() { return element.view?.name ?? null; },
-      get state() {
-        const core = element.core;
-        return { refresh: core.refresh, finished: core.finished, idle: core.idle, exitCode: core.exitCode,
-          messages: core.messages, output: core.outputText, width: element.canvas.width, height: element.canvas.height };
+      // A key, arriving right after the frame shown; the run is not started by it.
+      press(name, released = false) { return element.send('press', { name, released, start: false }); },
+      // The canvas as shown (RGBA, native size), read back from where it is drawn.
+      pixels() { return element.send('pixels'); },
+      // What draws the canvas, 'webgl2' or '2d', and where: 'worker' or 'page'.
+      get renderer() { return element.state?.renderer ?? null; },
+      get runsIn() { return element.runsIn ?? null; },
+      // The state as of the last answer, and a promise of the state now.
+      get state() { return element.state; },
+      async current() {
+        await element.send('sync');
+        return element.state;
       },
     };
   }

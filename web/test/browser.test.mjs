@@ -17,7 +17,9 @@ const env = process.env;
 const run = promisify(execFile);
 
 let server, otherSite, browser, page;
-// A second browser without WebGL, where the player draws into a 2D canvas instead.
+// A second browser without WebGL, whose canvases cannot be handed to a worker either: the
+// player runs on the page and draws into a 2D canvas. (Chromium's switches leave WebGL in
+// workers, so the page's own path is the one that meets a browser without it.)
 let plainBrowser, plainPage;
 const sentBytes = new Map();  // name of a generated body -> bytes the server wrote
 
@@ -47,6 +49,7 @@ before(async () => {
   page.on('pageerror', (error) => console.error('page error:', error.message));
   plainBrowser = await chromium.launch({ executablePath: env.CHROMIUM, args: ['--no-sandbox', '--disable-webgl'] });
   plainPage = await plainBrowser.newPage();
+  await plainPage.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
   plainPage.on('pageerror', (error) => console.error('page error (no WebGL):', error.message));
 });
 
@@ -95,14 +98,14 @@ async function playAndCompare(markup, runName, refreshes, keys, on = page) {
     const differences = [];
     let screenshotCompared = null;
     for (const refresh of refreshes) {
-      const reached = debug.stepTo(refresh);
+      const reached = await debug.stepTo(refresh);
       const finalFrame = refresh === refreshes[refreshes.length - 1];
       if (reached !== refresh || debug.state.finished !== finalFrame) {
         differences.push(`refresh ${refresh}: the player is at ${reached}, finished ${debug.state.finished}`);
         break;
       }
       const want = await expected(`/runs/${runName}/${String(refresh).padStart(6, '0')}.png`);
-      const got = shown();
+      const got = await shown();
       if (got.width !== want.width || got.height !== want.height) {
         differences.push(`refresh ${refresh}: ${got.width}x${got.height}, natively ${want.width}x${want.height}`);
       } else {
@@ -119,28 +122,31 @@ async function playAndCompare(markup, runName, refreshes, keys, on = page) {
         if (at + 2 === refresh) debug.press(key, true);
       }
     }
-    return { differences, state: debug.state, screenshotCompared, renderer: debug.renderer };
+    return { differences, state: debug.state, screenshotCompared, renderer: debug.renderer, runsIn: debug.runsIn };
   }, { markup, runName, refreshes, keys });
 }
 
 const keyArgs = (keys) => (keys.length ? ['--keys', keys.map(({ key, at }) => `${key}@${at}`).join(',')] : []);
 
 describe('intros play frame for frame as natively', () => {
-  // plain: in the browser without WebGL, drawn into a 2D canvas.
+  // plain: in the browser without WebGL, drawn into a 2D canvas on the page; else in a
+  // worker, through WebGL or, asked so, a 2D canvas.
   const cases = [
     { name: 'intro-built-in', file: null, keys: [{ key: 'esc', at: 300 }] },
     { name: 'intro-builder-made', file: 'built-intro.exe', keys: [{ key: 'kp-plus', at: 200 }] },
     { name: 'intro-built-in-no-webgl', file: null, keys: [{ key: 'esc', at: 300 }], plain: true },
+    { name: 'intro-built-in-2d', file: null, keys: [{ key: 'esc', at: 300 }], renderer: '2d' },
   ];
-  for (const { name, file, keys, plain = false } of cases) {
+  for (const { name, file, keys, plain = false, renderer = 'webgl' } of cases) {
     test(name, async () => {
       const { runName, refreshes } = await recordNatively(name, env.INTRO, [...keyArgs(keys), ...(file ? [file] : [])]);
       assert.ok(refreshes.length > 300, `the native run recorded ${refreshes.length} frames`);
       const src = file ? ` src="/files/${file}"` : '';
       // WebGL asked for: drawn so even where the CPU draws it (here); without WebGL, the 2D canvas.
-      const result = await playAndCompare(`<intro-player paused renderer="webgl"${src}></intro-player>`, runName, refreshes, keys,
-        plain ? plainPage : page);
-      assert.equal(result.renderer, plain ? '2d' : 'webgl2');
+      const result = await playAndCompare(`<intro-player paused renderer="${renderer}"${src}></intro-player>`, runName,
+        refreshes, keys, plain ? plainPage : page);
+      assert.equal(result.renderer, plain || renderer === '2d' ? '2d' : 'webgl2');
+      assert.equal(result.runsIn, plain ? 'page' : 'worker');
       assert.deepEqual(result.differences, []);
       assert.equal(result.state.exitCode, 0);
       assert.equal(result.state.messages, '');
@@ -170,6 +176,7 @@ describe('built-in pictures show on every machine as natively', () => {
       const markup = `<showpic-view paused renderer="webgl" machine="${machine}" depth="${depth}" mono-tint="${tint}"></showpic-view>`;
       const result = await playAndCompare(markup, runName, refreshes, keys, plain ? plainPage : page);
       assert.equal(result.renderer, plain ? '2d' : 'webgl2');
+      assert.equal(result.runsIn, plain ? 'page' : 'worker');
       assert.deepEqual(result.differences, []);
       assert.equal(result.state.exitCode, exitCode);
       if (exitCode === 0) assert.equal(result.screenshotCompared, 'same');
@@ -321,6 +328,24 @@ test('the page offers each page option of the option table at its default, and t
   for (const line of opened.codes) assert.match(line, /: 0$/);
   assert.equal(opened.unknown, 64);
   assert.equal(opened.message, 'showpic: no page option is called "colour"');
+});
+
+test('a player put in place of another leaves no worker behind', async () => {
+  await page.goto(`${server.url}/index.html`);
+  const playing = () => page.waitForFunction(() => document.querySelector('#stage > *')?.core?.refresh >= 1);
+  await playing();
+  for (const program of ['showpic', 'intro', 'showpic']) {
+    await page.selectOption('#program', program);
+    await playing();
+  }
+  // Each element has had a worker; those of the three taken away end once they are collected.
+  const cdp = await page.context().newCDPSession(page);
+  for (let tries = 0; page.workers().length > 1 && tries < 50; ++tries) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    await page.waitForTimeout(100);
+  }
+  assert.equal(page.workers().length, 1);
+  await cdp.detach();
 });
 
 test('opened as a file, the page says how to serve it', async () => {

@@ -82,9 +82,9 @@ function compareWithNative(target) {
     element.debug.pause();
     const differences = [];
     for (const refresh of refreshes) {
-      const reached = element.debug.stepTo(refresh);
+      const reached = await element.debug.stepTo(refresh);
       if (reached !== refresh) return [`the player is at ${reached}, not ${refresh}`];
-      const got = element.core.imageData();
+      const got = await element.debug.pixels();
       const bitmap = await createImageBitmap(await (await fetch(`/runs/${String(refresh).padStart(6, '0')}.png`)).blob(),
         { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
       const scratch = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
@@ -153,10 +153,10 @@ describe('a gallery of a folder', () => {
     // Tab reaches the screen; Esc there ends the intro.
     await screen.focus();
     await page.keyboard.press('Escape');
-    const state = await page.evaluate(() => {
+    const state = await page.evaluate(async () => {
       const element = document.querySelector('intro-player');
       element.debug.pause();
-      element.debug.stepTo(element.core.refresh + 1000);
+      await element.debug.stepTo(element.core.refresh + 1000);
       return element.debug.state;
     });
     assert.equal(state.finished, true);
@@ -245,8 +245,8 @@ describe('from the file system, without a server', () => {
         element.debug.pause();
         const out = [];
         for (const refresh of refreshes) {
-          element.debug.stepTo(refresh);
-          const got = element.core.imageData();
+          await element.debug.stepTo(refresh);
+          const got = await element.debug.pixels();
           const image = new Image();
           image.src = `${runsUrl}/${String(refresh).padStart(6, '0')}.png`;
           await image.decode();
@@ -279,7 +279,7 @@ describe('from the file system, without a server', () => {
         const element = document.querySelector('intro-player');
         if (!element.core) await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
         element.debug.pause();
-        element.debug.stepTo(100);
+        await element.debug.stepTo(100);
         return element.debug.state;
       });
       assert.equal(state.refresh, 100);
@@ -300,7 +300,7 @@ describe('on a phone', () => {
         const element = document.querySelector('intro-player');
         if (!element.core) await new Promise((resolve) => element.addEventListener('ready', resolve, { once: true }));
         element.debug.pause();
-        element.debug.stepTo(120);
+        await element.debug.stepTo(120);
       });
       const fit = await phone.evaluate(() => {
         const element = document.querySelector('intro-player');
@@ -316,10 +316,10 @@ describe('on a phone', () => {
       assert.match(fit.rendering, /^(pixelated|crisp-edges)$/);
       // Esc by touch ends the intro, as the key does.
       await phone.locator('intro-player').locator('button[data-key="esc"]').tap();
-      const ended = await phone.evaluate(() => {
+      const ended = await phone.evaluate(async () => {
         const element = document.querySelector('intro-player');
         element.debug.pause();
-        element.debug.stepTo(element.core.refresh + 1000);
+        await element.debug.stepTo(element.core.refresh + 1000);
         return element.debug.state;
       });
       assert.equal(ended.finished, true);
