@@ -31,9 +31,6 @@ except ImportError as missing:
 
 SOURCE, BUILD = Path(sys.argv[1]), Path(sys.argv[2])
 BIN = BUILD / "bin"
-HEADER_BYTES = 224
-IMAGE_IN_MODULE = 0x10170
-END_SCREEN_BYTES, END_SCREEN = 0x9B96, 0x9B98
 ALIGNED_RUN = 12        # consecutive equal frames that fix the alignment
 LATE_REFRESH = 4000     # Esc for our first run, after every frame DOSBox records
 RUN_TIMEOUT = 60        # seconds for one DOSBox run, start to exit
@@ -264,14 +261,26 @@ def align(ours, theirs):
     return best
 
 
+def field_offset(exe: Path, name):
+    """Where a field of the data image lies in the load module, as `intro --info` gives it
+    (SEGMENT:OFFSET from the load module's start)."""
+    info = run([BIN / "intro", "--info", exe]).stdout.decode()
+    found = re.search(rf"(?m)^  {name} +([0-9A-F]{{4}})h:([0-9A-F]{{4}})h", info)
+    if found is None:
+        raise RuntimeError(f"intro --info names no field {name}")
+    return 16 * int(found[1], 16) + int(found[2], 16)
+
+
 def expected_text_screen(exe: Path, printed: bytes):
     """The end screen over the blanks of the mode switch, and the exit text printed over it
     by teletype from row 0, column 0: what a program sees in text memory after ours."""
-    module = exe.read_bytes()[HEADER_BYTES:]
-    image = module[IMAGE_IN_MODULE:]
-    count = min(4000, int.from_bytes(image[END_SCREEN_BYTES:END_SCREEN_BYTES + 2], "little"))
+    file = exe.read_bytes()
+    header_bytes = 16 * int.from_bytes(file[8:10], "little")  # the MZ header's paragraphs
+    count_at, cells_at = field_offset(exe, "endScreenBytes"), field_offset(exe, "endScreen")
+    module = file[header_bytes:]
+    count = min(4000, int.from_bytes(module[count_at:count_at + 2], "little"))
     cells = bytearray(b"\x20\x07" * 2000)
-    cells[:count] = image[END_SCREEN:END_SCREEN + count]
+    cells[:count] = module[cells_at:cells_at + count]
     row = column = 0
     for byte in printed:
         if byte == 0x0A:
