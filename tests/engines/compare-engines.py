@@ -14,6 +14,7 @@ exactly.
 """
 
 import io
+import re
 import subprocess
 import sys
 import tempfile
@@ -69,14 +70,23 @@ def play(engine, exe, options, keys, frames):
     return done, [p.read_bytes() for p in sorted(frames.iterdir())]
 
 
+def end_screen_offset(exe):
+    """Where the end screen lies in the load module, as `intro --info` gives it."""
+    info = subprocess.run([BUILD / "bin/intro", "--info", exe], capture_output=True,
+                          check=True).stdout.decode()
+    segment, offset = re.search(r"(?m)^  endScreen +([0-9A-F]{4})h:([0-9A-F]{4})h", info).groups()
+    return 16 * int(segment, 16) + int(offset, 16)
+
+
 def same_end_screen(exe, their_png, our_png):
     """The same text screen but for what the refresh count changes: blinking cells (the end
     screen's attribute bit 7) and the cursor's lines (cell rows 14-15)."""
     a, b = (np.asarray(Image.open(io.BytesIO(p)).convert("RGB")) for p in (their_png, our_png))
     if a.shape != (400, 720, 3) or b.shape != a.shape:
         return False
-    image = exe.read_bytes()[224 + 0x10170:]
-    screen = image[0x9B98:0x9B98 + 4000]
+    file = exe.read_bytes()
+    module = file[16 * int.from_bytes(file[8:10], "little"):]  # after the MZ header
+    screen = module[end_screen_offset(exe):][:4000]
     keep = np.ones((400, 720), bool)
     for cell in range(2000):
         if screen[2 * cell + 1] & 0x80:
