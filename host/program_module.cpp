@@ -52,4 +52,14 @@ void* LoadProgramModule(const char* file_name, const char* what, std::string& er
   return nullptr;
 }
 
+const void* FindModuleTable(const char* file_name, std::string_view kind, const char* symbol,
+                            std::string& error) {
+  const std::string what = "the " + std::string(kind) + " module";
+  void* module = LoadProgramModule(file_name, what.c_str(), error);
+  if (module == nullptr) return nullptr;
+  const void* table = ::dlsym(module, symbol);
+  if (table == nullptr) error = std::string(file_name) + " is no " + std::string(kind) + " module";
+  return table;
+}
+
 }  // namespace host

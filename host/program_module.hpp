@@ -7,6 +7,7 @@
 // loaded.
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -15,6 +16,30 @@ namespace host {
 // version of the interface between it and the programs. `what` names it in the error ("the
 // window module").
 void* LoadProgramModule(const char* file_name, const char* what, std::string& error);
+
+// The table of functions `symbol` that the module `file_name` exports; null with a one-line
+// `error` when the module cannot be loaded or has no such table. `kind` names the module in
+// messages ("PNG": "the PNG module").
+const void* FindModuleTable(const char* file_name, std::string_view kind, const char* symbol,
+                            std::string& error);
+
+// The same, loaded by the first caller (of any thread) and kept for the rest of the process:
+// for a module that exports one table of type `Table`.
+template <typename Table>
+const Table* LoadModuleTable(const char* file_name, std::string_view kind, const char* symbol,
+                             std::string& error) {
+  struct Loaded {
+    const void* table = nullptr;
+    std::string error;  // why there is none
+  };
+  static const Loaded loaded = [&] {
+    Loaded found;
+    found.table = FindModuleTable(file_name, kind, symbol, found.error);
+    return found;
+  }();
+  if (loaded.table == nullptr) error = loaded.error;
+  return static_cast<const Table*>(loaded.table);
+}
 
 // What every module exports, so that the programs see which interface it was built for.
 inline constexpr const char* kModuleInterfaceSymbol = "pc_module_interface";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/program_module.hpp"
 #include "platform/video/frame.hpp"
 
 namespace host {
@@ -48,6 +49,8 @@ inline constexpr const char* kPngModuleName = "pcpng.so";
 
 // The module's table, loaded by the first caller (of any thread) and kept for the rest of the
 // process; null with a one-line `error` when the module cannot be loaded.
-const PngEncoders* LoadPngEncoders(std::string& error);
+inline const PngEncoders* LoadPngEncoders(std::string& error) {
+  return LoadModuleTable<PngEncoders>(kPngModuleName, "PNG", kPngEncodersSymbol, error);
+}
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/program_module.hpp"
 #include "host/record/gif_image_encoder.hpp"
 #include "host/record/webp_image_encoder.hpp"
 
@@ -39,6 +40,9 @@ inline constexpr const char* kAnimationModuleName = "pcanimation.so";
 // The module's table, loaded by the first caller and kept for the rest of the process; null
 // with a one-line `error` when the module cannot be loaded. Call it before any thread uses
 // the table.
-const AnimationEncoders* LoadAnimationEncoders(std::string& error);
+inline const AnimationEncoders* LoadAnimationEncoders(std::string& error) {
+  return LoadModuleTable<AnimationEncoders>(kAnimationModuleName, "animation",
+                                            kAnimationEncodersSymbol, error);
+}
 
 }  // namespace host
