@@ -116,13 +116,8 @@ for (const renderer of ['webgl', '2d']) {
   }
 }
 
-// The floor: a page that only changes one row of a 320x200 canvas at every animation frame,
-// scaled up as the player's is. Any page that shows a new picture at every frame costs this.
-fs.writeFileSync(path.join(pages, 'floor.html'), `<!doctype html><meta charset="utf-8">
-<canvas width="320" height="200" style="width: 960px; height: 600px; image-rendering: pixelated"></canvas>
-<script>
-const context = document.querySelector('canvas').getContext('2d');
-const row = new ImageData(320, 1);
+// What both floors do with their canvas's context: one row changed at every animation frame.
+const changeOneRowEveryFrame = `const row = new ImageData(320, 1);
 let y = 0;
 const tick = () => {
   row.data.fill(y & 255);
@@ -130,7 +125,14 @@ const tick = () => {
   y = (y + 1) % 200;
   requestAnimationFrame(tick);
 };
-requestAnimationFrame(tick);
+requestAnimationFrame(tick);`;
+// The floor: a page that only changes one row of a 320x200 canvas at every animation frame,
+// scaled up as the player's is. Any page that shows a new picture at every frame costs this.
+fs.writeFileSync(path.join(pages, 'floor.html'), `<!doctype html><meta charset="utf-8">
+<canvas width="320" height="200" style="width: 960px; height: 600px; image-rendering: pixelated"></canvas>
+<script>
+const context = document.querySelector('canvas').getContext('2d');
+${changeOneRowEveryFrame}
 </script>`);
 // The same drawn by a worker into the canvas handed to it: the page's own thread does nothing
 // a frame. Any player that runs and draws in a worker costs this.
@@ -142,15 +144,7 @@ new Worker('floor-worker.js', { type: 'module' }).postMessage(canvas, [canvas]);
 </script>`);
 fs.writeFileSync(path.join(pages, 'floor-worker.js'), `onmessage = ({ data: canvas }) => {
   const context = canvas.getContext('2d', { alpha: false });
-  const row = new ImageData(320, 1);
-  let y = 0;
-  const tick = () => {
-    row.data.fill(y & 255);
-    context.putImageData(row, 0, y);
-    y = (y + 1) % 200;
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
+  ${changeOneRowEveryFrame}
 };`);
 
 async function measureFloor(browserName, floorPage, label) {
