@@ -12,6 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 import { sendGenerated, serve } from '../web/test/static-server.mjs';
+import { descendants } from './process-tree.mjs';
 
 const [playerDir, runs = '3', beforeDir, headFile] = process.argv.slice(2);
 if (!playerDir) {
@@ -27,25 +28,6 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'web-page-memory-'));
 const sparse = path.join(scratch, 'large.exe');
 fs.writeFileSync(sparse, head);
 fs.truncateSync(sparse, size);
-
-// Every process below `pid`, by the parent links of /proc.
-function descendants(pid) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const found = [];
-  for (const [child] of parents) {
-    for (let at = parents.get(child); at; at = parents.get(at)) {
-      if (at === pid) { found.push(child); break; }
-    }
-  }
-  return found;
-}
 
 // The peak resident memory of the renderers below `ancestor`, MiB.
 function rendererPeakMiB(ancestor) {

@@ -22,6 +22,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 import { serve } from '../web/test/static-server.mjs';
+import { descendants } from './process-tree.mjs';
 
 const args = process.argv.slice(2);
 const trace = args[0] === '--trace' && args.shift() !== undefined;
@@ -53,23 +54,9 @@ function rendererThreads() {
   return threads;
 }
 
-// Every process below `pid` and itself, with its kind (browser, renderer, gpu-process ...).
+// Every process below `pid` and itself.
 function processTree(pid) {
-  const parents = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-    } catch { /* gone meanwhile */ }
-  }
-  const found = [pid];
-  for (const [child] of parents) {
-    for (let at = parents.get(child); at; at = parents.get(at)) {
-      if (at === pid) { found.push(child); break; }
-    }
-  }
-  return found;
+  return [pid, ...descendants(pid)];
 }
 
 // CPU seconds of each kind of Chromium process below this one so far (the one browser that
